@@ -1,0 +1,453 @@
+#include "bench/bench.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace gaugebench {
+namespace {
+
+// The bench whose gauge code is running on this thread. The host services
+// carry no context, so every call into a module goes through ActiveBench.
+thread_local Bench* active_bench = nullptr;
+
+class ActiveBench {
+public:
+    explicit ActiveBench(Bench* bench) : previous_(active_bench) { active_bench = bench; }
+    ~ActiveBench() { active_bench = previous_; }
+    ActiveBench(const ActiveBench&) = delete;
+    ActiveBench& operator=(const ActiveBench&) = delete;
+
+private:
+    Bench* previous_;
+};
+
+void GAUGE_CALL service_query(ELEMENT_HEADER* e)
+{
+    if (active_bench != nullptr)
+        active_bench->on_element_service("query", e, 0);
+}
+void GAUGE_CALL service_install(ELEMENT_HEADER* e, RESOURCE_HANDLE h)
+{
+    if (active_bench != nullptr)
+        active_bench->on_element_service("install", e, reinterpret_cast<uintptr_t>(h));
+}
+void GAUGE_CALL service_initialize(ELEMENT_HEADER* e)
+{
+    if (active_bench != nullptr)
+        active_bench->on_element_service("initialize", e, 0);
+}
+void GAUGE_CALL service_update(ELEMENT_HEADER* e)
+{
+    if (active_bench != nullptr)
+        active_bench->on_element_service("update", e, 0);
+}
+void GAUGE_CALL service_generate(ELEMENT_HEADER* e, uint32_t phase)
+{
+    if (active_bench != nullptr)
+        active_bench->on_element_service("generate", e, phase);
+}
+void GAUGE_CALL service_plot(ELEMENT_HEADER* e)
+{
+    if (active_bench != nullptr)
+        active_bench->on_element_service("plot", e, 0);
+}
+void GAUGE_CALL service_kill(ELEMENT_HEADER* e)
+{
+    if (active_bench != nullptr)
+        active_bench->on_element_service("kill", e, 0);
+}
+BOOL32 GAUGE_CALL service_panel_window_toggle(uint32_t window_id)
+{
+    return active_bench != nullptr ? active_bench->on_panel_window_toggle(window_id) : 0;
+}
+uint32_t GAUGE_CALL service_trigger_key_event(uint32_t id, uint32_t value)
+{
+    return active_bench != nullptr ? active_bench->on_trigger_key_event(id, value) : 1;
+}
+void GAUGE_CALL service_lookup_var(MODULE_VAR* var)
+{
+    if (active_bench != nullptr)
+        active_bench->on_lookup_var(var);
+}
+
+ELEMENT_HEADER* next_in_chain(ELEMENT_HEADER* e)
+{
+    return e->next_element != nullptr ? e->next_element[0] : nullptr;
+}
+
+double degrees_of(double dx, double dy) { return std::atan2(dy, dx) * 180.0 / M_PI; }
+
+// Signed difference b - a folded into (-180, 180].
+double angle_step(double a, double b)
+{
+    double d = std::fmod(b - a, 360.0);
+    if (d > 180.0)
+        d -= 360.0;
+    if (d <= -180.0)
+        d += 360.0;
+    return d;
+}
+
+// The needle angle for a value on a calibration table: the direction from
+// the pivot to each row's point, interpolated linearly between rows.
+double table_angle(const ELEMENT_NEEDLE& needle, double value)
+{
+    const NONLINEARITY* rows = needle.nonlinearity_table;
+    const uint32_t n = needle.nonlinearity_table_size;
+    const PIXPOINT pivot = needle.header.position;
+    auto row_angle = [&](uint32_t i) { return degrees_of(rows[i].pt.x - pivot.x, rows[i].pt.y - pivot.y); };
+    double angle = row_angle(0);
+    if (n == 1 || value <= rows[0].value)
+        return angle;
+    for (uint32_t i = 1; i < n; ++i) {
+        const double next = angle + angle_step(row_angle(i - 1), row_angle(i));
+        if (value <= rows[i].value) {
+            const double span = rows[i].value - rows[i - 1].value;
+            const double t = span > 0 ? (value - rows[i - 1].value) / span : 1.0;
+            return angle + (next - angle) * t;
+        }
+        angle = next;
+    }
+    return angle;
+}
+
+}  // namespace
+
+const ElementState& Gauge::element(uint32_t depth) const
+{
+    if (depth >= elements_.size())
+        throw BenchError(name_ + ": no element at depth " + std::to_string(depth) + " (the chain has " +
+                         std::to_string(elements_.size()) + ")");
+    return elements_[depth];
+}
+
+bool Gauge::element_hidden(uint32_t depth) const
+{
+    return (element(depth).element->image_flags & IMAGE_HIDDEN) != 0;
+}
+
+std::vector<const MOUSERECT*> Gauge::child_rectangles() const
+{
+    std::vector<const MOUSERECT*> rects;
+    if (header_->mouse_rect == nullptr)
+        return rects;
+    for (const MOUSERECT* r = header_->mouse_rect; r->rect_type != MOUSE_RECT_EOL; ++r)
+        if (r->rect_type == MOUSE_RECT_CHILD)
+            rects.push_back(r);
+    return rects;
+}
+
+Bench::Bench()
+{
+    services_.element_list_query = service_query;
+    services_.element_list_install = service_install;
+    services_.element_list_initialize = service_initialize;
+    services_.element_list_update = service_update;
+    services_.element_list_generate = service_generate;
+    services_.element_list_plot = service_plot;
+    services_.element_list_kill = service_kill;
+    services_.panel_window_toggle = service_panel_window_toggle;
+    services_.trigger_key_event = service_trigger_key_event;
+    services_.lookup_var = service_lookup_var;
+}
+
+Bench::~Bench()
+{
+    while (!modules_.empty())
+        unload_module(*modules_.begin()->second);
+}
+
+Module& Bench::load_module(const std::string& path)
+{
+    if (auto it = modules_.find(path); it != modules_.end())
+        return *it->second;
+    auto module = std::make_unique<Module>(path, &services_);
+    Module& ref = *module;
+    modules_.emplace(path, std::move(module));
+    {
+        ActiveBench active(this);
+        if (ref.linkage()->ModuleInit != nullptr)
+            ref.linkage()->ModuleInit();
+    }
+    return ref;
+}
+
+void Bench::unload_module(Module& module)
+{
+    for (size_t i = gauges_.size(); i-- > 0;)
+        if (&gauges_[i]->module() == &module)
+            remove_gauge(*gauges_[i]);
+    {
+        ActiveBench active(this);
+        if (module.linkage()->ModuleDeinit != nullptr)
+            module.linkage()->ModuleDeinit();
+    }
+    modules_.erase(module.path());
+}
+
+Gauge& Bench::add_gauge(Module& module, const std::string& gauge_name)
+{
+    GAUGEHDR* header = module.find_gauge(gauge_name);
+    if (header == nullptr) {
+        std::string names;
+        for (const auto& n : module.gauge_names())
+            names += (names.empty() ? "" : ", ") + n;
+        throw BenchError(module.path() + ": no gauge named '" + gauge_name + "' (the module has: " +
+                         (names.empty() ? "no gauges" : names) + ")");
+    }
+    auto gauge = std::make_unique<Gauge>();
+    gauge->name_ = gauge_name;
+    gauge->header_ = header;
+    gauge->module_ = &module;
+    uint32_t depth = 0;
+    for (ELEMENT_HEADER* e = gauge_background(header); e != nullptr; e = next_in_chain(e)) {
+        ElementState state;
+        state.element = e;
+        state.depth = depth++;
+        gauge->elements_.push_back(state);
+        if (depth > 1000)
+            throw BenchError(module.path() + ": gauge '" + gauge_name + "' has a looping element chain");
+    }
+    gauge->needle_theta_.assign(gauge->elements_.size(), 0.0);
+    gauge->needle_started_.assign(gauge->elements_.size(), false);
+    if (!gauge->elements_.empty()) {
+        const uint32_t background = gauge->elements_[0].element->resource_id;
+        if (module.has_bitmap(background)) {
+            const Bitmap& b = module.bitmap(background);
+            gauge->width_px_ = b.width;
+            gauge->height_px_ = b.height;
+        }
+    }
+    Gauge& ref = *gauge;
+    gauges_.push_back(std::move(gauge));
+
+    ActiveBench active(this);
+    send_service(ref, PANEL_SERVICE_PRE_INSTALL, reinterpret_cast<uintptr_t>(module.resource_handle()));
+    if (header->query_routine != nullptr)
+        header->query_routine();
+    if (header->install_routine != nullptr)
+        header->install_routine(module.resource_handle());
+    if (header->initialize_routine != nullptr)
+        header->initialize_routine();
+    send_service(ref, PANEL_SERVICE_CONNECT_TO_WINDOW, 0);
+    return ref;
+}
+
+void Bench::remove_gauge(Gauge& gauge)
+{
+    {
+        ActiveBench active(this);
+        send_service(gauge, PANEL_SERVICE_PRE_KILL, 0);
+        if (gauge.header_->kill_routine != nullptr)
+            gauge.header_->kill_routine();
+    }
+    auto it = std::find_if(gauges_.begin(), gauges_.end(), [&](const auto& g) { return g.get() == &gauge; });
+    if (it != gauges_.end())
+        gauges_.erase(it);
+}
+
+void Bench::set_gauge_shown(Gauge& gauge, bool shown) { gauge.shown = shown; }
+
+void Bench::send_service(Gauge& gauge, int32_t service, uintptr_t extra)
+{
+    if (gauge.header_->gauge_callback != nullptr)
+        gauge.header_->gauge_callback(gauge.header_, service, extra);
+}
+
+void Bench::run_frame()
+{
+    ++frame_;
+    ActiveBench active(this);
+    for (auto& gauge : gauges_) {
+        if (!gauge->shown)
+            continue;
+        send_service(*gauge, PANEL_SERVICE_PRE_UPDATE, 0);
+        element_pass(*gauge);
+    }
+}
+
+void Bench::run_frames(int count)
+{
+    for (int i = 0; i < count; ++i)
+        run_frame();
+}
+
+void Bench::run_seconds(double seconds)
+{
+    run_frames(static_cast<int>(std::lround(seconds * kFramesPerSecond)));
+}
+
+void Bench::element_pass(Gauge& gauge)
+{
+    for (ElementState& state : gauge.elements_) {
+        ELEMENT_HEADER* e = state.element;
+        state.has_value = false;
+        switch (e->element_type) {
+        case ELEMENT_TYPE_NEEDLE: {
+            auto* needle = reinterpret_cast<ELEMENT_NEEDLE*>(e);
+            if (needle->source_var.id != 0)
+                on_lookup_var(&needle->source_var);
+            if (needle->update_cb != nullptr) {
+                state.value = needle->update_cb(needle);
+                state.has_value = true;
+            } else {
+                state.value = needle->source_var.var_value.n;
+            }
+            double goal = needle->nonlinearity_table != nullptr && needle->nonlinearity_table_size > 0
+                              ? table_angle(*needle, state.value)
+                              : state.value;
+            double& theta = gauge.needle_theta_[state.depth];
+            if (std::isfinite(goal)) {
+                goal = std::fmod(goal, 1e9);  // keep far-out angles finite and meaningful
+                if (!gauge.needle_started_[state.depth]) {
+                    theta = goal;
+                    gauge.needle_started_[state.depth] = true;
+                } else if (needle->max_degrees_per_tick > 0) {
+                    const double limit = needle->max_degrees_per_tick;
+                    theta += std::clamp(goal - theta, -limit, limit);
+                } else {
+                    theta = goal;
+                }
+            }
+            state.needle_angle_deg = theta;
+            break;
+        }
+        case ELEMENT_TYPE_ICON: {
+            auto* icon = reinterpret_cast<ELEMENT_ICON*>(e);
+            if (icon->source_var.id != 0)
+                on_lookup_var(&icon->source_var);
+            state.value = 0;
+            if (icon->update_cb != nullptr) {
+                state.value = icon->update_cb(icon);
+                state.has_value = true;
+            }
+            const double v = state.value;
+            state.icon_image = (std::isfinite(v) && v >= 0 && v < static_cast<double>(icon->num_icons == 0 ? 1 : icon->num_icons))
+                                   ? static_cast<int>(v)
+                                   : -1;
+            break;
+        }
+        case ELEMENT_TYPE_MOVING_IMAGE: {
+            auto* moving = reinterpret_cast<ELEMENT_MOVING_IMAGE*>(e);
+            if (moving->x.source_var.id != 0)
+                on_lookup_var(&moving->x.source_var);
+            if (moving->y.source_var.id != 0)
+                on_lookup_var(&moving->y.source_var);
+            state.value = moving->update_x_cb != nullptr ? moving->update_x_cb(moving) : moving->x.source_var.var_value.n;
+            state.value_y = moving->update_y_cb != nullptr ? moving->update_y_cb(moving) : moving->y.source_var.var_value.n;
+            state.has_value = moving->update_x_cb != nullptr || moving->update_y_cb != nullptr;
+            break;
+        }
+        case ELEMENT_TYPE_SPRITE: {
+            auto* sprite = reinterpret_cast<ELEMENT_SPRITE*>(e);
+            for (SPRITE_PART* part : {&sprite->x_shift, &sprite->y_shift, &sprite->rotation})
+                if (part->source_var.id != 0)
+                    on_lookup_var(&part->source_var);
+            if (sprite->update_x_cb != nullptr)
+                sprite->update_x_cb(sprite);
+            if (sprite->update_y_cb != nullptr)
+                sprite->update_y_cb(sprite);
+            state.value = sprite->update_rotation_cb != nullptr ? sprite->update_rotation_cb(sprite)
+                                                                : sprite->rotation.source_var.var_value.n;
+            state.has_value = sprite->update_rotation_cb != nullptr;
+            break;
+        }
+        default:
+            break;
+        }
+        state.hidden = (e->image_flags & IMAGE_HIDDEN) != 0;
+    }
+}
+
+const MOUSERECT* Bench::hit_test(const Gauge& gauge, int x, int y) const
+{
+    for (const MOUSERECT* r : gauge.child_rectangles()) {
+        const PIXBOX& b = r->relative_box;
+        if (x >= b.x && x < b.x + b.width && y >= b.y && y < b.y + b.height)
+            return r;
+    }
+    return nullptr;
+}
+
+void Bench::call_handler(Gauge& gauge, const MOUSERECT* rect, int x, int y)
+{
+    if (rect->mouse_function == nullptr)
+        return;
+    MOUSECALLBACK event{};
+    event.relative_point = {x - rect->relative_box.x, y - rect->relative_box.y};
+    event.user_data = gauge.header_;
+    event.mouse = const_cast<MOUSERECT*>(rect);
+    event.screen_point = {x, y};
+    ActiveBench active(this);
+    last_handler_result_ = rect->mouse_function(&event, MOUSE_LEFTSINGLE);
+}
+
+bool Bench::press(Gauge& gauge, int x, int y)
+{
+    const MOUSERECT* rect = hit_test(gauge, x, y);
+    if (rect == nullptr)
+        return false;
+    call_handler(gauge, rect, x, y);
+    return true;
+}
+
+bool Bench::hold(Gauge& gauge, int x, int y, int frames)
+{
+    const MOUSERECT* rect = hit_test(gauge, x, y);
+    if (rect == nullptr)
+        return false;
+    call_handler(gauge, rect, x, y);
+    const bool repeats = (rect->mouse_flags & MOUSE_DOWN_REPEAT) != 0;
+    for (int f = 1; f <= frames; ++f) {
+        run_frame();
+        if (repeats && f >= kRepeatDelayFrames && (f - kRepeatDelayFrames) % kRepeatIntervalFrames == 0)
+            call_handler(gauge, rect, x, y);
+    }
+    return true;
+}
+
+std::vector<KeyEvent> Bench::key_events(uint32_t id) const
+{
+    std::vector<KeyEvent> matching;
+    for (const KeyEvent& k : key_events_)
+        if (k.id == id)
+            matching.push_back(k);
+    return matching;
+}
+
+bool Bench::window_shown(uint32_t window_id) const
+{
+    auto it = windows_.find(window_id);
+    return it != windows_.end() && it->second;
+}
+
+void Bench::set_key_event_listener(KeyEventListener listener, void* context)
+{
+    key_listener_ = listener;
+    key_listener_context_ = context;
+}
+
+void Bench::on_lookup_var(MODULE_VAR* var) const { variables_.fill(var); }
+
+uint32_t Bench::on_trigger_key_event(uint32_t id, uint32_t value)
+{
+    key_events_.push_back({frame_, id, value});
+    if (key_listener_ != nullptr)
+        key_listener_(key_listener_context_, id, value);
+    return 0;
+}
+
+BOOL32 Bench::on_panel_window_toggle(uint32_t window_id)
+{
+    const bool now_shown = !window_shown(window_id);
+    windows_[window_id] = now_shown;
+    window_toggles_.push_back({frame_, window_id, now_shown});
+    return 1;
+}
+
+void Bench::on_element_service(const char* service, ELEMENT_HEADER* element, uintptr_t argument)
+{
+    service_calls_.push_back({frame_, service, element, argument});
+}
+
+}  // namespace gaugebench

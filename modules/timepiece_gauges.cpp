@@ -1,0 +1,19 @@
+// The timepiece_gauges module: its two exported records and its gauge table.
+#include "frame/gauge_module.h"
+
+extern "C" {
+
+GAUGE_EXPORT GAUGESIMPORT ImportTable = {GAUGE_IMPORT_PANELS_ID, nullptr, 0, nullptr};
+
+// Gauge table, in the host's order (the first gauge is the one the standard
+// routines act on).
+GAUGE_EXPORT GaugesLinkageWithTable<0> Linkage = {
+    {GAUGE_MODULE_ID, module_init, module_deinit, 0, 0, 0},
+    {
+        nullptr,
+    },
+};
+
+}  // extern "C"
+
+GAUGESLINKAGE* const module_linkage = &Linkage.linkage;

@@ -1,0 +1,146 @@
+#include "bmp_writer.h"
+
+#include <array>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+
+namespace artgen {
+namespace {
+
+struct Rgb {
+    uint8_t r, g, b;
+};
+
+// 8-bit palette: black (transparent), 16 greys, then a 6x7x6 colour cube;
+// the rest repeats the darkest grey. 4-bit palette: the 16 classic colours.
+std::vector<Rgb> make_palette(int bits_per_pixel)
+{
+    std::vector<Rgb> palette;
+    if (bits_per_pixel == 4) {
+        const std::array<Rgb, 16> vga{{{0, 0, 0},       {128, 0, 0},   {0, 128, 0},   {128, 128, 0},
+                                      {0, 0, 128},     {128, 0, 128}, {0, 128, 128}, {192, 192, 192},
+                                      {128, 128, 128}, {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
+                                      {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255}}};
+        palette.assign(vga.begin(), vga.end());
+        return palette;
+    }
+    palette.push_back({0, 0, 0});
+    for (int i = 1; i <= 16; ++i) {
+        uint8_t v = static_cast<uint8_t>(i * 255 / 16);
+        palette.push_back({v, v, v});
+    }
+    for (int r = 0; r < 6; ++r)
+        for (int g = 0; g < 7; ++g)
+            for (int b = 0; b < 6; ++b)
+                palette.push_back({static_cast<uint8_t>(r * 51), static_cast<uint8_t>(g * 255 / 6),
+                                   static_cast<uint8_t>(b * 51)});
+    while (palette.size() < 256)
+        palette.push_back(palette[1]);
+    return palette;
+}
+
+uint8_t nearest_opaque(const std::vector<Rgb>& palette, int r, int g, int b)
+{
+    int best = 1;
+    int best_distance = std::numeric_limits<int>::max();
+    for (size_t i = 1; i < palette.size(); ++i) {
+        const Rgb& p = palette[i];
+        if (p.r == 0 && p.g == 0 && p.b == 0)
+            continue;  // only index 0 may be pure black
+        int dr = r - p.r, dg = g - p.g, db = b - p.b;
+        int d = 3 * dr * dr + 4 * dg * dg + 2 * db * db;
+        if (d < best_distance) {
+            best_distance = d;
+            best = static_cast<int>(i);
+        }
+    }
+    return static_cast<uint8_t>(best);
+}
+
+void put_u16(std::vector<uint8_t>& out, uint32_t v)
+{
+    out.push_back(static_cast<uint8_t>(v));
+    out.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+void put_u32(std::vector<uint8_t>& out, uint32_t v)
+{
+    put_u16(out, v & 0xFFFF);
+    put_u16(out, v >> 16);
+}
+
+}  // namespace
+
+std::vector<uint8_t> encode_bmp(cairo_surface_t* surface, int bits_per_pixel)
+{
+    if (bits_per_pixel != 8 && bits_per_pixel != 4)
+        throw std::invalid_argument("bits per pixel must be 4 or 8");
+    cairo_surface_flush(surface);
+    const int width = cairo_image_surface_get_width(surface);
+    const int height = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* pixels = cairo_image_surface_get_data(surface);
+    const std::vector<Rgb> palette = make_palette(bits_per_pixel);
+
+    const uint32_t row_bytes = ((static_cast<uint32_t>(width) * bits_per_pixel + 31) / 32) * 4;
+    const uint32_t palette_bytes = static_cast<uint32_t>(palette.size()) * 4;
+    const uint32_t pixel_offset = 14 + 40 + palette_bytes;
+    const uint32_t image_bytes = row_bytes * static_cast<uint32_t>(height);
+
+    std::vector<uint8_t> out;
+    out.reserve(pixel_offset + image_bytes);
+    out.push_back('B');
+    out.push_back('M');
+    put_u32(out, pixel_offset + image_bytes);
+    put_u32(out, 0);
+    put_u32(out, pixel_offset);
+    put_u32(out, 40);
+    put_u32(out, static_cast<uint32_t>(width));
+    put_u32(out, static_cast<uint32_t>(height));
+    put_u16(out, 1);
+    put_u16(out, static_cast<uint32_t>(bits_per_pixel));
+    put_u32(out, 0);  // BI_RGB
+    put_u32(out, image_bytes);
+    put_u32(out, 2835);
+    put_u32(out, 2835);
+    put_u32(out, static_cast<uint32_t>(palette.size()));
+    put_u32(out, 0);
+    for (const Rgb& p : palette) {
+        out.push_back(p.b);
+        out.push_back(p.g);
+        out.push_back(p.r);
+        out.push_back(0);
+    }
+    for (int y = height - 1; y >= 0; --y) {  // bottom-up rows
+        const auto* row = reinterpret_cast<const uint32_t*>(pixels + static_cast<size_t>(y) * stride);
+        std::vector<uint8_t> indices(static_cast<size_t>(width));
+        for (int x = 0; x < width; ++x) {
+            uint32_t argb = row[x];
+            int a = static_cast<int>(argb >> 24);
+            if (a < 128) {
+                indices[static_cast<size_t>(x)] = 0;
+                continue;
+            }
+            // un-premultiply
+            int r = static_cast<int>((argb >> 16) & 0xFF) * 255 / a;
+            int g = static_cast<int>((argb >> 8) & 0xFF) * 255 / a;
+            int b = static_cast<int>(argb & 0xFF) * 255 / a;
+            indices[static_cast<size_t>(x)] = nearest_opaque(palette, r, g, b);
+        }
+        size_t start = out.size();
+        if (bits_per_pixel == 8) {
+            out.insert(out.end(), indices.begin(), indices.end());
+        } else {
+            for (int x = 0; x < width; x += 2) {
+                uint8_t hi = indices[static_cast<size_t>(x)];
+                uint8_t lo = x + 1 < width ? indices[static_cast<size_t>(x + 1)] : 0;
+                out.push_back(static_cast<uint8_t>((hi << 4) | lo));
+            }
+        }
+        out.resize(start + row_bytes, 0);
+    }
+    return out;
+}
+
+}  // namespace artgen
