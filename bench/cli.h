@@ -1,0 +1,15 @@
+// The gaugebench command line: one function per command, each in its own
+// file (cli_<command>.cpp), registered in main.cpp's command table.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace gaugebench::cli {
+
+using Args = std::vector<std::string>;
+
+// Each returns the process exit code; errors are thrown as BenchError.
+int list_command(const Args& args);
+
+}  // namespace gaugebench::cli
