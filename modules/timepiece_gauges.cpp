@@ -1,4 +1,5 @@
 // The timepiece_gauges module: its two exported records and its gauge table.
+#include "clocks/clocks_gauges.h"
 #include "frame/gauge_module.h"
 
 extern "C" {
@@ -7,9 +8,12 @@ GAUGE_EXPORT GAUGESIMPORT ImportTable = {GAUGE_IMPORT_PANELS_ID, nullptr, 0, nul
 
 // Gauge table, in the host's order (the first gauge is the one the standard
 // routines act on).
-GAUGE_EXPORT GaugesLinkageWithTable<0> Linkage = {
+GAUGE_EXPORT GaugesLinkageWithTable<3> Linkage = {
     {GAUGE_MODULE_ID, module_init, module_deinit, 0, 0, 0},
     {
+        &clock_gauge,
+        &clock_m_gauge,
+        &clock_m_1_gauge,
         nullptr,
     },
 };
