@@ -1,0 +1,24 @@
+// The two mechanisms every gyro and the ADF pointer share: the one-pass
+// angle wraps and the step timer that fires once per period of a host
+// counter (clock seconds or ticks).
+#pragma once
+
+#include <stdint.h>
+
+// One pass each: x > 360 loses 360, then a negative result gains 360
+// (inputs from -360 to 720 land in [0, 360]; others stay outside).
+double wrap_360(double x);
+// x > 180 loses 360, then a result below -180 gains 360.
+double wrap_180(double x);
+
+// A periodic step counted on a host counter c with period N: it fires once
+// when c = 0 (mod N) and re-arms when c = N/2 (mod N), so it fires at most
+// once however many frames see the same counter value.
+struct StepTimer {
+    uint32_t offset;  // 0 or N/2
+    int armed;        // 0 or 1
+};
+
+// counter: a host value already truncated toward zero (truncate_to_int32),
+// taken as an unsigned 32-bit count.
+bool step_timer_tick(StepTimer& timer, uint32_t counter, uint32_t period);
