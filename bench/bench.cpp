@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace gaugebench {
 namespace {
@@ -75,7 +76,7 @@ ELEMENT_HEADER* next_in_chain(ELEMENT_HEADER* e)
     return e->next_element != nullptr ? e->next_element[0] : nullptr;
 }
 
-double degrees_of(double dx, double dy) { return std::atan2(dy, dx) * 180.0 / M_PI; }
+double degrees_of(double dx, double dy) { return std::atan2(dy, dx) * 180.0 / std::numbers::pi; }
 
 // Signed difference b - a folded into (-180, 180].
 double angle_step(double a, double b)

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# One entry point for everything: set-up, both builds, the demo, the tests.
+#   ./go demo     set up, build, run the bench on the built-in demo panel and flight
+#   ./go test     set up, build, run every test (native, sanitizers, fuzzing, Windows build under Wine)
+#   ./go build    set up and build both platforms
+#   ./go --help
+set -euo pipefail
+top="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+cd "$top"
+
+jobs=$(nproc 2>/dev/null || echo 2)
+
+usage() {
+  sed -n '2,7p' "$0" | sed 's/^# \{0,1\}//'
+}
+
+setup() {
+  if [ "$(id -u)" = 0 ]; then
+    bash .ci/install-deps
+    bash .ci/enable-i386-exec
+  else
+    echo "go: not root, skipping package set-up (run as root on a fresh machine)" >&2
+  fi
+}
+
+build_native() {
+  cmake -S . -B build/linux -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build build/linux -j "$jobs"
+}
+
+build_win32() {
+  cmake -S . -B build/win32 -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DARTGEN_EXECUTABLE="$top/build/linux/tools/artgen" >/dev/null
+  cmake --build build/win32 -j "$jobs"
+}
+
+build_all() {
+  build_native
+  build_win32
+}
+
+run_demo() {
+  local out="$top/demo-out"
+  if [ -x dist/linux/gaugebench ] && dist/linux/gaugebench --help 2>/dev/null | grep -q '^  demo'; then
+    dist/linux/gaugebench demo --out "$out" "$@"
+  else
+    dist/linux/gaugebench list dist/linux/*.so
+  fi
+}
+
+run_tests() {
+  bash .ci/test-all
+}
+
+case "${1:-}" in
+  demo) shift; setup; build_all; run_demo "$@" ;;
+  test) shift; setup; build_all; run_tests ;;
+  build) setup; build_all ;;
+  -h|--help|help) usage ;;
+  *) usage; exit 2 ;;
+esac
