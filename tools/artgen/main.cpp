@@ -29,7 +29,9 @@ const char* const usage_text =
     "  <id>.bmp            every bitmap, Windows BMP with a palette\n"
     "  <type>_<id>.bin     every other resource (the warning sound)\n"
     "  <module>.rc         resource script for the Windows build\n"
-    "  <module>_resources.cpp  the embedded resource directory for the native build\n";
+    "  <module>_resources.cpp  the embedded resource directory for the native build\n"
+    "Options: --preview DIR also writes every bitmap as <id>.png into DIR\n"
+    "(transparent pixels shown as a magenta checkerboard).\n";
 
 artgen::ModuleArtwork artwork_for(const std::string& module)
 {
@@ -65,16 +67,63 @@ void write_text_if_changed(const fs::path& path, const std::string& text)
     write_file(path, std::vector<uint8_t>(text.begin(), text.end()));
 }
 
-std::vector<uint8_t> paint_bitmap(const artgen::Bitmap& bitmap)
+std::vector<uint8_t> paint_bitmap(const std::string& module, const artgen::Bitmap& bitmap)
 {
+    const std::string what = module + ": bitmap " + std::to_string(bitmap.id);
+    if (bitmap.width <= 0 || bitmap.height <= 0)
+        throw std::runtime_error(what + ": bad size " + std::to_string(bitmap.width) + "x" +
+                                 std::to_string(bitmap.height));
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, bitmap.width, bitmap.height);
     cairo_t* cr = cairo_create(surface);
     if (bitmap.paint)
         bitmap.paint(cr);
+    const cairo_status_t status = cairo_status(cr);
     cairo_destroy(cr);
-    std::vector<uint8_t> bytes = artgen::encode_bmp(surface, bitmap.bits_per_pixel);
+    if (status != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        throw std::runtime_error(what + ": drawing failed: " + cairo_status_to_string(status));
+    }
+    std::vector<uint8_t> bytes;
+    try {
+        bytes = artgen::encode_bmp(surface, bitmap.bits_per_pixel);
+    } catch (const std::exception& e) {
+        cairo_surface_destroy(surface);
+        throw std::runtime_error(what + ": " + e.what());
+    }
     cairo_surface_destroy(surface);
     return bytes;
+}
+
+// A PNG of exactly what the BMP holds (palette colours; transparent black
+// shown as a checkerboard), for looking at the artwork.
+void write_preview(const fs::path& path, const std::vector<uint8_t>& bmp)
+{
+    auto u32 = [&](size_t at) {
+        return uint32_t(bmp[at]) | uint32_t(bmp[at + 1]) << 8 | uint32_t(bmp[at + 2]) << 16 | uint32_t(bmp[at + 3]) << 24;
+    };
+    const int width = static_cast<int>(u32(18)), height = static_cast<int>(u32(22));
+    const int bits = bmp[28];
+    const size_t palette_at = 14 + 40, pixels_at = u32(10);
+    const size_t row_bytes = ((static_cast<size_t>(width) * bits + 31) / 32) * 4;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    cairo_surface_flush(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = &bmp[pixels_at + static_cast<size_t>(height - 1 - y) * row_bytes];
+        auto* out = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
+        for (int x = 0; x < width; ++x) {
+            const int index = bits == 8 ? row[x] : (x % 2 == 0 ? row[x / 2] >> 4 : row[x / 2] & 0xF);
+            const uint8_t* p = &bmp[palette_at + static_cast<size_t>(index) * 4];
+            uint32_t rgb = uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+            if (index == 0)
+                rgb = ((x / 4 + y / 4) % 2) ? 0xFF40FF : 0xC020C0;
+            out[x] = rgb;
+        }
+    }
+    cairo_surface_mark_dirty(surface);
+    cairo_surface_write_to_png(surface, path.string().c_str());
+    cairo_surface_destroy(surface);
 }
 
 std::string escape_path(const fs::path& p)
@@ -88,7 +137,7 @@ std::string escape_path(const fs::path& p)
     return s;
 }
 
-void generate(const std::string& module, const fs::path& out_dir)
+void generate_module(const std::string& module, const fs::path& out_dir, const std::string& preview_dir)
 {
     const artgen::ModuleArtwork art = artwork_for(module);
     fs::create_directories(out_dir);
@@ -108,7 +157,11 @@ void generate(const std::string& module, const fs::path& out_dir)
     size_t count = 0;
 
     for (const auto& [id, bitmap] : by_id) {
-        const std::vector<uint8_t> bytes = paint_bitmap(*bitmap);
+        const std::vector<uint8_t> bytes = paint_bitmap(module, *bitmap);
+        if (!preview_dir.empty()) {
+            fs::create_directories(preview_dir);
+            write_preview(fs::path(preview_dir) / (std::to_string(id) + ".png"), bytes);
+        }
         const fs::path file = dir / (std::to_string(id) + ".bmp");
         std::ifstream existing(file, std::ios::binary);
         std::vector<uint8_t> old((std::istreambuf_iterator<char>(existing)), std::istreambuf_iterator<char>());
@@ -148,6 +201,7 @@ int main(int argc, char** argv)
 {
     std::string module;
     std::string out;
+    std::string preview;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -165,8 +219,8 @@ int main(int argc, char** argv)
             }
             return 0;
         }
-        if ((arg == "--module" || arg == "--out") && i + 1 < argc) {
-            (arg == "--module" ? module : out) = argv[++i];
+        if ((arg == "--module" || arg == "--out" || arg == "--preview") && i + 1 < argc) {
+            (arg == "--module" ? module : arg == "--out" ? out : preview) = argv[++i];
             continue;
         }
         std::cerr << "artgen: unknown argument '" << arg << "'\n" << usage_text;
@@ -177,7 +231,7 @@ int main(int argc, char** argv)
         return 2;
     }
     try {
-        generate(module, out);
+        generate_module(module, out, preview);
     } catch (const std::exception& e) {
         std::cerr << "artgen: " << e.what() << "\n";
         return 1;

@@ -24,7 +24,6 @@ Bitmap case_bitmap(uint32_t id, int w, int h)
 
 }  // namespace
 
-ModuleArtwork panel_gauges_artwork() { return {"panel_gauges", {case_bitmap(8768, 150, 150)}, {}}; }
 ModuleArtwork landing_gauges_artwork() { return {"landing_gauges", {case_bitmap(17984, 404, 200)}, {}}; }
 ModuleArtwork pressure_gauges_artwork() { return {"pressure_gauges", {case_bitmap(9472, 150, 183)}, {}}; }
 ModuleArtwork timepiece_gauges_artwork() { return {"timepiece_gauges", {case_bitmap(4096, 220, 206)}, {}}; }
