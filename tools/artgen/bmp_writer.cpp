@@ -12,7 +12,7 @@ struct Rgb {
     uint8_t r, g, b;
 };
 
-// 8-bit palette: black (transparent), 16 greys, then a 6x7x6 colour cube;
+// 8-bit palette: black (transparent), 16 greys, then a 6x6x6 colour cube;
 // the rest repeats the darkest grey. 4-bit palette: the 16 classic colours.
 std::vector<Rgb> make_palette(int bits_per_pixel)
 {
@@ -31,9 +31,9 @@ std::vector<Rgb> make_palette(int bits_per_pixel)
         palette.push_back({v, v, v});
     }
     for (int r = 0; r < 6; ++r)
-        for (int g = 0; g < 7; ++g)
+        for (int g = 0; g < 6; ++g)
             for (int b = 0; b < 6; ++b)
-                palette.push_back({static_cast<uint8_t>(r * 51), static_cast<uint8_t>(g * 255 / 6),
+                palette.push_back({static_cast<uint8_t>(r * 51), static_cast<uint8_t>(g * 51),
                                    static_cast<uint8_t>(b * 51)});
     while (palette.size() < 256)
         palette.push_back(palette[1]);
