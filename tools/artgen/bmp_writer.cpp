@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace artgen {
 namespace {
@@ -12,8 +13,10 @@ struct Rgb {
     uint8_t r, g, b;
 };
 
-// 8-bit palette: black (transparent), 16 greys, then a 6x6x6 colour cube;
-// the rest repeats the darkest grey. 4-bit palette: the 16 classic colours.
+// 8-bit palette: black (transparent), 16 greys, a 6x6x6 colour cube, then
+// the artwork's own paint colours (luminous paint, lamps, dial faces) so that
+// they are kept exactly; 256 entries in all. 4-bit palette: the 16 classic
+// colours.
 std::vector<Rgb> make_palette(int bits_per_pixel)
 {
     std::vector<Rgb> palette;
@@ -35,6 +38,16 @@ std::vector<Rgb> make_palette(int bits_per_pixel)
             for (int b = 0; b < 6; ++b)
                 palette.push_back({static_cast<uint8_t>(r * 51), static_cast<uint8_t>(g * 51),
                                    static_cast<uint8_t>(b * 51)});
+    // paint colours, and the shades that antialiased edges of them need
+    const Rgb paints[] = {
+        {242, 224, 115}, {200, 185, 95},  {150, 140, 75},  {158, 235, 115}, {125, 190, 92},  {90, 140, 70},
+        {33, 33, 36},    {23, 23, 26},    {41, 41, 43},    {51, 54, 56},    {66, 69, 71},    {89, 92, 94},
+        {217, 31, 26},   {160, 30, 25},   {242, 140, 26},  {255, 191, 38},  {89, 242, 89},   {240, 240, 230},
+        {200, 200, 190}, {158, 161, 163}, {217, 219, 222}, {26, 56, 31},    {89, 61, 20},
+    };
+    for (const Rgb& p : paints)
+        if (palette.size() < 256)
+            palette.push_back(p);
     while (palette.size() < 256)
         palette.push_back(palette[1]);
     return palette;
@@ -82,6 +95,7 @@ std::vector<uint8_t> encode_bmp(cairo_surface_t* surface, int bits_per_pixel)
     const int stride = cairo_image_surface_get_stride(surface);
     const unsigned char* pixels = cairo_image_surface_get_data(surface);
     const std::vector<Rgb> palette = make_palette(bits_per_pixel);
+    std::unordered_map<uint32_t, uint8_t> nearest_cache;
 
     const uint32_t row_bytes = ((static_cast<uint32_t>(width) * bits_per_pixel + 31) / 32) * 4;
     const uint32_t palette_bytes = static_cast<uint32_t>(palette.size()) * 4;
@@ -126,7 +140,11 @@ std::vector<uint8_t> encode_bmp(cairo_surface_t* surface, int bits_per_pixel)
             int r = static_cast<int>((argb >> 16) & 0xFF) * 255 / a;
             int g = static_cast<int>((argb >> 8) & 0xFF) * 255 / a;
             int b = static_cast<int>(argb & 0xFF) * 255 / a;
-            indices[static_cast<size_t>(x)] = nearest_opaque(palette, r, g, b);
+            const uint32_t key = static_cast<uint32_t>(r << 16 | g << 8 | b);
+            auto found = nearest_cache.find(key);
+            if (found == nearest_cache.end())
+                found = nearest_cache.emplace(key, nearest_opaque(palette, r, g, b)).first;
+            indices[static_cast<size_t>(x)] = found->second;
         }
         size_t start = out.size();
         if (bits_per_pixel == 8) {
