@@ -11,5 +11,7 @@ using Args = std::vector<std::string>;
 
 // Each returns the process exit code; errors are thrown as BenchError.
 int list_command(const Args& args);
+int script_command(const Args& args);
+int render_command(const Args& args);
 
 }  // namespace gaugebench::cli

@@ -16,6 +16,8 @@ struct Command {
 // Add a command here and in cli.h; its code goes in cli_<name>.cpp.
 const Command commands[] = {
     {"list", gaugebench::cli::list_command, "list the gauges of modules"},
+    {"script", gaugebench::cli::script_command, "run bench scripts"},
+    {"render", gaugebench::cli::render_command, "draw one gauge to a PNG file"},
 };
 
 void print_usage(std::ostream& out)
