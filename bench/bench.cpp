@@ -150,6 +150,13 @@ Bench::Bench()
     services_.panel_window_toggle = service_panel_window_toggle;
     services_.trigger_key_event = service_trigger_key_event;
     services_.lookup_var = service_lookup_var;
+    open_host_window();
+}
+
+void Bench::open_host_window()
+{
+    if (host_window_ == nullptr)
+        host_window_ = std::make_unique<HostWindow>();
 }
 
 Bench::~Bench()

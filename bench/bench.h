@@ -12,6 +12,7 @@
 //   bench.hold(gauge, 20, 130, 36);     // press and hold for 36 frames
 #pragma once
 
+#include "bench/host_window.h"
 #include "bench/module.h"
 #include "bench/variables.h"
 
@@ -159,6 +160,12 @@ public:
     using KeyEventListener = void (*)(void* context, uint32_t id, uint32_t value);
     void set_key_event_listener(KeyEventListener listener, void* context);
 
+    // The host's main window (bench/host_window.h), open from construction
+    // on, as the simulator's is; closing it shows how modules do without one.
+    void close_host_window() { host_window_.reset(); }
+    void open_host_window();
+    bool host_window_open() const { return host_window_ != nullptr; }
+
     // The service table this bench writes into every module it loads.
     PANELS* service_table() { return &services_; }
 
@@ -185,6 +192,7 @@ private:
     BOOL32 last_handler_result_ = 0;
     KeyEventListener key_listener_ = nullptr;
     void* key_listener_context_ = nullptr;
+    std::unique_ptr<HostWindow> host_window_;
 };
 
 }  // namespace gaugebench

@@ -1,0 +1,37 @@
+// The host's main window as our modules look for it. A gauge module finds
+// the simulator's main window by its class, "FS98MAIN" or "MSCFSMAIN" as the
+// file name of the host's executable says (sound/host_kind.h), and attaches
+// its sound to it. The bench plays the host, so it makes such a window for
+// as long as a HostWindow lives.
+//
+// Windows: a real top-level window of that class (never shown).
+// Natively: an entry in this process's list of host windows, which modules
+// reach through the exported C function gauge_host_find_window
+// (sound/sound_native_probe.h).
+#pragma once
+
+#include <string>
+
+namespace gaugebench {
+
+// The window class that a module looks for under this executable.
+std::string host_window_class();
+
+class HostWindow {
+public:
+    HostWindow() : HostWindow(host_window_class()) {}
+    explicit HostWindow(const std::string& class_name);
+    ~HostWindow();
+    HostWindow(const HostWindow&) = delete;
+    HostWindow& operator=(const HostWindow&) = delete;
+
+    const std::string& class_name() const { return class_name_; }
+    // The window; null when the platform refused to make one.
+    void* handle() const { return handle_; }
+
+private:
+    std::string class_name_;
+    void* handle_ = nullptr;
+};
+
+}  // namespace gaugebench
