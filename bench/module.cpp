@@ -179,6 +179,8 @@ ResourceBytes Module::resource(uint32_t type, const char* type_name, uint32_t id
     return find_module_resource(handle_, type, type_name, id);
 }
 
+void* Module::symbol(const char* name) const { return library_symbol(handle_, name); }
+
 bool Module::has_bitmap(uint32_t id) const { return resource(RESOURCE_TYPE_BITMAP, nullptr, id).data != nullptr; }
 
 const Bitmap& Module::bitmap(uint32_t id) const

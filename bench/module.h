@@ -49,6 +49,9 @@ public:
     std::vector<std::string> gauge_names() const;
     GAUGEHDR* find_gauge(const std::string& name) const;  // exact match, or null
 
+    // Any other exported symbol of the module, or null.
+    void* symbol(const char* name) const;
+
     // Resources, through the module's own lookup path.
     ResourceBytes resource(uint32_t type, const char* type_name, uint32_t id) const;
     // The bitmap at an id, decoded; throws BenchError when missing or bad.

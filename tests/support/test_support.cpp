@@ -15,4 +15,13 @@ std::string module_path(const std::string& module)
 #endif
 }
 
+std::string fixture_path(const std::string& name)
+{
+#if defined(_WIN32)
+    return std::string(GAUGES_TEST_FIXTURE_DIR) + "\\" + name + ".dll";
+#else
+    return std::string(GAUGES_TEST_FIXTURE_DIR) + "/" + name + ".so";
+#endif
+}
+
 }  // namespace gaugetest

@@ -13,6 +13,9 @@ namespace gaugetest {
 // The built module file, e.g. module_path("panel_gauges") -> dist/linux/panel_gauges.so.
 std::string module_path(const std::string& module);
 
+// A test fixture library built beside the tests, e.g. fixture_path("probe_module").
+std::string fixture_path(const std::string& name);
+
 // A bench with one module loaded.
 struct ModuleBench {
     explicit ModuleBench(const std::string& module_name)

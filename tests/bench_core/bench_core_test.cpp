@@ -1,0 +1,171 @@
+// The bench as a host: loading and checking modules, the gauge lifecycle,
+// the element pass, needle turn limits, variable forms, the mouse with its
+// repeat rate, and what the gauges send.
+#include "tests/support/test_support.h"
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+struct ProbeLog {
+    int32_t services[64];
+    int32_t service_count;
+    int32_t icon_calls;
+    int32_t click_calls;
+    int32_t repeat_calls;
+    uint32_t last_word;
+    double last_height;
+};
+
+class ProbeTest : public ::testing::Test {
+protected:
+    ProbeTest() : module(bench.load_module(gaugetest::fixture_path("probe_module")))
+    {
+        auto get = reinterpret_cast<ProbeLog* (*)()>(module.symbol("probe_log"));
+        log = get();
+        *log = ProbeLog{};
+    }
+    gaugebench::Bench bench;
+    gaugebench::Module& module;
+    ProbeLog* log = nullptr;
+};
+
+TEST(ModuleLoading, RejectsFilesThatAreNotGaugeModulesNamingFileAndFault)
+{
+    gaugebench::Bench bench;
+    struct Case {
+        std::string path;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {gaugetest::fixture_path("no_exports_module"), "missing export ImportTable Linkage"},
+        {gaugetest::fixture_path("wrong_id_module"), "Linkage identifier is 18, expected 19"},
+        {gaugetest::fixture_path("does_not_exist"), "cannot load the module"},
+    };
+    for (const Case& c : cases) {
+        try {
+            bench.load_module(c.path);
+            ADD_FAILURE() << c.path << " loaded";
+        } catch (const gaugebench::BenchError& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find(c.path), std::string::npos) << message;
+            EXPECT_NE(message.find(c.expected), std::string::npos) << message;
+        }
+    }
+}
+
+TEST_F(ProbeTest, UnknownGaugeNameListsTheModulesGauges)
+{
+    try {
+        bench.add_gauge(module, "probe");
+        FAIL() << "a gauge name differing in case was accepted";
+    } catch (const gaugebench::BenchError& e) {
+        EXPECT_NE(std::string(e.what()).find("no gauge named 'probe' (the module has: Probe)"), std::string::npos)
+            << e.what();
+    }
+}
+
+TEST_F(ProbeTest, ServiceTableIsWrittenAndLifecycleRunsInTheHostsOrder)
+{
+    ASSERT_EQ(module.import_table()->PANELSentry, bench.service_table());
+    gaugebench::Gauge& gauge = bench.add_gauge(module, "Probe");
+    bench.run_frames(2);
+    bench.remove_gauge(gauge);
+    ASSERT_EQ(log->service_count, 5);
+    const int32_t expected[] = {PANEL_SERVICE_PRE_INSTALL, PANEL_SERVICE_CONNECT_TO_WINDOW, PANEL_SERVICE_PRE_UPDATE,
+                                PANEL_SERVICE_PRE_UPDATE, PANEL_SERVICE_PRE_KILL};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(log->services[i], expected[i]) << i;
+    // The standard routines reached the host with the first gauge's background and the resource handle.
+    bool installed = false;
+    for (const auto& call : bench.service_calls())
+        if (call.service == "install") {
+            installed = true;
+            EXPECT_EQ(call.argument, reinterpret_cast<uintptr_t>(module.resource_handle()));
+        }
+    EXPECT_TRUE(installed);
+}
+
+TEST_F(ProbeTest, HiddenElementsStillGetTheirCallbacks)
+{
+    gaugebench::Gauge& gauge = bench.add_gauge(module, "Probe");
+    bench.run_frames(3);
+    EXPECT_TRUE(gauge.element_hidden(2));
+    EXPECT_TRUE(gauge.element(2).hidden);
+    EXPECT_EQ(log->icon_calls, 3);
+}
+
+TEST_F(ProbeTest, SourceVariablesArriveInTheFormTheirTokenUses)
+{
+    gaugebench::Gauge& gauge = bench.add_gauge(module, "Probe");
+    bench.set_var(614, 12.75);
+    bench.set_var_bits(23, 0x2345);
+    bench.run_frame();
+    EXPECT_DOUBLE_EQ(log->last_height, 12.75);
+    EXPECT_EQ(log->last_word, 0x2345u);
+    EXPECT_DOUBLE_EQ(gauge.element_value(3), static_cast<double>(0x2345));
+}
+
+TEST_F(ProbeTest, NeedleTurnIsLimitedPerFrame)
+{
+    gaugebench::Gauge& gauge = bench.add_gauge(module, "Probe");
+    bench.set_var(614, 0);
+    bench.run_frame();
+    bench.set_var(614, 35);
+    const double expected[] = {10, 20, 30, 35, 35};
+    for (double angle : expected) {
+        bench.run_frame();
+        EXPECT_DOUBLE_EQ(gauge.element(1).needle_angle_deg, angle);
+    }
+    EXPECT_DOUBLE_EQ(gauge.element_value(1), 35);  // the callback's own value is not limited
+}
+
+TEST_F(ProbeTest, ClicksHitChildRectanglesIncludingBoxesLeftOfTheGauge)
+{
+    gaugebench::Gauge& gauge = bench.add_gauge(module, "Probe");
+    EXPECT_TRUE(bench.press(gauge, 0, 0));
+    EXPECT_TRUE(bench.press(gauge, 9, 9));
+    EXPECT_FALSE(bench.press(gauge, 10, 9));  // right edge is outside
+    EXPECT_TRUE(bench.press(gauge, -5, 15));
+    EXPECT_FALSE(bench.press(gauge, -6, 15));
+    EXPECT_EQ(log->click_calls, 2);
+    EXPECT_EQ(log->repeat_calls, 1);
+    EXPECT_EQ(bench.last_handler_result(), 1);
+}
+
+TEST_F(ProbeTest, HoldingRepeatsOnlyWhereTheRectangleAsks)
+{
+    gaugebench::Gauge& gauge = bench.add_gauge(module, "Probe");
+    const int frames = 18;  // one second
+    bench.hold(gauge, 0, 0, frames);
+    bench.hold(gauge, 0, 15, frames);
+    EXPECT_EQ(log->click_calls, 1);
+    // the press, then every kRepeatIntervalFrames from kRepeatDelayFrames on
+    const int repeats = 1 + (frames - gaugebench::kRepeatDelayFrames) / gaugebench::kRepeatIntervalFrames + 1;
+    EXPECT_EQ(log->repeat_calls, repeats);
+    EXPECT_EQ(bench.frame_number(), 2u * frames);
+}
+
+TEST_F(ProbeTest, TwoCopiesOfAGaugeShareTheModulesState)
+{
+    gaugebench::Gauge& first = bench.add_gauge(module, "Probe");
+    bench.add_gauge(module, "Probe");
+    bench.run_frame();
+    EXPECT_EQ(log->icon_calls, 2);
+    EXPECT_TRUE(first.element_hidden(2));
+}
+
+TEST(TwoBenches, EachAnswersItsOwnModulesServices)
+{
+    gaugebench::Bench a;
+    gaugebench::Bench b;
+    gaugebench::Module& ma = a.load_module(gaugetest::fixture_path("probe_module"));
+    a.add_gauge(ma, "Probe");
+    a.set_var(614, 100);
+    a.run_frame();
+    EXPECT_DOUBLE_EQ(a.gauges()[0]->element_value(1), 100);
+    EXPECT_EQ(b.frame_number(), 0u);
+}
+
+}  // namespace
