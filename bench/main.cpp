@@ -18,6 +18,14 @@ const Command commands[] = {
     {"list", gaugebench::cli::list_command, "list the gauges of modules"},
     {"script", gaugebench::cli::script_command, "run bench scripts"},
     {"render", gaugebench::cli::render_command, "draw one gauge to a PNG file"},
+    {"run", gaugebench::cli::run_command, "fly a scenario before a panel: pictures, trace, summary"},
+    {"demo", gaugebench::cli::demo_command, "run the demo panel and flight (then the window)"},
+#ifdef GAUGEBENCH_HAS_WINDOW
+    {"window", gaugebench::cli::window_command, "fly a panel in a window"},
+#endif
+#ifdef GAUGEBENCH_HAS_PLOT
+    {"plot", gaugebench::cli::plot_command, "plot trace columns against time"},
+#endif
 };
 
 void print_usage(std::ostream& out)
