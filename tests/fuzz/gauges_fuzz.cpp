@@ -1,11 +1,13 @@
 // All 24 gauges under hostile host values and random mouse use: every token
 // set to anything (NaN, infinities, ±1e300, negative and wrapping counters,
 // raw 32-bit words), frames run, and presses, holds and releases on every
-// rectangle of every gauge, gauges removed and added again. Each input starts
-// from freshly loaded modules. Nothing may crash or trip a sanitizer, and as
+// rectangle of every gauge, gauges removed and added again. Each input gets
+// a fresh bench; the modules stay resident between inputs (resident_modules.h).
+// Nothing may crash or trip a sanitizer, and as
 // long as every value set was an ordinary one, every element value must be
 // finite.
 #include "bench/bench.h"
+#include "tests/fuzz/resident_modules.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -64,6 +66,12 @@ void check_values(const gaugebench::Bench& bench, bool ordinary)
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fuzzsupport::keep_modules_resident(GAUGES_FUZZ_DIST_DIR);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
