@@ -136,9 +136,9 @@ private:
     double target_altitude_m_ = 0;
     double climb_rate_ms_ = 0;  // the climb or descent in force between steps
     bool glide_captured_ = false;
-    // A held mouse button: gauge, point, frames held so far, frames to go.
+    // A held mouse button: gauge, frames held so far, frames to go.
     Gauge* held_gauge_ = nullptr;
-    int held_x_ = 0, held_y_ = 0, held_frames_ = 0, held_total_ = 0, held_times_left_ = 0;
+    int held_frames_ = 0, held_total_ = 0, held_times_left_ = 0;
     bool held_repeats_ = false;
 
     bool manual_ = false;
