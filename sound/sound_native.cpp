@@ -20,7 +20,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <set>
 #include <vector>
 
 namespace {
@@ -60,9 +59,27 @@ namespace {
 
 // Live objects, so that a handle released twice or used after release is
 // caught and counted instead of touched.
-std::set<const void*> live_objects;
+constexpr int kMaxLiveObjects = 64;
+const void* live_objects[kMaxLiveObjects] = {};
 NativeSoundProbe counters{};
 NativeSoundBuffer* newest_buffer = nullptr;
+
+bool add_live(const void* object)
+{
+    for (const void*& slot : live_objects)
+        if (slot == nullptr) {
+            slot = object;
+            return true;
+        }
+    return false;
+}
+
+void remove_live(const void* object)
+{
+    for (const void*& slot : live_objects)
+        if (slot == object)
+            slot = nullptr;
+}
 
 bool refused(const char* step)
 {
@@ -84,8 +101,9 @@ bool refused(const char* step)
 
 bool is_live(const void* object)
 {
-    if (object != nullptr && live_objects.count(object) != 0)
-        return true;
+    for (const void* slot : live_objects)
+        if (object != nullptr && slot == object)
+            return true;
     ++counters.misuses;
     return false;
 }
@@ -258,8 +276,13 @@ int32_t sound_platform_create_device(SoundDevice* device)
         delete d;
         return kErrNoDriver;
     }
+    if (!add_live(d)) {
+        SDL_CloseAudioDevice(d->audio);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        delete d;
+        return kErrOutOfMemory;
+    }
     SDL_PauseAudioDevice(d->audio, 0);
-    live_objects.insert(d);
     ++counters.devices_created;
     ++counters.devices_live;
     *device = d;
@@ -288,6 +311,10 @@ int32_t sound_platform_create_buffer(SoundDevice device, const SoundWaveFormat* 
     if (bytes < 4 || bytes > 0x0FFFFFFF || bytes % format->block_align != 0)
         return kErrInvalidParam;
     auto* b = new NativeSoundBuffer;
+    if (!add_live(b)) {
+        delete b;
+        return kErrOutOfMemory;
+    }
     b->device = device;
     b->format = *format;
     b->flags = SOUND_BUFFER_FLAGS;
@@ -296,7 +323,6 @@ int32_t sound_platform_create_buffer(SoundDevice device, const SoundWaveFormat* 
     SDL_LockAudioDevice(device->audio);
     device->buffers.push_back(b);
     SDL_UnlockAudioDevice(device->audio);
-    live_objects.insert(b);
     ++counters.buffers_created;
     ++counters.buffers_live;
     newest_buffer = b;
@@ -377,7 +403,7 @@ void sound_platform_release(SoundDevice device)
 {
     if (!is_live(device))
         return;
-    live_objects.erase(device);
+    remove_live(device);
     --counters.devices_live;
     unreference(device);
 }
@@ -386,7 +412,7 @@ void sound_platform_release(SoundBuffer buffer)
 {
     if (!is_live(buffer))
         return;
-    live_objects.erase(buffer);
+    remove_live(buffer);
     --counters.buffers_live;
     NativeSoundDevice* device = buffer->device;
     SDL_LockAudioDevice(device->audio);
