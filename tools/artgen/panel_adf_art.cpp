@@ -90,9 +90,10 @@ void paint_adf_face(cairo_t* cr, bool variant)
 void paint_adf_legends(cairo_t* cr, Rgb c)
 {
     text(cr, "АРК", 198, 12, 11, c, true);
-    text(cr, "150 – 1250 кГц", 232, 120, 8, c);
+    text(cr, "150 – 1250 кГц", 335, 110, 8, c);
     for (int m = 0; m < 4; ++m)
-        polar_text(cr, kModeLegends[m], kModeX, kModeY, 38, kModeArmDeg + as::kModeDegPerStep * m, 7, c, true);
+        polar_text(cr, kModeLegends[m], kModeX, kModeY, m == 1 || m == 2 ? 47 : 42,
+                   kModeArmDeg + as::kModeDegPerStep * m, 6, c, true);
     text(cr, "РЕЖИМ", kModeX, 25, 7, c);
     text(cr, "РАМКА", 299, 9, 7, c);
     text(cr, "Л", 274, 29, 7, c, true);

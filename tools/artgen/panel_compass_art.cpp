@@ -154,7 +154,8 @@ void paint_ext_tape(cairo_t* cr, Rgb marks)
     for (int h = first; h <= last; ++h) {
         if (h % 5 != 0)
             continue;
-        const double x = cs::kExtTapeIndexX + cs::kExtTapePxPerDeg * h;
+        // centred on the pixel column that comes under the index
+        const double x = cs::kExtTapeIndexX + cs::kExtTapePxPerDeg * h + 0.5;
         const bool major = h % 10 == 0;
         fill_rect(cr, x - (major ? 1.0 : 0.6), 0, major ? 2.0 : 1.2, major ? 14 : 8, marks);
         if (((h % cs::kExtTapeLabelEveryDeg) + 360) % cs::kExtTapeLabelEveryDeg == 0) {
@@ -225,7 +226,7 @@ void paint_gpk_tape(cairo_t* cr, int tick_every, Rgb marks)
     for (int h = h_first; h >= h_last; --h) {
         if (h % tick_every != 0)
             continue;
-        const double x = cs::kGpkTapeIndexX + px * (360 - h);
+        const double x = cs::kGpkTapeIndexX + px * (360 - h) + 0.5;
         const bool ten = h % 10 == 0, five = h % 5 == 0;
         const double len = ten ? 11 : five ? 8 : 5;
         fill_rect(cr, x - (ten ? 0.9 : 0.6), 30 - len, ten ? 1.8 : 1.2, len, marks);
@@ -239,7 +240,7 @@ void paint_gpk_tape(cairo_t* cr, int tick_every, Rgb marks)
 void paint_gpk_window(cairo_t* cr)
 {
     fill_rect(cr, kGpkWindowLeft, kGpkTapeTop, kGpkWindowWidth, 28, colour::white);
-    fill_rect(cr, cs::kGpkTapeIndexX - 0.5, kGpkTapeTop, 1.0, 30, colour::white);
+    fill_rect(cr, cs::kGpkTapeIndexX, kGpkTapeTop, 1.0, 30, colour::white);
 }
 
 void paint_gpk_case(cairo_t* cr, bool variant)

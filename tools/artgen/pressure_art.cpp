@@ -117,9 +117,10 @@ void paint_pressure_strip(cairo_t* cr)
     fill_rect(cr, 0, 0, ps::kStripWidthPx, ps::kStripHeightPx, {0.88, 0.88, 0.84});
     const Rgb ink{0.15, 0.15, 0.16};
     for (double p = ps::kRingLowMmHg; p <= ps::kRingHighMmHg; p += 1.0) {
-        const double y = ps::kStripWindowPx / 2.0 + ps::kStripPxPerMmHg * (p - ps::kRingLowMmHg);
+        // the mark fills the pixel row under the window's middle and the one above
+        const double y = ps::kStripWindowPx / 2 + ps::kStripPxPerMmHg * (p - ps::kRingLowMmHg);
         const bool five = std::fmod(p, 5.0) == 0;
-        fill_rect(cr, 2, y - 0.5, five ? 9 : 5, 1.0, ink);
+        fill_rect(cr, 2, y - 1, five ? 10 : 5, 2, ink);
         if (five)
             text(cr, std::to_string(static_cast<int>(p)), 30, y, 13, ink, true);
     }
