@@ -62,12 +62,6 @@ int powered_product() { return adf_breaker * radio_power * adf_operable; }
 // non-finite or far-out value (INT32_MIN) has no int magnitude.
 double truncated_magnitude(double degrees) { return fabs(static_cast<double>(truncate_to_int32(degrees))); }
 
-uint32_t read_ticks()
-{
-    host_lookup_var(&tick_var);
-    return static_cast<uint32_t>(truncate_to_int32(tick_var.var_value.n));
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -93,7 +87,7 @@ void adf_pointer_error_update()
 // loop switch is released: one step toward the bearing.
 void adf_track_step()
 {
-    const uint32_t ticks = read_ticks();
+    const uint32_t ticks = lookup_count(tick_var);
     if (!step_timer_tick(adf_track_timer, ticks, kTrackPeriodTicks))
         return;
     if (adf_loop_released * adf_signal_present * adf_auto_mode * powered_product() == 1)
@@ -151,7 +145,7 @@ void adf_mode_update()
 // a pattern of four sines; the tuning meter's noise level changes.
 void adf_wander_step()
 {
-    const uint32_t ticks = read_ticks();
+    const uint32_t ticks = lookup_count(tick_var);
     if (!step_timer_tick(adf_wander_timer, ticks, kWanderPeriodTicks))
         return;
     const int32_t t = static_cast<int32_t>(ticks);

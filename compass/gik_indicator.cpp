@@ -121,10 +121,8 @@ BOOL32 GAUGE_CALL gik_course_up_click(MOUSECALLBACK*, uint32_t)
 // Connection: seed the error from the clock and place the arrow to match.
 void gik_connect()
 {
-    host_lookup_var(&seconds_var);
-    const uint32_t seconds = static_cast<uint32_t>(truncate_to_int32(seconds_var.var_value.n));
-    host_lookup_var(&minutes_var);
-    const uint32_t minutes = static_cast<uint32_t>(truncate_to_int32(minutes_var.var_value.n));
+    const uint32_t seconds = lookup_count(seconds_var);
+    const uint32_t minutes = lookup_count(minutes_var);
     gik_heading_error = wrap_360(static_cast<double>(seconds * minutes / 10u));
     host_lookup_var(&compass_heading_var);
     const double heading = compass_heading_var.var_value.n;
@@ -135,8 +133,7 @@ void gik_connect()
 void gik_align_step()
 {
     gik_align_direction = gik_heading_error > 180.0 ? -1 : +1;
-    host_lookup_var(&seconds_var);
-    const uint32_t seconds = static_cast<uint32_t>(truncate_to_int32(seconds_var.var_value.n));
+    const uint32_t seconds = lookup_count(seconds_var);
     if (!step_timer_tick(gik_align_timer, seconds, kGikAlignPeriodSeconds))
         return;
     if (gik_heading_error != 0.0)

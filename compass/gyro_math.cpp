@@ -19,6 +19,12 @@ double wrap_180(double x)
     return x;
 }
 
+uint32_t lookup_count(MODULE_VAR& var)
+{
+    host_lookup_var(&var);
+    return static_cast<uint32_t>(truncate_to_int32(var.var_value.n));
+}
+
 bool step_timer_tick(StepTimer& timer, uint32_t counter, uint32_t period)
 {
     if ((counter + timer.offset) % period != 0)

@@ -3,6 +3,8 @@
 // counter (clock seconds or ticks).
 #pragma once
 
+#include "frame/gauge_module.h"
+
 #include <stdint.h>
 
 // One pass each: x > 360 loses 360, then a negative result gains 360
@@ -19,6 +21,10 @@ struct StepTimer {
     int armed;        // 0 or 1
 };
 
-// counter: a host value already truncated toward zero (truncate_to_int32),
-// taken as an unsigned 32-bit count.
+// counter: a host value truncated toward zero, as lookup_count gives it.
 bool step_timer_tick(StepTimer& timer, uint32_t counter, uint32_t period);
+
+// Looks the variable up and returns its value truncated toward zero
+// (truncate_to_int32) as an unsigned 32-bit count: clock seconds and
+// minutes, ticks.
+uint32_t lookup_count(MODULE_VAR& var);

@@ -105,8 +105,7 @@ BOOL32 GAUGE_CALL gpk_set_up_click(MOUSECALLBACK*, uint32_t)
 
 void gpk_connect()
 {
-    host_lookup_var(&seconds_var);
-    const uint32_t seconds = static_cast<uint32_t>(truncate_to_int32(seconds_var.var_value.n));
+    const uint32_t seconds = lookup_count(seconds_var);
     const uint32_t reading = seconds * 6u;
     gpk_reading = reading > 360u ? 0.0 : static_cast<double>(reading);
 }
@@ -115,8 +114,7 @@ void gpk_update(GAUGEHDR* gauge)
 {
     host_lookup_var(&latitude_var);
     gpk_latitude_angle = latitude_var.var_value.n * kLatitudeToRadians;
-    host_lookup_var(&seconds_var);
-    const uint32_t seconds = static_cast<uint32_t>(truncate_to_int32(seconds_var.var_value.n));
+    const uint32_t seconds = lookup_count(seconds_var);
     if (step_timer_tick(gpk_drift_timer, seconds, kDriftPeriodSeconds)) {
         if (gpk_uncaged == 1)
             gpk_offset += sin(gpk_latitude_angle) * kDriftPerStepDeg;
