@@ -3,6 +3,7 @@
 
 #include <toml++/toml.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <set>
@@ -218,6 +219,21 @@ const std::vector<std::string>& world_setting_names()
 Scenario parse_scenario(const std::string& text, const std::string& path)
 {
     Reader r(path);
+    // The TOML library of Debian 12 (toml++ 3.3) runs into undefined
+    // behaviour on non-ASCII characters wherever it looks for blanks (outside
+    // comments). Scenarios are therefore ASCII, but for whole-line comments.
+    int line_number = 1;
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = std::min(text.find('\n', at), text.size());
+        const size_t first = text.find_first_not_of(" \t", at);
+        const bool comment_line = first < end && text[first] == '#';
+        for (size_t i = at; i < end && !comment_line; ++i)
+            if (static_cast<unsigned char>(text[i]) >= 0x80)
+                throw r.fail(line_number, "only ASCII text is read here (a non-ASCII character at column " +
+                                              std::to_string(i - at + 1) + "); other text may stand in comment lines");
+        at = end + 1;
+        ++line_number;
+    }
     toml::table root;
     try {
         root = toml::parse(text, path);
