@@ -152,13 +152,22 @@ void SDLCALL mix(void* userdata, Uint8* stream, int length)
         out[i] = int16_t(std::clamp(sum[size_t(i)], -32768, 32767));
 }
 
+// Leaves SDL's audio; when nothing else in the process uses SDL any more,
+// SDL's own state goes too, so that unloading the module leaves nothing behind.
+void quit_audio()
+{
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
+        SDL_Quit();
+}
+
 void unreference(NativeSoundDevice* device)
 {
     if (--device->references > 0)
         return;
     if (device->audio != 0)
         SDL_CloseAudioDevice(device->audio);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    quit_audio();
     delete device;
 }
 
@@ -272,13 +281,13 @@ int32_t sound_platform_create_device(SoundDevice* device)
     SDL_AudioSpec have{};
     d->audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (d->audio == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        quit_audio();
         delete d;
         return kErrNoDriver;
     }
     if (!add_live(d)) {
         SDL_CloseAudioDevice(d->audio);
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        quit_audio();
         delete d;
         return kErrOutOfMemory;
     }

@@ -19,6 +19,11 @@ class LifecycleTest : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(LifecycleTest, LoadShowRemoveUnloadCyclesStayClean)
 {
+#if !defined(_WIN32)
+    // The warning sound is set up and released through SDL's silent device,
+    // whatever sound hardware the machine has.
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+#endif
     const std::string path = gaugetest::module_path(GetParam());
     gaugebench::Bench bench;
     size_t gauge_count = 0;
