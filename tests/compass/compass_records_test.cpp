@@ -115,18 +115,7 @@ TEST(CompassRecords, GaugeTableListsEveryGaugeInTheHostsOrderWithSharedRoutines)
     const std::vector<std::string> table_order = {"GIK_2K2", "Sogl_GIK", "AZS_GPK", "AZS_GIK", "RV_UM",
                                                   "GPK", "RV_WarnKey", "RV_WarnLamp", "GIK_Ext", "ADF",
                                                   "AdfExtKey", "COM_1", "AZS_ARK", "AZS_RV"};
-    const std::vector<std::string> names = mb.module.gauge_names();
-    // Every gauge of the module stands in the table order, GIK_2K2 first.
-    size_t next = 0;
-    for (const std::string& name : names) {
-        while (next < table_order.size() && table_order[next] != name)
-            ++next;
-        ASSERT_LT(next, table_order.size()) << name << " is out of order or unknown";
-    }
-    ASSERT_FALSE(names.empty());
-    EXPECT_EQ(names.front(), "GIK_2K2");
-    for (const char* mine : {"GIK_2K2", "Sogl_GIK", "AZS_GPK", "AZS_GIK", "GPK", "GIK_Ext", "ADF", "AdfExtKey", "AZS_ARK"})
-        EXPECT_NE(mb.module.find_gauge(mine), nullptr) << mine;
+    EXPECT_EQ(mb.module.gauge_names(), table_order);
 
     const GAUGEHDR* first = mb.module.gauge_headers().front();
     for (const GAUGEHDR* h : mb.module.gauge_headers()) {
