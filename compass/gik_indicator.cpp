@@ -19,6 +19,7 @@
 // runs the ADF receiver steps around the alignment, in a fixed order.
 #include "adf/adf_state.h"
 #include "compass/compass_gauges.h"
+#include "compass/compass_scale.h"
 #include "compass/compass_state.h"
 #include "compass/gyro_math.h"
 #include "compass/panel_power.h"
@@ -167,12 +168,15 @@ void GAUGE_CALL gik_gauge_callback(GAUGEHDR*, int32_t service, uintptr_t)
 // Records: the element chain from the top layer down to the case, then the
 // mouse rectangles and the header.
 
-ELEMENT_NEEDLE gik_adf_pointer =
-    needle({8848, {75, 75}, {54, 7}, FLAGS_LUMINOUS_ROTATED}, {39, gik_adf_pointer_cb}, &gik_2k2_gauge, nullptr);
+using namespace compass_scale;
+constexpr PIXPOINT kCentre = {kGikDialCentre, kGikDialCentre};
+
+ELEMENT_NEEDLE gik_adf_pointer = needle({8848, kCentre, {kGikPointerPivotX, kGikPointerPivotY}, FLAGS_LUMINOUS_ROTATED},
+                                        {39, gik_adf_pointer_cb}, &gik_2k2_gauge, nullptr);
 ELEMENT_HEADER* gik_adf_pointer_list[] = {&gik_adf_pointer.header, nullptr};
 
-ELEMENT_NEEDLE gik_course_arrow = needle({8821, {75, 75}, {55, 9}, FLAGS_LUMINOUS_ROTATED}, {81, gik_course_arrow_cb},
-                                         &gik_2k2_gauge, gik_adf_pointer_list);
+ELEMENT_NEEDLE gik_course_arrow = needle({8821, kCentre, {kGikArrowPivotX, kGikArrowPivotY}, FLAGS_LUMINOUS_ROTATED},
+                                         {81, gik_course_arrow_cb}, &gik_2k2_gauge, gik_adf_pointer_list);
 ELEMENT_HEADER* gik_course_arrow_list[] = {&gik_course_arrow.header, nullptr};
 
 ELEMENT_ICON gik_index_marks =
@@ -182,8 +186,9 @@ ELEMENT_HEADER* gik_index_marks_list[] = {&gik_index_marks.header, nullptr};
 ELEMENT_ICON gik_bezel = icon({8800, {0, 0}, {0, 0}, FLAGS_PLAIN}, {0, 1, nullptr}, &gik_2k2_gauge, gik_index_marks_list);
 ELEMENT_HEADER* gik_bezel_list[] = {&gik_bezel.header, nullptr};
 
-ELEMENT_SPRITE gik_card = sprite({8773, {0, 0}, {75, 75}, FLAGS_LUMINOUS_ROTATED}, {81, 1.0, gik_card_cb, 1.71f, 1.71f},
-                                 &gik_2k2_gauge, gik_bezel_list);
+ELEMENT_SPRITE gik_card = sprite({8773, {0, 0}, kCentre, FLAGS_LUMINOUS_ROTATED},
+                                 {81, 1.0, gik_card_cb, kGikCardTextureScale, kGikCardTextureScale}, &gik_2k2_gauge,
+                                 gik_bezel_list);
 ELEMENT_HEADER* gik_card_list[] = {&gik_card.header, nullptr};
 
 ELEMENT_STATIC_IMAGE gik_case = static_image({8768, {0, 0}, {0, 0}, FLAGS_PLAIN}, &gik_2k2_gauge, gik_card_list);
