@@ -38,6 +38,17 @@ const std::vector<VariableInfo>& known_variables()
 
 const VariableInfo* find_variable(int32_t token)
 {
+    // Every lookup of every frame comes here: the small tokens by index.
+    constexpr int32_t kIndexed = 1024;
+    static const std::vector<const VariableInfo*> by_token = [] {
+        std::vector<const VariableInfo*> index(kIndexed, nullptr);
+        for (const auto& v : known_variables())
+            if (v.token >= 0 && v.token < kIndexed && index[v.token] == nullptr)
+                index[v.token] = &v;
+        return index;
+    }();
+    if (token >= 0 && token < kIndexed)
+        return by_token[token];
     for (const auto& v : known_variables())
         if (v.token == token)
             return &v;
