@@ -3,6 +3,7 @@
 #include "tests/support/test_support.h"
 
 #include <cmath>
+#include <numbers>
 #include <limits>
 #include <vector>
 
@@ -103,7 +104,7 @@ TEST(Semicompass, DriftsFifteenDegreesAnHourTimesTheSineOfTheLatitude)
     for (const Case& c : std::vector<Case>{{30, 7.5}, {0, 0}, {90, 15}}) {
         SCOPED_TRACE(c.latitude_deg);
         Semicompass s;
-        s.bench.set_var(kLatitude, c.latitude_deg * M_PI / 180.0 / kRadiansPerLatitudeUnit);
+        s.bench.set_var(kLatitude, c.latitude_deg * std::numbers::pi / 180.0 / kRadiansPerLatitudeUnit);
         s.run_gyro();
         s.bench.set_var(kHeading, 180);
         const double start = s.reading();
@@ -121,7 +122,7 @@ TEST(Semicompass, OneDriftStepPerFiringSecondAndNegativeLatitudeWrapsBelowZero)
     s.bench.set_var(kSeconds, 3);
     s.bench.set_var(kHeading, 0.01);  // caged: offset 0.01
     s.reading();
-    s.bench.set_var(kLatitude, -M_PI / 6 / kRadiansPerLatitudeUnit);
+    s.bench.set_var(kLatitude, -std::numbers::pi / 6 / kRadiansPerLatitudeUnit);
     s.run_gyro();
     s.bench.set_var(kSeconds, 6);
     s.bench.run_frames(30);  // many frames in one second: one step of -0.0125

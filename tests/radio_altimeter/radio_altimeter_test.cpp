@@ -3,6 +3,7 @@
 #include "tests/sound/sound_fixture.h"
 
 #include <cmath>
+#include <numbers>
 #include <map>
 
 namespace {
@@ -215,7 +216,7 @@ TEST(RadioAltimeterNeedleDial, TurnsAtMostTenDegreesAFrameAlongTheTable)
     panel.mb.bench.set_var(614, 0);
     panel.mb.bench.run_frame();
     const double at_zero = panel.indicator.element(2).needle_angle_deg;
-    EXPECT_NEAR(at_zero, std::atan2(101 - 75, 16 - 75) * 180 / M_PI, 1e-6);  // row (16, 101)
+    EXPECT_NEAR(at_zero, std::atan2(101 - 75, 16 - 75) * 180 / std::numbers::pi, 1e-6);  // row (16, 101)
     panel.mb.bench.set_var(614, 600);
     panel.mb.bench.run_frame();
     EXPECT_NEAR(std::fabs(panel.indicator.element(2).needle_angle_deg - at_zero), 10, 1e-6);
