@@ -29,6 +29,7 @@ constexpr const char* kModuleExtension = ".so";
 
 constexpr double kDefaultTolerance = 1e-6;
 constexpr long kMaxFrames = 100'000'000;
+constexpr long kMaxPixel = 100'000;
 
 // A command's word count: the command word and at least `min`, at most `max` arguments.
 struct CommandShape {
@@ -37,6 +38,10 @@ struct CommandShape {
     int max;
     const char* usage;
 };
+
+const char* const kExpectUsage =
+    "expect GAUGE element|y|angle DEPTH VALUE [TOLERANCE], expect GAUGE image DEPTH N, "
+    "expect GAUGE hidden DEPTH yes|no, expect event ID VALUE, expect window ID shown|hidden";
 
 const CommandShape kCommands[] = {
     {"modules", 1, 1, "modules DIR"},
@@ -48,8 +53,7 @@ const CommandShape kCommands[] = {
     {"seconds", 1, 1, "seconds S"},
     {"press", 3, 3, "press GAUGE X Y"},
     {"hold", 4, 4, "hold GAUGE X Y FRAMES"},
-    {"expect", 3, 5, "expect GAUGE element|y|angle DEPTH VALUE [TOLERANCE], expect GAUGE image DEPTH N, "
-                     "expect GAUGE hidden DEPTH yes|no, expect event ID VALUE, expect window ID shown|hidden"},
+    {"expect", 3, 5, kExpectUsage},
     {"render", 2, 4, "render GAUGE FILE.png [SCALE] [night]"},
     {"print", 1, 1, "print GAUGE"},
     {"events", 0, 0, "events"},
@@ -115,6 +119,40 @@ bool parse_long(const std::string& word, long long& out)
 
 bool is_hex(const std::string& word) { return word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X'); }
 
+struct VariableSetting {
+    int32_t token = 0;
+    bool raw_word = false;
+    uint32_t bits = 0;
+    double value = 0;
+};
+
+VariableSetting parse_setting(const std::string& var, const std::string& value)
+{
+    VariableSetting setting;
+    if (const VariableInfo* info = find_variable(var)) {
+        setting.token = info->token;
+    } else {
+        long long number = 0;
+        if (!parse_long(var, number) || number < INT32_MIN || number > INT32_MAX) {
+            std::string names;
+            for (const VariableInfo& v : known_variables())
+                names += std::string(names.empty() ? "" : ", ") + v.name;
+            throw BenchError("unknown variable '" + var + "' (a token number or one of: " + names + ")");
+        }
+        setting.token = static_cast<int32_t>(number);
+    }
+    if (is_hex(value)) {
+        long long bits = 0;
+        if (!parse_long(value, bits) || bits < 0 || bits > UINT32_MAX)
+            throw BenchError("'" + value + "' is not a 32-bit hex word");
+        setting.raw_word = true;
+        setting.bits = static_cast<uint32_t>(bits);
+    } else if (!parse_double(value, setting.value)) {
+        throw BenchError("'" + value + "' is not a number (value of " + var + ")");
+    }
+    return setting;
+}
+
 bool values_match(double expected, double actual, double tolerance)
 {
     if (std::isnan(expected) || std::isnan(actual))
@@ -166,6 +204,70 @@ struct ScriptRunner::Line {
     }
 };
 
+namespace {
+
+// The numbers and keywords of a line, checked while the script is read.
+void check_words(const ScriptRunner::Line& line)
+{
+    const std::vector<std::string>& w = line.words;
+    const std::string& command = w[0];
+    if (command == "set") {
+        try {
+            parse_setting(w[1], w[2]);
+        } catch (const BenchError& e) {
+            line.fail(e.what());
+        }
+    } else if (command == "frames") {
+        line.integer_at(1, "frames", 0, kMaxFrames);
+    } else if (command == "seconds") {
+        const double seconds = line.number_at(1, "seconds");
+        if (!(seconds >= 0 && seconds * kFramesPerSecond <= kMaxFrames))
+            line.fail("seconds " + w[1] + " is out of range");
+    } else if (command == "press" || command == "hold") {
+        line.integer_at(2, "x", -kMaxPixel, kMaxPixel);
+        line.integer_at(3, "y", -kMaxPixel, kMaxPixel);
+        if (command == "hold")
+            line.integer_at(4, "frames", 0, kMaxFrames);
+    } else if (command == "gauge") {
+        if (!(w.size() == 2 || (w.size() == 4 && w[2] == "as")))
+            line.fail("usage: gauge NAME [as ALIAS]");
+    } else if (command == "render") {
+        for (size_t i = 3; i < w.size(); ++i)
+            if (w[i] != "night")
+                line.number_at(i, "scale");
+    } else if (command == "expect" && w.size() >= 4) {
+        const std::string& what = w[2];
+        if (what == "element" || what == "y" || what == "angle") {
+            if (w.size() < 5)
+                line.fail("usage: expect GAUGE " + what + " DEPTH VALUE [TOLERANCE]");
+            line.integer_at(3, "depth", 0, UINT32_MAX);
+            line.number_at(4, "value");
+            if (w.size() == 6 && !(line.number_at(5, "tolerance") >= 0))
+                line.fail("the tolerance must be zero or more");
+        } else if (what == "image" || what == "hidden") {
+            if (w.size() != 5)
+                line.fail(what == "image" ? "usage: expect GAUGE image DEPTH N" : "usage: expect GAUGE hidden DEPTH yes|no");
+            line.integer_at(3, "depth", 0, UINT32_MAX);
+            if (what == "image")
+                line.integer_at(4, "image", -1, 1000);
+            else if (w[4] != "yes" && w[4] != "no")
+                line.fail("expected 'yes' or 'no', not '" + w[4] + "'");
+        } else if ((w[1] == "event" || w[1] == "window") && w.size() == 4) {
+            line.integer_at(2, "id", 0, UINT32_MAX);
+            if (w[1] == "event")
+                line.integer_at(3, "value", INT32_MIN, UINT32_MAX);
+            else if (w[3] != "shown" && w[3] != "hidden")
+                line.fail("expected 'shown' or 'hidden', not '" + w[3] + "'");
+        } else {
+            line.fail("unknown expectation; usage: " + std::string(kExpectUsage));
+        }
+    } else if (command == "expect") {
+        line.fail("wrong number of words; usage: " + std::string(kExpectUsage));
+    }
+}
+
+}  // namespace
+
 ScriptRunner::ScriptRunner(Bench& bench, std::ostream& out, std::string modules_folder)
     : bench_(bench), out_(out), modules_folder_(std::move(modules_folder))
 {
@@ -214,6 +316,7 @@ ScriptResult ScriptRunner::run_text(const std::string& text, const std::string& 
         const int args = static_cast<int>(line.words.size()) - 1;
         if (args < shape->min || args > shape->max)
             line.fail("wrong number of words; usage: " + std::string(shape->usage));
+        check_words(line);
         lines.push_back(std::move(line));
     }
 
@@ -307,8 +410,8 @@ void ScriptRunner::run_line(const Line& line, ScriptResult& result)
         bench_.run_seconds(seconds);
     } else if (command == "press" || command == "hold") {
         Gauge& gauge = gauge_named(w[1]);
-        const int x = static_cast<int>(line.integer_at(2, "x", -100000, 100000));
-        const int y = static_cast<int>(line.integer_at(3, "y", -100000, 100000));
+        const int x = static_cast<int>(line.integer_at(2, "x", -kMaxPixel, kMaxPixel));
+        const int y = static_cast<int>(line.integer_at(3, "y", -kMaxPixel, kMaxPixel));
         const bool hit = command == "press"
                              ? bench_.press(gauge, x, y)
                              : bench_.hold(gauge, x, y, static_cast<int>(line.integer_at(4, "frames", 0, kMaxFrames)));
@@ -438,30 +541,11 @@ std::string module_file(const std::string& name_or_path, const std::string& modu
 
 void set_variable(Bench& bench, const std::string& var, const std::string& value)
 {
-    int32_t token = 0;
-    if (const VariableInfo* info = find_variable(var)) {
-        token = info->token;
-    } else {
-        long long number = 0;
-        if (!parse_long(var, number) || number < INT32_MIN || number > INT32_MAX) {
-            std::string names;
-            for (const VariableInfo& v : known_variables())
-                names += std::string(names.empty() ? "" : ", ") + v.name;
-            throw BenchError("unknown variable '" + var + "' (a token number or one of: " + names + ")");
-        }
-        token = static_cast<int32_t>(number);
-    }
-    if (is_hex(value)) {
-        long long bits = 0;
-        if (!parse_long(value, bits) || bits < 0 || bits > UINT32_MAX)
-            throw BenchError("'" + value + "' is not a 32-bit hex word");
-        bench.set_var_bits(token, static_cast<uint32_t>(bits));
-        return;
-    }
-    double number = 0;
-    if (!parse_double(value, number))
-        throw BenchError("'" + value + "' is not a number (value of " + var + ")");
-    bench.set_var(token, number);
+    const VariableSetting setting = parse_setting(var, value);
+    if (setting.raw_word)
+        bench.set_var_bits(setting.token, setting.bits);
+    else
+        bench.set_var(setting.token, setting.value);
 }
 
 std::string program_folder()

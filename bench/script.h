@@ -60,8 +60,9 @@ public:
     ScriptResult run_file(const std::string& path);
     ScriptResult run_text(const std::string& text, const std::string& file_name, const std::string& folder);
 
+    struct Line;  // one command of a script, with where it stands
+
 private:
-    struct Line;
     void run_line(const Line& line, ScriptResult& result);
     Gauge& gauge_named(const std::string& name) const;
     std::string resolve(const std::string& path) const;

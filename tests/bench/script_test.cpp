@@ -43,40 +43,42 @@ struct ScriptBench {
     ScriptRunner runner;
 };
 
-TEST(Script, MistakesNameFileLineAndTextBeforeAnythingRuns)
+TEST(Script, MistakesNameFileLineAndText)
 {
+    // Mistakes found while reading stop the script before its first line
+    // (frames 3) runs; the others stop it where they stand.
     struct Case {
         const char* script;
         const char* message;
+        bool found_while_reading;
     };
     const Case cases[] = {
-        {"frames 3\nfly 10", "test.bench:2: unknown command 'fly'"},
-        {"frames 3\n\n# comment\nframes", "test.bench:4: wrong number of words; usage: frames N (in 'frames')"},
-        {"set compass_heading \"90", "test.bench:1: unclosed quote"},
-        {"expect event 65851", "test.bench:1: "},
-        {"frames 3\nframes ten", "test.bench:2: 'ten' is not a whole number (frames) (in 'frames ten')"},
-        {"frames 3\nframes -1", "test.bench:2: frames -1 is out of range"},
-        {"frames 3\nseconds -2", "test.bench:2: seconds -2 is out of range"},
-        {"frames 3\nset no_such_thing 1", "test.bench:2: unknown variable 'no_such_thing'"},
-        {"frames 3\nset 81 0x1FFFFFFFF", "test.bench:2: '0x1FFFFFFFF' is not a 32-bit hex word"},
-        {"frames 3\nset 81 fast", "test.bench:2: 'fast' is not a number"},
-        {"frames 3\ngauge Clock", "test.bench:2: no module loaded yet"},
-        {"frames 3\nprint clock", "test.bench:2: no gauge 'clock' in this script"},
-        {"frames 3\nload no_such_module", "test.bench:2: "},
+        {"frames 3\nfly 10", "test.bench:2: unknown command 'fly'", true},
+        {"frames 3\n\n# comment\nframes", "test.bench:4: wrong number of words; usage: frames N (in 'frames')", true},
+        {"frames 3\nset compass_heading \"90", "test.bench:2: unclosed quote", true},
+        {"frames 3\nexpect event 65851", "test.bench:2: wrong number of words", true},
+        {"frames 3\nexpect clock needle 3 1", "test.bench:2: unknown expectation", true},
+        {"frames 3\nexpect clock hidden 3 maybe", "test.bench:2: expected 'yes' or 'no', not 'maybe'", true},
+        {"frames 3\nexpect clock element 3 1 -1", "test.bench:2: the tolerance must be zero or more", true},
+        {"frames 3\nframes ten", "test.bench:2: 'ten' is not a whole number (frames) (in 'frames ten')", true},
+        {"frames 3\nframes 08x", "test.bench:2: '08x' is not a whole number", true},
+        {"frames 3\nframes -1", "test.bench:2: frames -1 is out of range", true},
+        {"frames 3\nseconds -2", "test.bench:2: seconds -2 is out of range", true},
+        {"frames 3\nhold clock 1 2 many", "test.bench:2: 'many' is not a whole number (frames)", true},
+        {"frames 3\nrender clock x.png big", "test.bench:2: 'big' is not a number (scale)", true},
+        {"frames 3\ngauge Clock like clock", "test.bench:2: usage: gauge NAME [as ALIAS]", true},
+        {"frames 3\nset no_such_thing 1", "test.bench:2: unknown variable 'no_such_thing'", true},
+        {"frames 3\nset 81 0x1FFFFFFFF", "test.bench:2: '0x1FFFFFFFF' is not a 32-bit hex word", true},
+        {"frames 3\nset 81 fast", "test.bench:2: 'fast' is not a number", true},
+        {"frames 3\ngauge Clock", "test.bench:2: no module loaded yet", false},
+        {"frames 3\nprint clock", "test.bench:2: no gauge 'clock' in this script", false},
+        {"frames 3\nload no_such_module", "test.bench:2: ", false},
     };
     for (const Case& c : cases) {
         ScriptBench s;
         const std::string error = s.error_of(c.script);
         EXPECT_NE(error.find(c.message), std::string::npos) << c.script << "\n -> " << error;
-    }
-}
-
-TEST(Script, UnknownCommandAndBadShapeStopTheScriptBeforeItsFirstLine)
-{
-    for (const char* script : {"frames 5\nfly", "frames 5\nexpect clock element", "frames 5\nrender"}) {
-        ScriptBench s;
-        EXPECT_THROW(s.run(script), BenchError) << script;
-        EXPECT_EQ(s.bench.frame_number(), 0u) << script;
+        EXPECT_EQ(s.bench.frame_number(), c.found_while_reading ? 0u : 3u) << c.script;
     }
 }
 
