@@ -1,0 +1,190 @@
+// panel.cfg reading and panels built from it.
+#include "bench/panel_config.h"
+#include "tests/support/test_support.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using gaugebench::BenchError;
+using gaugebench::parse_panel_config;
+
+std::string error_of(const std::string& text)
+{
+    try {
+        parse_panel_config(text, "p.cfg");
+    } catch (const BenchError& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
+TEST(PanelConfig, ReadsWindowsGaugesAndComments)
+{
+    const auto config = parse_panel_config(
+        "// a panel\n"
+        "[Window Titles]\n"
+        "Window00=Main ; comment\n"
+        "Window01=Popup\n"
+        "[VIEWS]\nVIEW_FORWARD_DIR=0,0,0\n"
+        "[Window00]\n"
+        "file=bg.bmp\n"
+        "size_mm=640,480\n"
+        "window_size_ratio=0.5\n"
+        "position=7\n"
+        "ident=MAIN_PANEL\n"
+        "background_color=0,0,0\n"
+        "gauge00=panel_gauges!GIK_2K2, 10, -20, 150   // width only\n"
+        "gauge01=landing_gauges!PSP-48,5,6,100,80\n"
+        "gauge02=pressure_gauges!Altimeter, 1, 2\n"
+        "[Window01]\nsize_mm=100,100\nvisible=0\nident=62\n",
+        "p.cfg");
+    ASSERT_EQ(config.windows.size(), 2u);
+    const auto& main = config.windows[0];
+    EXPECT_EQ(main.title, "Main");
+    EXPECT_EQ(main.file, "bg.bmp");
+    EXPECT_EQ(*main.size_mm_x, 640);
+    EXPECT_DOUBLE_EQ(main.size_ratio, 0.5);
+    EXPECT_EQ(main.position, 7);
+    EXPECT_TRUE(main.visible);
+    EXPECT_EQ(main.ident, gaugebench::kNamedIdentBase);
+    ASSERT_EQ(main.gauges.size(), 3u);
+    EXPECT_EQ(main.gauges[0].module, "panel_gauges");
+    EXPECT_EQ(main.gauges[0].gauge, "GIK_2K2");
+    EXPECT_EQ(main.gauges[0].y, -20);
+    EXPECT_EQ(*main.gauges[0].width, 150);
+    EXPECT_FALSE(main.gauges[0].height);
+    EXPECT_EQ(main.gauges[1].gauge, "PSP-48");
+    EXPECT_EQ(*main.gauges[1].height, 80);
+    EXPECT_FALSE(main.gauges[2].width);
+    EXPECT_EQ(main.gauges[2].line, 16);
+    EXPECT_EQ(config.windows[1].ident, 62u);
+    EXPECT_FALSE(config.windows[1].visible);
+}
+
+TEST(PanelConfig, BadLinesNameFileAndLine)
+{
+    const std::string window = "[Window00]\nsize_mm=100,100\n";
+    const struct {
+        std::string text;
+        std::string expected;
+    } cases[] = {
+        {"[Window00\n", "p.cfg:1: section header without ']'"},
+        {window + "just words\n", "p.cfg:3: expected KEY=VALUE"},
+        {"file=x.bmp\n", "p.cfg:1: 'file' outside any section"},
+        {window + "gauge00=panel_gauges GIK_2K2, 1, 2\n", "p.cfg:3: gauge line wants MODULE!GAUGE"},
+        {window + "gauge00=panel_gauges!GIK_2K2, 1\n", "p.cfg:3: gauge line wants X, Y"},
+        {window + "gauge00=panel_gauges!GIK_2K2, 1, two\n", "p.cfg:3: gauge position wants whole numbers"},
+        {window + "gauge00=panel_gauges!GIK_2K2, 1, 2, 0\n", "p.cfg:3: width wants a positive whole number"},
+        {window + "gauge00=panel_gauges!GIK_2K2, 1, 2, 3, 4, 5\n", "p.cfg:3: gauge line wants X, Y"},
+        {window + "gauge00=!GIK_2K2, 1, 2\n", "p.cfg:3: gauge line wants MODULE!GAUGE"},
+        {"[Window00]\nsize_mm=100\n", "p.cfg:2: size_mm wants WIDTH,HEIGHT"},
+        {window + "window_size_ratio=0\n", "p.cfg:3: window_size_ratio"},
+        {window + "position=9\n", "p.cfg:3: position wants 0 to 8"},
+        {window + "visible=maybe\n", "p.cfg:3: visible wants 0 or 1"},
+        {window + "ident=6-2\n", "p.cfg:3: ident wants a number or a name"},
+        {window + "ident=62\n[Window01]\nsize_mm=1,1\nident=62\n", "p.cfg:4: ident 62 used by two windows"},
+        {window + "[Window00]\n", "p.cfg:3: window 0 defined twice"},
+        {window + "position=1\nposition=2\n", "p.cfg:4: 'position' given twice"},
+        {"[Window00]\nvisible=1\n", "p.cfg:1: window 0 has neither file= nor size_mm="},
+        {"[Window Titles]\nWindow00=x\n", "no [WindowNN] section"},
+    };
+    for (const auto& c : cases) {
+        const std::string error = error_of(c.text);
+        EXPECT_NE(error.find(c.expected), std::string::npos) << "for:\n" << c.text << "got: " << error;
+    }
+}
+
+class PanelLoad : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = std::filesystem::temp_directory_path() /
+                 ("panel_load_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+        std::filesystem::create_directories(folder);
+        modules = std::filesystem::path(gaugetest::module_path("panel_gauges")).parent_path().string();
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+    gaugebench::PanelConfig config(const std::string& text)
+    {
+        const std::string path = (folder / "panel.cfg").string();
+        std::ofstream(path) << text;
+        return gaugebench::read_panel_config(path);
+    }
+    std::string load_error(const std::string& text)
+    {
+        try {
+            gaugebench::Bench bench;
+            gaugebench::Panel panel(bench, config(text), modules);
+        } catch (const BenchError& e) {
+            return e.what();
+        }
+        return "(no error)";
+    }
+    std::filesystem::path folder;
+    std::string modules;
+};
+
+TEST_F(PanelLoad, SizesFollowTheGaugeBackgroundAndItsAspect)
+{
+    gaugebench::Bench bench;
+    gaugebench::Panel panel(bench,
+                            config("[Window00]\nsize_mm=800,600\nwindow_size_ratio=0.5\n"
+                                   "gauge00=panel_gauges!GIK_Ext, 0, 0\n"
+                                   "gauge01=panel_gauges!GIK_Ext, 0, 0, 100\n"
+                                   "gauge02=panel_gauges!GIK_Ext, 0, 0, 100, 100\n"
+                                   "gauge03=panel_gauges!No_Such_Gauge, 0, 0\n"),
+                            modules);
+    const auto& w = panel.windows()[0];
+    EXPECT_EQ(w.width_px, 400);
+    EXPECT_EQ(w.height_px, 300);
+    ASSERT_EQ(w.gauges.size(), 3u);
+    const int bw = w.gauges[0].gauge->width_px(), bh = w.gauges[0].gauge->height_px();
+    ASSERT_GT(bw, 0);
+    EXPECT_EQ(w.gauges[0].width, bw);
+    EXPECT_EQ(w.gauges[0].height, bh);
+    EXPECT_EQ(w.gauges[1].width, 100);
+    EXPECT_EQ(w.gauges[1].height, static_cast<int>(std::lround(100.0 * bh / bw)));
+    EXPECT_EQ(w.gauges[2].height, 100);
+    ASSERT_EQ(panel.warnings().size(), 1u);
+    EXPECT_NE(panel.warnings()[0].find("panel.cfg:7: warning: module panel_gauges has no gauge 'No_Such_Gauge'"),
+              std::string::npos)
+        << panel.warnings()[0];
+}
+
+TEST_F(PanelLoad, MissingModuleOrBitmapIsNamed)
+{
+    std::string e = load_error("[Window00]\nsize_mm=10,10\n\ngauge00=no_such_module!X, 0, 0\n");
+    EXPECT_NE(e.find("panel.cfg:4: module 'no_such_module' not loaded"), std::string::npos) << e;
+    e = load_error("[Window00]\nfile=missing.bmp\n");
+    EXPECT_NE(e.find("panel.cfg:2: background bitmap not found"), std::string::npos) << e;
+    EXPECT_NE(e.find("missing.bmp"), std::string::npos) << e;
+    std::ofstream((folder / "bad.bmp").string()) << "BMnot really a bitmap at all, far too short";
+    e = load_error("[Window00]\nfile=bad.bmp\n");
+    EXPECT_NE(e.find("panel.cfg:2:"), std::string::npos) << e;
+}
+
+TEST_F(PanelLoad, HiddenWindowsStopTheirGaugesUntilToggled)
+{
+    gaugebench::Bench bench;
+    gaugebench::Panel panel(bench,
+                            config("[Window00]\nsize_mm=10,10\ngauge00=panel_gauges!GIK_2K2, 0, 0\n"
+                                   "[Window01]\nsize_mm=10,10\nvisible=0\nident=62\n"
+                                   "gauge00=panel_gauges!GIK_Ext, 0, 0\n"),
+                            modules);
+    EXPECT_FALSE(bench.window_shown(62));
+    gaugebench::Gauge& gik = *panel.windows()[0].gauges[0].gauge;
+    gaugebench::Gauge& tape = *panel.windows()[1].gauges[0].gauge;
+    bench.run_frames(2);
+    EXPECT_FALSE(tape.element(1).has_value) << "a gauge in a hidden window got a frame";
+    ASSERT_TRUE(bench.press(gik, 75, 75));  // the middle of the dial toggles window 62
+    panel.sync_visibility();
+    EXPECT_TRUE(bench.window_shown(62));
+    bench.run_frame();
+    EXPECT_TRUE(tape.element(1).has_value);
+}
+
+}  // namespace

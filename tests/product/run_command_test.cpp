@@ -1,0 +1,92 @@
+// gaugebench run as a panel builder uses it: files written whole, or not at all.
+#include "tests/support/test_support.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class RunCommand : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+#if defined(_WIN32)
+        GTEST_SKIP() << "runs the native program";
+#endif
+        dist = fs::path(gaugetest::module_path("panel_gauges")).parent_path();
+        folder = fs::temp_directory_path() / ("run_command_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+        fs::create_directories(folder);
+        write("panel.cfg", "[Window00]\nsize_mm=400,200\ngauge00=panel_gauges!GIK_2K2, 0, 0, 150\n"
+                           "gauge01=panel_gauges!AZS_GIK, 200, 0\n");
+        write("ok.toml", "[aircraft]\nheading = 10\nairspeed_kmh = 200\n"
+                         "[flight]\nsteps = [ { click = \"AZS_GIK\", x = 8, y = 17 }, { turn_to = 20 } ]\n");
+    }
+    void TearDown() override { fs::remove_all(folder); }
+    void write(const std::string& name, const std::string& text) { std::ofstream((folder / name).string()) << text; }
+    int run(const std::string& arguments, std::string* errors = nullptr)
+    {
+        const std::string err = (folder / "stderr.txt").string();
+        const std::string command = (dist / "gaugebench").string() + " " + arguments + " > " +
+                                    (folder / "stdout.txt").string() + " 2> " + err;
+        const int status = std::system(command.c_str());
+        if (errors != nullptr) {
+            std::ifstream in(err);
+            std::stringstream s;
+            s << in.rdbuf();
+            *errors = s.str();
+        }
+        return status;
+    }
+    std::string common() const
+    {
+        return "run --modules " + dist.string() + " --panel " + (folder / "panel.cfg").string() + " --fast --quiet --out " +
+               (folder / "out").string();
+    }
+    fs::path dist, folder;
+};
+
+TEST_F(RunCommand, WritesPicturesTraceAndSummary)
+{
+    ASSERT_EQ(run(common() + " --scenario " + (folder / "ok.toml").string() + " --pictures 1"), 0);
+    for (const char* f : {"panel_start.png", "panel_00001.0s.png", "panel_end.png", "summary.txt", "trace.csv"})
+        EXPECT_TRUE(fs::exists(folder / "out" / f)) << f;
+    std::ifstream trace((folder / "out" / "trace.csv").string());
+    std::string header, row;
+    std::getline(trace, header);
+    EXPECT_NE(header.find(",GIK_2K2.5,"), std::string::npos) << header;
+    EXPECT_NE(header.find(",events,windows"), std::string::npos);
+    int rows = 0;
+    while (std::getline(trace, row))
+        ++rows;
+    EXPECT_EQ(rows, 1 + 60) << "a click frame, then a 10-degree turn at 3 degrees a second";
+    EXPECT_FALSE(fs::exists(folder / "out" / "trace.csv.part"));
+}
+
+TEST_F(RunCommand, BadInputNamesTheLineAndWritesNothing)
+{
+    write("bad.toml", "[aircraft]\nheading = 10\n\n[flight]\nsteps = [ { turn_to = 500 } ]\n");
+    std::string errors;
+    EXPECT_NE(run(common() + " --scenario " + (folder / "bad.toml").string(), &errors), 0);
+    EXPECT_NE(errors.find("bad.toml:5: turn_to = 500 is out of range"), std::string::npos) << errors;
+    EXPECT_FALSE(fs::exists(folder / "out"));
+
+    write("panel.cfg", "[Window00]\nsize_mm=400,200\ngauge00=panel_gauges GIK_2K2, 0, 0\n");
+    EXPECT_NE(run(common() + " --scenario " + (folder / "ok.toml").string(), &errors), 0);
+    EXPECT_NE(errors.find("panel.cfg:3: gauge line wants MODULE!GAUGE"), std::string::npos) << errors;
+
+    EXPECT_NE(run(common() + " --seconds soon", &errors), 0);
+    EXPECT_NE(errors.find("--seconds wants seconds"), std::string::npos) << errors;
+    EXPECT_FALSE(fs::exists(folder / "out"));
+}
+
+TEST_F(RunCommand, EveryCommandHasHelp)
+{
+    for (const char* command : {"run", "demo", "window", "plot"})
+        EXPECT_EQ(run(std::string(command) + " --help"), 0) << command;
+}
+
+}  // namespace

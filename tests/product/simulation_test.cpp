@@ -1,0 +1,180 @@
+// The simulated world: radio tuning by key events, the receivers, the clock
+// variables and the flight timeline, seen through the host variables.
+#include "bench/simulation.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+using gaugebench::Radios;
+
+TEST(SimulationRadios, KeyEventsStepAndWrapLikeTheReceivers)
+{
+    const struct {
+        int com_khz, nav_khz;
+        uint32_t event;
+        int com_after, nav_after;
+    } cases[] = {
+        {118000, 108000, 65636, 136000, 108000},  // COM whole down wraps to the top
+        {136975, 108000, 65637, 118975, 108000},  // COM whole up wraps, fraction kept
+        {118975, 108000, 65639, 118000, 108000},  // COM fraction up wraps inside the MHz
+        {118000, 108000, 65638, 118975, 108000},
+        {118000, 117950, 65641, 118000, 108950},  // NAV whole up wraps
+        {118000, 108000, 65642, 118000, 108950},  // NAV fraction down wraps
+        {118000, 110250, 65643, 118000, 110300},
+    };
+    for (const auto& c : cases) {
+        Radios r;
+        r.com_khz = c.com_khz;
+        r.nav_khz = c.nav_khz;
+        EXPECT_TRUE(r.apply(c.event, 0));
+        EXPECT_EQ(r.com_khz, c.com_after) << c.event;
+        EXPECT_EQ(r.nav_khz, c.nav_after) << c.event;
+    }
+    Radios r;
+    r.com_khz = 123450;
+    r.nav_khz = 110300;
+    EXPECT_EQ(r.com_bcd(), 0x2345u);
+    EXPECT_EQ(r.nav_bcd(), 0x1030u);
+}
+
+TEST(SimulationRadios, AdfFrequencyPressureAndAudio)
+{
+    Radios r;
+    EXPECT_TRUE(r.apply(66122, 0x4560));
+    EXPECT_EQ(r.adf_khz, 456);
+    EXPECT_TRUE(r.apply(66123, 0x2990));
+    EXPECT_EQ(r.adf_khz, 1299);
+    EXPECT_TRUE(r.apply(66122, 0xA000));  // not a frequency: kept
+    EXPECT_EQ(r.adf_khz, 1299);
+    r.pressure_inhg = 31.49;
+    r.apply(65883, 0);
+    r.apply(65883, 0);
+    EXPECT_DOUBLE_EQ(r.pressure_inhg, 31.50);
+    r.pressure_inhg = 29.92;
+    r.apply(65884, 0);
+    EXPECT_DOUBLE_EQ(r.pressure_inhg, 29.91);
+    r.apply(65851, 1);
+    EXPECT_TRUE(r.adf_audio);
+    EXPECT_FALSE(r.apply(70000, 0));
+}
+
+gaugebench::Scenario approach_scenario()
+{
+    gaugebench::Scenario s;
+    s.path = "test.toml";
+    s.aircraft.latitude_deg = 55.0;
+    s.aircraft.longitude_deg = 37.2;  // about 13 km east of the threshold
+    s.aircraft.heading_deg = 270;
+    s.aircraft.altitude_m = 150 + 500;
+    s.aircraft.airspeed_kmh = 250;
+    s.aircraft.ground_elevation_m = 150;
+    s.start_time_s = 23 * 3600 + 59 * 60 + 59;
+    s.adf_khz = 456;
+    s.nav_khz = 110300;
+    s.ndbs.push_back({"NB", 456, 55.0, 37.1, 100});
+    gaugebench::IlsStation ils;
+    ils.name = "ILS27";
+    ils.frequency_khz = 110300;
+    ils.latitude_deg = 55.0;
+    ils.longitude_deg = 37.0;
+    ils.course_deg = 270;
+    ils.elevation_m = 150;
+    s.ils.push_back(ils);
+    return s;
+}
+
+TEST(Simulation, ReceiversGiveBearingSignalAndDeviationSigns)
+{
+    gaugebench::Bench bench;
+    auto s = approach_scenario();
+    gaugebench::Simulation sim(bench, s, nullptr);
+    // On the centre line, NDB dead ahead, the glide path above (500 m at 13 km is below 3 degrees).
+    EXPECT_NEAR(bench.var(39), 0, 0.5);
+    EXPECT_GT(bench.var(20), 10);
+    EXPECT_NEAR(bench.var(40), 0, 6);  // a parallel of latitude is not quite a great circle
+    EXPECT_LT(bench.var(41), 0);
+    EXPECT_EQ(bench.variables().get_bits(42) & 2u, 2u);
+    EXPECT_EQ(bench.var(44), 1.0);
+    // North of the centre line, flying west: the course lies to the left.
+    sim.set("latitude", 55.02);
+    sim.update_reception();
+    sim.step_frame();
+    EXPECT_LT(bench.var(40), 0);
+    EXPECT_GT(bench.var(39), 180);  // the NDB is now off to the left
+    // Another frequency: no localizer, no flag bit.
+    sim.radios().apply(65641, 0);
+    sim.step_frame();
+    EXPECT_EQ(bench.variables().get_bits(42), 0u);
+    EXPECT_EQ(bench.var(43), 0);
+    // Out of range: no ADF signal.
+    sim.set("longitude", 40.0);
+    sim.step_frame();
+    EXPECT_EQ(bench.var(20), 0);
+}
+
+TEST(Simulation, ClockVariablesAndTicksRunAcrossMidnight)
+{
+    gaugebench::Bench bench;
+    auto s = approach_scenario();
+    gaugebench::Simulation sim(bench, s, nullptr);
+    EXPECT_EQ(bench.var(5), 59);
+    EXPECT_EQ(bench.var(4), 59);
+    for (int i = 0; i < 18; ++i)
+        sim.step_frame();
+    EXPECT_EQ(bench.var(1), 18);
+    EXPECT_NEAR(bench.var(557), 0, 1e-6);
+    EXPECT_EQ(bench.var(5), 0);
+    EXPECT_EQ(bench.var(4), 0);
+    EXPECT_EQ(bench.var(335), 2);
+    EXPECT_NEAR(bench.var(614), 500, 0.5);
+}
+
+TEST(Simulation, TimelineTurnsClimbsAndInterceptsTheLocalizer)
+{
+    gaugebench::Bench bench;
+    auto s = approach_scenario();
+    s.aircraft.latitude_deg = 55.03;  // about 3 km north of the centre line
+    s.aircraft.heading_deg = 180;
+    gaugebench::FlightStep turn;
+    turn.kind = gaugebench::FlightStep::Kind::TurnTo;
+    turn.value = 270;
+    gaugebench::FlightStep climb;
+    climb.kind = gaugebench::FlightStep::Kind::ClimbTo;
+    climb.value = 700;
+    gaugebench::FlightStep intercept;
+    intercept.kind = gaugebench::FlightStep::Kind::Intercept;
+    intercept.name = "ILS27";
+    intercept.until = 30;
+    s.flight = {turn, climb, intercept};
+    gaugebench::Simulation sim(bench, s, nullptr);
+    for (int i = 0; i < 18 * 35 && sim.steps_done() == 0; ++i)
+        sim.step_frame();
+    EXPECT_EQ(sim.steps_done(), 1u) << "a 90-degree turn at 3 degrees a second takes 30 s";
+    EXPECT_NEAR(sim.aircraft().heading_deg, 270, 1e-6);
+    for (int i = 0; i < 18 * 60 && sim.steps_done() == 1; ++i)
+        sim.step_frame();
+    EXPECT_NEAR(sim.aircraft().altitude_m, 700, 1e-6);
+    for (int i = 0; i < 18 * 600 && !sim.flight_done(); ++i)
+        sim.step_frame();
+    ASSERT_TRUE(sim.flight_done());
+    EXPECT_NEAR(sim.aircraft().altitude_m - sim.aircraft().ground_elevation_m, 30, 2);
+    EXPECT_NEAR(bench.var(40), 0, 15) << "established on the localizer";
+    EXPECT_NEAR(bench.var(41), 0, 30) << "on the glide path";
+}
+
+TEST(Simulation, PinnedVariablesWinOverTheWorld)
+{
+    gaugebench::Bench bench;
+    auto s = approach_scenario();
+    gaugebench::Simulation sim(bench, s, nullptr);
+    sim.pin(81, 42);
+    sim.pin(23, 0x2345);
+    sim.step_frame();
+    EXPECT_EQ(bench.var(81), 42);
+    EXPECT_EQ(bench.variables().get_bits(23), 0x2345u);
+    sim.unpin(81);
+    sim.step_frame();
+    EXPECT_NEAR(bench.var(81), 270, 1e-6);
+}
+
+}  // namespace
