@@ -12,6 +12,16 @@ target_include_directories(bench_product PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(bench_product PUBLIC bench_core)
 target_compile_options(bench_product PRIVATE ${GAUGES_WARNINGS})
 target_compile_definitions(bench_product PRIVATE GAUGEBENCH_SOURCE_DEMO_DIR="${CMAKE_CURRENT_SOURCE_DIR}/demo")
+# toml++ is header-only: the Windows build takes Debian's headers, copied
+# apart so that the cross compiler sees no other host header.
+if(GAUGES_WIN32)
+  find_path(TOMLPP_HOST_INCLUDE toml++/toml.h PATHS /usr/include NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+  if(NOT TOMLPP_HOST_INCLUDE)
+    message(FATAL_ERROR "toml++ headers not found (Debian: libtomlplusplus-dev)")
+  endif()
+  file(COPY "${TOMLPP_HOST_INCLUDE}/toml++" DESTINATION "${CMAKE_BINARY_DIR}/host_headers")
+  target_include_directories(bench_product SYSTEM PRIVATE "${CMAKE_BINARY_DIR}/host_headers")
+endif()
 
 target_sources(gaugebench PRIVATE cli_run.cpp)
 target_link_libraries(gaugebench PRIVATE bench_product)
