@@ -89,27 +89,37 @@ double angle_step(double a, double b)
     return d;
 }
 
-// The needle angle for a value on a calibration table: the direction from
-// the pivot to each row's point, interpolated linearly between rows.
-double table_angle(const ELEMENT_NEEDLE& needle, double value)
+// The direction from the pivot to each row's point of a needle's
+// calibration table, unwrapped so that neighbouring rows differ by the
+// short way round.
+std::vector<double> table_row_angles(const ELEMENT_NEEDLE& needle)
+{
+    std::vector<double> angles;
+    const NONLINEARITY* rows = needle.nonlinearity_table;
+    const PIXPOINT pivot = needle.header.position;
+    for (uint32_t i = 0; i < needle.nonlinearity_table_size; ++i) {
+        const double direction = degrees_of(rows[i].pt.x - pivot.x, rows[i].pt.y - pivot.y);
+        angles.push_back(angles.empty() ? direction : angles.back() + angle_step(angles.back(), direction));
+    }
+    return angles;
+}
+
+// The needle angle for a value on a calibration table: the row directions
+// interpolated linearly between rows, held at the ends.
+double table_angle(const ELEMENT_NEEDLE& needle, const std::vector<double>& row_angles, double value)
 {
     const NONLINEARITY* rows = needle.nonlinearity_table;
-    const uint32_t n = needle.nonlinearity_table_size;
-    const PIXPOINT pivot = needle.header.position;
-    auto row_angle = [&](uint32_t i) { return degrees_of(rows[i].pt.x - pivot.x, rows[i].pt.y - pivot.y); };
-    double angle = row_angle(0);
-    if (n == 1 || value <= rows[0].value)
-        return angle;
-    for (uint32_t i = 1; i < n; ++i) {
-        const double next = angle + angle_step(row_angle(i - 1), row_angle(i));
+    const size_t n = row_angles.size();
+    if (n == 1 || !(value > rows[0].value))
+        return row_angles[0];
+    for (size_t i = 1; i < n; ++i) {
         if (value <= rows[i].value) {
             const double span = rows[i].value - rows[i - 1].value;
             const double t = span > 0 ? (value - rows[i - 1].value) / span : 1.0;
-            return angle + (next - angle) * t;
+            return row_angles[i - 1] + (row_angles[i] - row_angles[i - 1]) * t;
         }
-        angle = next;
     }
-    return angle;
+    return row_angles[n - 1];
 }
 
 }  // namespace
@@ -217,6 +227,12 @@ Gauge& Bench::add_gauge(Module& module, const std::string& gauge_name)
             throw BenchError(module.path() + ": gauge '" + gauge_name + "' has a looping element chain");
     }
     gauge->needle_theta_.assign(gauge->elements_.size(), 0.0);
+    gauge->needle_row_angles_.resize(gauge->elements_.size());
+    for (const ElementState& state : gauge->elements_) {
+        const auto* needle = reinterpret_cast<const ELEMENT_NEEDLE*>(state.element);
+        if (state.element->element_type == ELEMENT_TYPE_NEEDLE && needle->nonlinearity_table != nullptr)
+            gauge->needle_row_angles_[state.depth] = table_row_angles(*needle);
+    }
     gauge->needle_started_.assign(gauge->elements_.size(), false);
     if (!gauge->elements_.empty()) {
         const uint32_t background = gauge->elements_[0].element->resource_id;
@@ -301,12 +317,12 @@ void Bench::element_pass(Gauge& gauge)
             } else {
                 state.value = needle->source_var.var_value.n;
             }
-            double goal = needle->nonlinearity_table != nullptr && needle->nonlinearity_table_size > 0
-                              ? table_angle(*needle, state.value)
-                              : state.value;
+            const std::vector<double>& row_angles = gauge.needle_row_angles_[state.depth];
+            double goal = row_angles.empty() ? state.value : table_angle(*needle, row_angles, state.value);
             double& theta = gauge.needle_theta_[state.depth];
             if (std::isfinite(goal)) {
-                goal = std::fmod(goal, 1e9);  // keep far-out angles finite and meaningful
+                if (std::fabs(goal) > 1e9)
+                    goal = std::fmod(goal, 360.0);  // keep far-out angles meaningful
                 if (!gauge.needle_started_[state.depth]) {
                     theta = goal;
                     gauge.needle_started_[state.depth] = true;

@@ -69,6 +69,9 @@ private:
     Module* module_ = nullptr;
     std::vector<ElementState> elements_;
     std::vector<double> needle_theta_;  // per depth, shown needle angle
+    // Per depth, a calibrated needle's row directions from its pivot, in
+    // degrees, unwrapped from the first row on (the tables never change).
+    std::vector<std::vector<double>> needle_row_angles_;
     std::vector<bool> needle_started_;
     int width_px_ = 0;
     int height_px_ = 0;

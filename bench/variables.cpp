@@ -67,47 +67,71 @@ const VariableInfo* find_variable(const std::string& name)
     return nullptr;
 }
 
+VariableStore::Slot* VariableStore::find_slot(int32_t token)
+{
+    if (token >= 0 && token < kFlatTokens)
+        return &flat_[static_cast<size_t>(token)];
+    return &other_slots_[token];
+}
+
+const VariableStore::Slot* VariableStore::find_slot(int32_t token) const
+{
+    if (token >= 0 && token < kFlatTokens)
+        return &flat_[static_cast<size_t>(token)];
+    auto it = other_slots_.find(token);
+    return it == other_slots_.end() ? nullptr : &it->second;
+}
+
 void VariableStore::set(int32_t token, double value)
 {
-    Slot& slot = slots_[token];
-    slot.value = value;
-    slot.bits = static_cast<uint32_t>(truncate_to_int32(value));
+    Slot* slot = find_slot(token);
+    slot->value = value;
+    slot->bits = static_cast<uint32_t>(truncate_to_int32(value));
 }
 
 void VariableStore::set_bits(int32_t token, uint32_t bits)
 {
-    Slot& slot = slots_[token];
-    slot.bits = bits;
-    slot.value = static_cast<double>(bits);
+    Slot* slot = find_slot(token);
+    slot->bits = bits;
+    slot->value = static_cast<double>(bits);
 }
 
 double VariableStore::get(int32_t token) const
 {
-    auto it = slots_.find(token);
-    return it == slots_.end() ? 0.0 : it->second.value;
+    const Slot* slot = find_slot(token);
+    return slot == nullptr ? 0.0 : slot->value;
 }
 
 uint32_t VariableStore::get_bits(int32_t token) const
 {
-    auto it = slots_.find(token);
-    return it == slots_.end() ? 0u : it->second.bits;
+    const Slot* slot = find_slot(token);
+    return slot == nullptr ? 0u : slot->bits;
 }
 
 void VariableStore::fill(MODULE_VAR* var) const
 {
     if (var == nullptr)
         return;
-    const VariableInfo* info = find_variable(var->id);
-    if (info == nullptr)
+    const Slot* found = find_slot(var->id);
+    const Slot empty;
+    const Slot& slot = found != nullptr ? *found : empty;
+    signed char form = slot.form;
+    if (form < 0) {  // first lookup of this token: note its form once
+        const VariableInfo* info = find_variable(var->id);
+        form = info == nullptr ? 2 : (info->form == VarForm::Int32 ? 1 : 0);
+        if (found != nullptr)
+            const_cast<Slot*>(found)->form = form;
+    }
+    if (form == 2)
         ++unknown_lookups_[var->id];
     var->var_old = var->var_value;
-    std::memset(&var->var_value, 0, sizeof var->var_value);
-    if (info != nullptr && info->form == VarForm::Int32) {
+    var->var_value.n = 0;
+    if (form == 1) {
         var->var_type = 1;
-        var->var_value.d = get_bits(var->id);
+        var->var_value.d = slot.bits;
     } else {
         var->var_type = 0;
-        var->var_value.n = get(var->id);
+        var->var_value.n = slot.value;
     }
 }
 

@@ -45,8 +45,15 @@ private:
     struct Slot {
         double value = 0;
         uint32_t bits = 0;
+        signed char form = -1;  // -1 not yet known, else VarForm (0 double, 1 word), 2 unknown token
     };
-    std::map<int32_t, Slot> slots_;
+    // Every lookup of every frame lands here: the host's small tokens sit in
+    // a flat table, any others in a map.
+    static constexpr int32_t kFlatTokens = 1024;
+    Slot* find_slot(int32_t token);
+    const Slot* find_slot(int32_t token) const;
+    std::vector<Slot> flat_ = std::vector<Slot>(kFlatTokens);
+    std::map<int32_t, Slot> other_slots_;
     mutable std::map<int32_t, uint64_t> unknown_lookups_;
 };
 
