@@ -257,9 +257,12 @@ TEST(AdfReceiver, NonFiniteTicksFireEachStepTimerOnceAtMost)
         p.bench.set_var(AdfPanel::kSignal, 50);
         p.bench.set_var(AdfPanel::kBearing, 90);
         p.power_up();
+        const double before = p.pointer();
         p.bench.set_var(AdfPanel::kTick, bad);
         p.bench.run_frames(40);
-        EXPECT_EQ(p.pointer(), 31.0);
+        // One tracking step of 4 degrees at most, however many frames (and
+        // whether or not an earlier case already fired the module's timer).
+        EXPECT_LE(std::fabs(p.pointer() - before), 4.0);
     }
 }
 
