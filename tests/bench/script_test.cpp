@@ -20,7 +20,12 @@ using gaugebench::ScriptRunner;
 std::string modules_folder() { return fs::path(gaugetest::module_path("timepiece_gauges")).parent_path().string(); }
 
 struct ScriptBench {
-    ScriptBench() : folder(fs::temp_directory_path() / "gaugebench_script_test"), runner(bench, out, modules_folder())
+    // One folder per test: ctest runs tests side by side.
+    ScriptBench()
+        : folder(fs::temp_directory_path() /
+                 (std::string("gaugebench_script_test_") +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name())),
+          runner(bench, out, modules_folder())
     {
         fs::create_directories(folder);
     }
