@@ -6,6 +6,9 @@
 #include <fstream>
 #include <sstream>
 
+// These run the native gaugebench program as a child process.
+#if !defined(_WIN32)
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -90,3 +93,5 @@ TEST_F(RunCommand, EveryCommandHasHelp)
 }
 
 }  // namespace
+
+#endif
