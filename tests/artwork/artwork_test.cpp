@@ -427,7 +427,8 @@ TEST(Artgen, WritesTheSameBytesOnEveryRun)
 #else
     const fs::path artgen = artgen_path();
     ASSERT_TRUE(fs::exists(artgen)) << artgen;
-    const fs::path root = fs::temp_directory_path() / ("artgen_test_" + std::to_string(::getpid()));
+    const gaugetest::ScratchFolder scratch("artgen_test");
+    const fs::path& root = scratch.path();
     for (const char* module : kModules) {
         const fs::path a = root / "a" / module, b = root / "b" / module;
         ASSERT_EQ(0, run(artgen.string() + " --module " + module + " --out " + a.string()));
@@ -442,7 +443,6 @@ TEST(Artgen, WritesTheSameBytesOnEveryRun)
         }
         EXPECT_GT(files, 3u) << module;
     }
-    fs::remove_all(root);
 #endif
 }
 
@@ -454,11 +454,11 @@ TEST(Artgen, CommandLine)
     const std::string artgen = artgen_path().string();
     EXPECT_EQ(0, run(artgen + " --help"));
     EXPECT_EQ(0, run(artgen + " --list"));
-    const fs::path log = fs::temp_directory_path() / ("artgen_err_" + std::to_string(::getpid()));
+    const gaugetest::ScratchFolder scratch("artgen_err");
+    const fs::path log = scratch / "stderr.txt";
     EXPECT_NE(0, std::system((artgen + " --module no_such_module --out /tmp/x 2>" + log.string()).c_str()));
     const std::vector<char> err = file_bytes(log);
     EXPECT_NE(std::string::npos, std::string(err.begin(), err.end()).find("no_such_module"));
-    fs::remove(log);
 #endif
 }
 

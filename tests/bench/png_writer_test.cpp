@@ -2,6 +2,7 @@
 // encoder of the Windows build) must give files that libpng reads back
 // pixel for pixel.
 #include "bench/png_writer.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -89,8 +90,8 @@ TEST(PngWriter, BothEncodersRoundTripThroughLibpng)
 
 TEST(PngWriter, WritesFilesAndNamesTheFileItCannotWrite)
 {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "gaugebench_png_test";
-    std::filesystem::create_directories(dir);
+    const gaugetest::ScratchFolder scratch("gaugebench_png_test");
+    const std::filesystem::path& dir = scratch.path();
     const std::string path = (dir / "picture.png").string();
     const Image image = pattern(5, 3);
     gaugebench::write_png(path, image);
@@ -108,7 +109,6 @@ TEST(PngWriter, WritesFilesAndNamesTheFileItCannotWrite)
     } catch (const BenchError& e) {
         EXPECT_NE(std::string(e.what()).find(nowhere), std::string::npos) << e.what();
     }
-    std::filesystem::remove_all(dir);
 }
 
 #endif

@@ -22,14 +22,9 @@ std::string modules_folder() { return fs::path(gaugetest::module_path("timepiece
 struct ScriptBench {
     // One folder per test: ctest runs tests side by side.
     ScriptBench()
-        : folder(fs::temp_directory_path() /
-                 (std::string("gaugebench_script_test_") +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name())),
-          runner(bench, out, modules_folder())
+        : scratch("gaugebench_script_test"), folder(scratch.path()), runner(bench, out, modules_folder())
     {
-        fs::create_directories(folder);
     }
-    ~ScriptBench() { fs::remove_all(folder); }
 
     ScriptResult run(const std::string& text) { return runner.run_text(text, "test.bench", folder.string()); }
     std::string error_of(const std::string& text)
@@ -42,6 +37,7 @@ struct ScriptBench {
         return "(no error)";
     }
 
+    gaugetest::ScratchFolder scratch;
     fs::path folder;
     gaugebench::Bench bench;
     std::ostringstream out;

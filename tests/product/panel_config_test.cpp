@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 namespace {
 
@@ -102,12 +103,10 @@ class PanelLoad : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        folder = std::filesystem::temp_directory_path() /
-                 ("panel_load_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
-        std::filesystem::create_directories(folder);
+        scratch = std::make_unique<gaugetest::ScratchFolder>("panel_load");
+        folder = scratch->path();
         modules = std::filesystem::path(gaugetest::module_path("panel_gauges")).parent_path().string();
     }
-    void TearDown() override { std::filesystem::remove_all(folder); }
     gaugebench::PanelConfig config(const std::string& text)
     {
         const std::string path = (folder / "panel.cfg").string();
@@ -124,6 +123,7 @@ protected:
         }
         return "(no error)";
     }
+    std::unique_ptr<gaugetest::ScratchFolder> scratch;
     std::filesystem::path folder;
     std::string modules;
 };

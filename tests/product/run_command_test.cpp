@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 // These run the native gaugebench program as a child process.
@@ -21,14 +22,13 @@ protected:
         GTEST_SKIP() << "runs the native program";
 #endif
         dist = fs::path(gaugetest::module_path("panel_gauges")).parent_path();
-        folder = fs::temp_directory_path() / ("run_command_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
-        fs::create_directories(folder);
+        scratch = std::make_unique<gaugetest::ScratchFolder>("run_command");
+        folder = scratch->path();
         write("panel.cfg", "[Window00]\nsize_mm=400,200\ngauge00=panel_gauges!GIK_2K2, 0, 0, 150\n"
                            "gauge01=panel_gauges!AZS_GIK, 200, 0\n");
         write("ok.toml", "[aircraft]\nheading = 10\nairspeed_kmh = 200\n"
                          "[flight]\nsteps = [ { click = \"AZS_GIK\", x = 8, y = 17 }, { turn_to = 20 } ]\n");
     }
-    void TearDown() override { fs::remove_all(folder); }
     void write(const std::string& name, const std::string& text) { std::ofstream((folder / name).string()) << text; }
     int run(const std::string& arguments, std::string* errors = nullptr)
     {
@@ -49,6 +49,7 @@ protected:
         return "run --modules " + dist.string() + " --panel " + (folder / "panel.cfg").string() + " --fast --quiet --out " +
                (folder / "out").string();
     }
+    std::unique_ptr<gaugetest::ScratchFolder> scratch;
     fs::path dist, folder;
 };
 

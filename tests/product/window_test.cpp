@@ -39,9 +39,8 @@ TEST(Window, ClickOnABreakerMovesTheLeverOnScreen)
     if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
         GTEST_SKIP() << "xvfb-run is not installed";
     const fs::path dist = fs::path(gaugetest::module_path("panel_gauges")).parent_path();
-    const fs::path folder = fs::temp_directory_path() / "window_test";
-    fs::remove_all(folder);
-    fs::create_directories(folder);
+    const gaugetest::ScratchFolder scratch("window_test");
+    const fs::path& folder = scratch.path();
     std::ofstream((folder / "panel.cfg").string()) << "[Window00]\nsize_mm=200,100\n"
                                                       "gauge00=panel_gauges!AZS_GIK, 100, 20, 32\n";
     std::ofstream((folder / "s.toml").string()) << "[flight]\nsteps = [ { hold = 60 } ]\n";
@@ -65,7 +64,6 @@ TEST(Window, ClickOnABreakerMovesTheLeverOnScreen)
         }
     EXPECT_GT(changed_inside, 50) << "the lever did not move";
     EXPECT_EQ(changed_outside, 0) << "the panel outside the breaker changed";
-    fs::remove_all(folder);
 }
 
 }  // namespace

@@ -1,6 +1,16 @@
 #include "tests/support/test_support.h"
 
+#include <atomic>
 #include <cstdlib>
+#include <system_error>
+
+#if defined(_WIN32)
+#include <process.h>
+#define GAUGETEST_PID _getpid()
+#else
+#include <unistd.h>
+#define GAUGETEST_PID ::getpid()
+#endif
 
 namespace gaugetest {
 
@@ -22,6 +32,27 @@ std::string fixture_path(const std::string& name)
 #else
     return std::string(GAUGES_TEST_FIXTURE_DIR) + "/" + name + ".so";
 #endif
+}
+
+ScratchFolder::ScratchFolder(const std::string& prefix)
+{
+    static std::atomic<unsigned> serial{0};
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = prefix + "_" + std::to_string(GAUGETEST_PID) + "_" + std::to_string(serial++);
+    if (test != nullptr)
+        name += std::string("_") + test->name();
+    for (char& c : name)
+        if (c == '/' || c == '\\' || c == '"' || c == ':')
+            c = '_';
+    path_ = std::filesystem::temp_directory_path() / name;
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+}
+
+ScratchFolder::~ScratchFolder()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
 }
 
 }  // namespace gaugetest

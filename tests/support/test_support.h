@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 namespace gaugetest {
@@ -15,6 +16,22 @@ std::string module_path(const std::string& module);
 
 // A test fixture library built beside the tests, e.g. fixture_path("probe_module").
 std::string fixture_path(const std::string& name);
+
+// A fresh, empty folder under the system's temporary folder, named after the
+// running test and this process (ctest runs tests side by side, and address
+// layouts repeat between runs), removed with its contents when it goes.
+class ScratchFolder {
+public:
+    explicit ScratchFolder(const std::string& prefix);
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
 
 // A bench with one module loaded.
 struct ModuleBench {
