@@ -239,10 +239,15 @@ bool sound_platform_read_wave(RESOURCE_HANDLE module, uint32_t id, SoundWave* wa
     }
     if (resource.data == nullptr)
         return false;
+    return sound_platform_read_wave_bytes(resource.data, resource.size, wave);
+}
+
+bool sound_platform_read_wave_bytes(const uint8_t* bytes, uint32_t byte_count, SoundWave* wave)
+{
     const uint8_t* data = nullptr;
     uint32_t size = 0;
     SoundWaveFormat format{};
-    if (!read_wave_file(resource.data, resource.size, &format, &data, &size) || size == 0)
+    if (!read_wave_file(bytes, byte_count, &format, &data, &size) || size == 0)
         return false;
     void* block = malloc(size);
     if (block == nullptr)

@@ -65,6 +65,8 @@ HostWindow sound_platform_find_window(const char* class_name);
 // such resource, malformed or truncated file, no memory), having given back
 // everything it took; on success the caller frees the block.
 bool sound_platform_read_wave(RESOURCE_HANDLE module, uint32_t id, SoundWave* wave);
+// The same for a RIFF/WAVE file already in memory (the resource's bytes).
+bool sound_platform_read_wave_bytes(const uint8_t* bytes, uint32_t size, SoundWave* wave);
 void sound_platform_free_wave(SoundWave* wave);
 
 int32_t sound_platform_create_device(SoundDevice* device);

@@ -33,10 +33,19 @@ HostWindow sound_platform_find_window(const char* class_name) { return FindWindo
 
 namespace {
 
-// Closes the memory file and gives back the resource and the temporary block
-// on every way out of sound_platform_read_wave.
-struct WaveReading {
+// Gives back the resource on every way out of sound_platform_read_wave.
+struct ResourceReading {
     HGLOBAL resource = nullptr;
+    ~ResourceReading()
+    {
+        if (resource != nullptr)
+            FreeResource(resource);
+    }
+};
+
+// Closes the memory file and gives back the temporary block on every way out
+// of sound_platform_read_wave_bytes.
+struct WaveReading {
     HMMIO file = nullptr;
     HGLOBAL block = nullptr;
     bool keep_block = false;
@@ -44,8 +53,6 @@ struct WaveReading {
     {
         if (file != nullptr)
             mmioClose(file, 0);
-        if (resource != nullptr)
-            FreeResource(resource);
         if (block != nullptr && !keep_block) {
             GlobalUnlock(block);
             GlobalFree(block);
@@ -58,22 +65,30 @@ struct WaveReading {
 bool sound_platform_read_wave(RESOURCE_HANDLE module, uint32_t id, SoundWave* wave)
 {
     HMODULE instance = static_cast<HMODULE>(module);
-    WaveReading r;
+    ResourceReading resource;
     HRSRC found = FindResourceA(instance, MAKEINTRESOURCEA(id), RESOURCE_TYPE_WAVE_NAME);
     if (found == nullptr)
         return false;
-    r.resource = LoadResource(instance, found);
-    if (r.resource == nullptr)
+    resource.resource = LoadResource(instance, found);
+    if (resource.resource == nullptr)
         return false;
-    void* bytes = LockResource(r.resource);
+    const void* bytes = LockResource(resource.resource);
     if (bytes == nullptr)
         return false;
-    const DWORD resource_size = SizeofResource(instance, found);
+    return sound_platform_read_wave_bytes(static_cast<const uint8_t*>(bytes), SizeofResource(instance, found), wave);
+}
 
+bool sound_platform_read_wave_bytes(const uint8_t* bytes, uint32_t size, SoundWave* wave)
+{
+    if (size == 0 || size > 0x7FFFFFFF)
+        return false;
+    WaveReading r;
+    // Opened for reading and writing as the host's own sound code does; only
+    // read here, so the module's read-only bytes are never written.
     MMIOINFO info{};
     info.fccIOProc = FOURCC_MEM;
-    info.pchBuffer = static_cast<HPSTR>(bytes);
-    info.cchBuffer = static_cast<LONG>(resource_size);
+    info.pchBuffer = reinterpret_cast<HPSTR>(const_cast<uint8_t*>(bytes));
+    info.cchBuffer = static_cast<LONG>(size);
     r.file = mmioOpenA(nullptr, &info, MMIO_ALLOCBUF | MMIO_READWRITE);
     if (r.file == nullptr)
         return false;
@@ -96,8 +111,9 @@ bool sound_platform_read_wave(RESOURCE_HANDLE module, uint32_t id, SoundWave* wa
     if (mmioDescend(r.file, &chunk, &riff, MMIO_FINDCHUNK) != 0)
         return false;
 
+    // A "data" chunk that claims more bytes than the file holds is malformed.
     const DWORD n = chunk.cksize;
-    if (n == 0)
+    if (n == 0 || n > size)
         return false;
     r.block = GlobalAlloc(GMEM_MOVEABLE, n);
     if (r.block == nullptr)
@@ -105,8 +121,7 @@ bool sound_platform_read_wave(RESOURCE_HANDLE module, uint32_t id, SoundWave* wa
     void* samples = GlobalLock(r.block);
     if (samples == nullptr)
         return false;
-    // A "data" chunk that claims more bytes than the resource holds is
-    // malformed: the read comes back short.
+    // Short when the chunk runs past the end of the file.
     if (mmioRead(r.file, static_cast<HPSTR>(samples), static_cast<LONG>(n)) != static_cast<LONG>(n))
         return false;
 

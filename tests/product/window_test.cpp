@@ -46,7 +46,11 @@ TEST(Window, ClickOnABreakerMovesTheLeverOnScreen)
     std::ofstream((folder / "s.toml").string()) << "[flight]\nsteps = [ { hold = 60 } ]\n";
     // The breaker is 16x34: at width 32 it covers (100, 20)-(132, 88); its middle is (116, 54).
     const std::string before = (folder / "before.png").string(), after = (folder / "after.png").string();
-    const std::string command = "xvfb-run -a " + (dist / "gaugebench").string() + " window --modules " +
+    // Under AddressSanitizer the window program is still checked for memory
+    // errors, but not for leaks: X11, D-Bus and fontconfig keep state for the
+    // life of a process that no one frees, and their stacks cannot be told
+    // apart from ours. The bench's own code is leak-checked in this program.
+    const std::string command = "ASAN_OPTIONS=\"${ASAN_OPTIONS}:detect_leaks=0\" xvfb-run -a " + (dist / "gaugebench").string() + " window --modules " +
                                 dist.string() + " --panel " + (folder / "panel.cfg").string() + " --scenario " +
                                 (folder / "s.toml").string() + " --click 116,54@4 --screenshot " + before +
                                 "@2 --screenshot " + after + "@10 --frames 11 > /dev/null 2>&1";

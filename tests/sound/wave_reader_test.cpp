@@ -8,7 +8,6 @@
 
 namespace {
 
-using soundtest::Chunk;
 using soundtest::pcm_format;
 using soundtest::riff_file;
 using soundtest::tone_samples;
@@ -63,30 +62,7 @@ TEST(WaveReader, FindsChunksPastOthersAndPadding)
 
 TEST(WaveReader, RefusesMalformedFiles)
 {
-    const std::vector<uint8_t> fmt = pcm_format(1, 22050, 8);
-    const std::vector<uint8_t> samples = tone_samples(64);
-    std::vector<uint8_t> huge_riff = riff_file({{"fmt ", fmt}, {"data", samples}});
-    huge_riff[4] = huge_riff[5] = huge_riff[6] = huge_riff[7] = 0xFF;  // harmless: chunks are still found inside
-    struct Case {
-        const char* what;
-        std::vector<uint8_t> file;
-        bool ok;
-    };
-    const Case cases[] = {
-        {"empty", {}, false},
-        {"a RIFF header only", {'R', 'I', 'F', 'F', 4, 0, 0, 0}, false},
-        {"another form", riff_file({{"fmt ", fmt}, {"data", samples}}, "AVI "), false},
-        {"no fmt", riff_file({{"data", samples}}), false},
-        {"fmt of 14 bytes", riff_file({{"fmt ", std::vector<uint8_t>(fmt.begin(), fmt.begin() + 14)}, {"data", samples}}), false},
-        {"no data", riff_file({{"fmt ", fmt}, {"smpl", samples}}), false},
-        {"data before fmt", riff_file({{"data", samples}, {"fmt ", fmt}}), false},
-        {"data longer than the file", riff_file({{"fmt ", fmt}, Chunk{"data", samples, 65}}), false},
-        {"data claiming 4 GB", riff_file({{"fmt ", fmt}, Chunk{"data", samples, 0xFFFFFFFF - 1}}), false},
-        {"fmt claiming 4 GB", riff_file({Chunk{"fmt ", fmt, 0xFFFFFFF0}, {"data", samples}}), false},
-        {"RIFF size beyond the file", huge_riff, true},
-        {"data shorter than it could be", riff_file({{"fmt ", fmt}, Chunk{"data", samples, 63}}), true},
-    };
-    for (const Case& c : cases) {
+    for (const soundtest::WaveCase& c : soundtest::wave_cases()) {
         const Read r = read(c.file);
         EXPECT_EQ(r.ok, c.ok) << c.what;
         if (r.ok) {
