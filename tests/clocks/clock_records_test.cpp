@@ -1,6 +1,7 @@
 // The clocks' records as the host reads them: linkage, headers, element
 // chains and mouse rectangles, read back through the bench.
 #include "tests/support/test_support.h"
+#include "tests/support/record_checks.h"
 
 #include <string>
 #include <vector>
@@ -101,18 +102,7 @@ TEST(ClockRecords, HeadersShareTheStandardRoutinesAndOwnTheirCallbacks)
     const GAUGEHDR& first = *headers[0];
     for (const GAUGEHDR* h : headers) {
         SCOPED_TRACE(h->gauge_name);
-        EXPECT_EQ(h->gauge_header_version, 700u);
-        EXPECT_EQ(h->size_x_mm, 110u);
-        EXPECT_EQ(h->size_y_mm, 0u);
-        EXPECT_EQ(h->x_adjust, 0.0f);
-        EXPECT_EQ(h->y_adjust, 0.0f);
-        EXPECT_EQ(h->position.x, 0);
-        EXPECT_EQ(h->position.y, 0);
-        EXPECT_EQ(h->user_data, 0u);
-        EXPECT_EQ(h->parameters, nullptr);
-        EXPECT_EQ(h->usage, nullptr);
-        ASSERT_NE(h->elements_list, nullptr);
-        EXPECT_EQ(h->elements_list[1], nullptr);
+        gaugetest::expect_plain_header(h, h->gauge_name, 110);
         EXPECT_NE(h->query_routine, nullptr);
         EXPECT_EQ(h->query_routine, first.query_routine);
         EXPECT_EQ(h->install_routine, first.install_routine);
@@ -121,7 +111,6 @@ TEST(ClockRecords, HeadersShareTheStandardRoutinesAndOwnTheirCallbacks)
         EXPECT_EQ(h->generate_routine, first.generate_routine);
         EXPECT_EQ(h->draw_routine, first.draw_routine);
         EXPECT_EQ(h->kill_routine, first.kill_routine);
-        EXPECT_NE(h->gauge_callback, nullptr);
     }
     EXPECT_NE(headers[0]->gauge_callback, headers[1]->gauge_callback);
     EXPECT_NE(headers[1]->gauge_callback, headers[2]->gauge_callback);
@@ -154,22 +143,10 @@ TEST_P(ClockRecordsTest, ElementChainMatchesTheTable)
         SCOPED_TRACE("depth " + std::to_string(d));
         const ElementRow& row = rows[d];
         const ELEMENT_HEADER* e = gauge.elements()[d].element;
-        EXPECT_EQ(e->element_type, row.kind);
-        EXPECT_EQ(e->resource_id, row.bitmap);
-        EXPECT_EQ(e->position.x, row.position.x);
-        EXPECT_EQ(e->position.y, row.position.y);
-        EXPECT_EQ(e->ofs.x, row.pivot.x);
-        EXPECT_EQ(e->ofs.y, row.pivot.y);
+        gaugetest::expect_element_place(e, gauge, row.kind, row.bitmap, row.position, row.pivot, d + 1 == rows.size());
         EXPECT_EQ(e->image_flags, row.image_flags);
-        EXPECT_EQ(e->gauge_header, gauge.header());
         EXPECT_EQ(e->failure_systems, nullptr);
-        EXPECT_EQ(e->aircraft_special_instrumentation, 0u);
         EXPECT_EQ(e->previous_element, nullptr);
-        if (d + 1 == rows.size()) {
-            EXPECT_EQ(e->next_element, nullptr);
-        } else {
-            EXPECT_EQ(e->next_element[1], nullptr);
-        }
         if (row.kind == N) {
             const auto* needle = reinterpret_cast<const ELEMENT_NEEDLE*>(e);
             EXPECT_EQ(needle->source_var.id, row.token);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "bench/bench.h"
+#include "tests/support/record_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -59,25 +60,11 @@ inline void expect_header(const gaugebench::Gauge& gauge, const HeaderRow& row, 
 {
     SCOPED_TRACE(row.name);
     const GAUGEHDR* h = gauge.header();
-    EXPECT_EQ(h->gauge_header_version, 700u);
-    EXPECT_STREQ(h->gauge_name, row.name);
-    EXPECT_EQ(h->size_x_mm, row.size_x_mm);
-    EXPECT_EQ(h->size_y_mm, 0u);
-    EXPECT_EQ(h->x_adjust, 0.0f);
-    EXPECT_EQ(h->y_adjust, 0.0f);
-    EXPECT_EQ(h->position.x, 0);
-    EXPECT_EQ(h->position.y, 0);
-    EXPECT_EQ(h->user_data, 0u);
-    EXPECT_EQ(h->parameters, nullptr);
-    EXPECT_EQ(h->usage, nullptr);
-    ASSERT_NE(h->elements_list, nullptr);
-    EXPECT_EQ(h->elements_list[1], nullptr);
-    ASSERT_NE(h->gauge_callback, nullptr);
+    expect_plain_header(h, row.name, row.size_x_mm);
     if (row.own_callback)
         EXPECT_NE(h->gauge_callback, empty_callback);
     else
         EXPECT_EQ(h->gauge_callback, empty_callback);
-    EXPECT_NE(h->mouse_rect, nullptr);
 }
 
 inline const void* element_callback(const ELEMENT_HEADER* e)
@@ -183,24 +170,12 @@ inline void expect_chain(const gaugebench::Gauge& gauge, const std::vector<Eleme
         SCOPED_TRACE(gauge.name() + " depth " + std::to_string(depth));
         const ElementRow& row = rows[depth];
         const ELEMENT_HEADER* e = gauge.elements()[depth].element;
-        EXPECT_EQ(e->element_type, row.kind);
-        EXPECT_EQ(e->resource_id, row.bitmap);
-        EXPECT_EQ(e->position.x, row.position.x);
-        EXPECT_EQ(e->position.y, row.position.y);
-        EXPECT_EQ(e->ofs.x, row.pivot.x);
-        EXPECT_EQ(e->ofs.y, row.pivot.y);
+        expect_element_place(e, gauge, row.kind, row.bitmap, row.position, row.pivot, depth + 1 == rows.size());
         EXPECT_EQ(e->image_flags & ~static_cast<uint32_t>(IMAGE_HIDDEN), row.flags);
-        EXPECT_EQ(e->aircraft_special_instrumentation, 0u);
-        EXPECT_EQ(e->gauge_header, gauge.header());
         EXPECT_EQ(detail::source_token(e), row.token);
         EXPECT_EQ(element_callback(e) != nullptr, row.callback);
         EXPECT_EQ(detail::failure_list(e), row.failures);
         detail::expect_kind_fields(e, row);
-        if (depth + 1 == rows.size()) {
-            EXPECT_EQ(e->next_element, nullptr);
-        } else if (e->next_element != nullptr) {
-            EXPECT_EQ(e->next_element[1], nullptr);
-        }
     }
 }
 

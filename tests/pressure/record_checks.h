@@ -4,6 +4,7 @@
 #pragma once
 
 #include "bench/bench.h"
+#include "tests/support/record_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -63,24 +64,10 @@ inline void expect_chain(const gaugebench::Gauge& gauge, const std::vector<Expec
         SCOPED_TRACE(gauge.name() + " depth " + std::to_string(depth));
         const ExpectedElement& x = expected[depth];
         const ELEMENT_HEADER* e = gauge.elements()[depth].element;
-        EXPECT_EQ(e->element_type, x.kind);
-        EXPECT_EQ(e->resource_id, x.bitmap);
-        EXPECT_EQ(e->position.x, x.position.x);
-        EXPECT_EQ(e->position.y, x.position.y);
-        EXPECT_EQ(e->ofs.x, x.offset.x);
-        EXPECT_EQ(e->ofs.y, x.offset.y);
+        gaugetest::expect_element_place(e, gauge, x.kind, x.bitmap, x.position, x.offset, depth + 1 == expected.size());
         EXPECT_EQ(e->image_flags, x.image_flags);
-        EXPECT_EQ(e->aircraft_special_instrumentation, 0u);
-        EXPECT_EQ(e->gauge_header, gauge.header());
         EXPECT_EQ(source_token(e), x.token);
         EXPECT_EQ(has_update_callback(e), x.has_callback);
-        // One element per list: the child list holds the next element, then null.
-        if (depth + 1 < expected.size()) {
-            ASSERT_NE(e->next_element, nullptr);
-            EXPECT_EQ(e->next_element[1], nullptr);
-        } else {
-            EXPECT_EQ(e->next_element, nullptr);
-        }
         if (e->element_type == ELEMENT_TYPE_ICON) {
             EXPECT_EQ(reinterpret_cast<const ELEMENT_ICON*>(e)->num_icons, x.count);
         }
