@@ -89,37 +89,83 @@ double angle_step(double a, double b)
     return d;
 }
 
-// The direction from the pivot to each row's point of a needle's
-// calibration table, unwrapped so that neighbouring rows differ by the
-// short way round.
-std::vector<double> table_row_angles(const ELEMENT_NEEDLE& needle)
+// A needle's calibration table, each row with the direction from the pivot
+// to its point, unwrapped so that neighbouring rows differ by the short way
+// round.
+std::vector<CalibrationRow> calibration_rows(const ELEMENT_NEEDLE& needle)
 {
-    std::vector<double> angles;
+    std::vector<CalibrationRow> table;
     const NONLINEARITY* rows = needle.nonlinearity_table;
     const PIXPOINT pivot = needle.header.position;
     for (uint32_t i = 0; i < needle.nonlinearity_table_size; ++i) {
         const double direction = degrees_of(rows[i].pt.x - pivot.x, rows[i].pt.y - pivot.y);
-        angles.push_back(angles.empty() ? direction : angles.back() + angle_step(angles.back(), direction));
+        const double angle = table.empty() ? direction : table.back().angle + angle_step(table.back().angle, direction);
+        table.push_back({rows[i].value, angle});
     }
-    return angles;
+    return table;
 }
 
 // The needle angle for a value on a calibration table: the row directions
 // interpolated linearly between rows, held at the ends.
-double table_angle(const ELEMENT_NEEDLE& needle, const std::vector<double>& row_angles, double value)
+double table_angle(const CalibrationRow* rows, uint32_t count, double value)
 {
-    const NONLINEARITY* rows = needle.nonlinearity_table;
-    const size_t n = row_angles.size();
-    if (n == 1 || !(value > rows[0].value))
-        return row_angles[0];
-    for (size_t i = 1; i < n; ++i) {
+    if (count == 1 || !(value > rows[0].value))
+        return rows[0].angle;
+    for (uint32_t i = 1; i < count; ++i) {
         if (value <= rows[i].value) {
             const double span = rows[i].value - rows[i - 1].value;
             const double t = span > 0 ? (value - rows[i - 1].value) / span : 1.0;
-            return row_angles[i - 1] + (row_angles[i] - row_angles[i - 1]) * t;
+            return rows[i - 1].angle + (rows[i].angle - rows[i - 1].angle) * t;
         }
     }
-    return row_angles[n - 1];
+    return rows[count - 1].angle;
+}
+
+// An element's source variable records, in the order the host refreshes them.
+std::vector<MODULE_VAR*> source_variables(ELEMENT_HEADER* e)
+{
+    switch (e->element_type) {
+    case ELEMENT_TYPE_NEEDLE:
+        return {&reinterpret_cast<ELEMENT_NEEDLE*>(e)->source_var};
+    case ELEMENT_TYPE_ICON:
+        return {&reinterpret_cast<ELEMENT_ICON*>(e)->source_var};
+    case ELEMENT_TYPE_MOVING_IMAGE: {
+        auto* moving = reinterpret_cast<ELEMENT_MOVING_IMAGE*>(e);
+        return {&moving->x.source_var, &moving->y.source_var};
+    }
+    case ELEMENT_TYPE_SPRITE: {
+        auto* sprite = reinterpret_cast<ELEMENT_SPRITE*>(e);
+        return {&sprite->x_shift.source_var, &sprite->y_shift.source_var, &sprite->rotation.source_var};
+    }
+    default:
+        return {};
+    }
+}
+
+// A needle's shown angle after one frame: the goal at once on its first
+// frame or without a turn limit, else at most the limit's degrees toward
+// it. A goal that is not finite leaves the needle where it was.
+void turn_needle(double goal, int32_t limit_degrees, double& theta, bool& started)
+{
+    if (!(std::fabs(goal) <= 1e9)) {
+        if (!std::isfinite(goal))
+            return;
+        goal = std::fmod(goal, 360.0);  // keep far-out angles meaningful
+    }
+    if (started && limit_degrees > 0) {
+        const double limit = limit_degrees;
+        theta += std::clamp(goal - theta, -limit, limit);
+    } else {
+        theta = goal;
+        started = true;
+    }
+}
+
+// The icon image a callback's value shows, -1 for none (NaN and the
+// infinities fail one of the comparisons).
+int icon_image_of(double value, double image_count)
+{
+    return value >= 0 && value < image_count ? static_cast<int>(value) : -1;
 }
 
 }  // namespace
@@ -216,6 +262,7 @@ Gauge& Bench::add_gauge(Module& module, const std::string& gauge_name)
     auto gauge = std::make_unique<Gauge>();
     gauge->name_ = gauge_name;
     gauge->header_ = header;
+    gauge->callback_ = header->gauge_callback;
     gauge->module_ = &module;
     uint32_t depth = 0;
     for (ELEMENT_HEADER* e = gauge_background(header); e != nullptr; e = next_in_chain(e)) {
@@ -226,14 +273,7 @@ Gauge& Bench::add_gauge(Module& module, const std::string& gauge_name)
         if (depth > 1000)
             throw BenchError(module.path() + ": gauge '" + gauge_name + "' has a looping element chain");
     }
-    gauge->needle_theta_.assign(gauge->elements_.size(), 0.0);
-    gauge->needle_row_angles_.resize(gauge->elements_.size());
-    for (const ElementState& state : gauge->elements_) {
-        const auto* needle = reinterpret_cast<const ELEMENT_NEEDLE*>(state.element);
-        if (state.element->element_type == ELEMENT_TYPE_NEEDLE && needle->nonlinearity_table != nullptr)
-            gauge->needle_row_angles_[state.depth] = table_row_angles(*needle);
-    }
-    gauge->needle_started_.assign(gauge->elements_.size(), false);
+    plan_element_pass(*gauge);
     if (!gauge->elements_.empty()) {
         const uint32_t background = gauge->elements_[0].element->resource_id;
         if (module.has_bitmap(background)) {
@@ -274,8 +314,8 @@ void Bench::set_gauge_shown(Gauge& gauge, bool shown) { gauge.shown = shown; }
 
 void Bench::send_service(Gauge& gauge, int32_t service, uintptr_t extra)
 {
-    if (gauge.header_->gauge_callback != nullptr)
-        gauge.header_->gauge_callback(gauge.header_, service, extra);
+    if (gauge.callback_ != nullptr)
+        gauge.callback_(gauge.header_, service, extra);
 }
 
 void Bench::run_frame()
@@ -301,85 +341,118 @@ void Bench::run_seconds(double seconds)
     run_frames(static_cast<int>(std::lround(seconds * kFramesPerSecond)));
 }
 
-void Bench::element_pass(Gauge& gauge)
+void Bench::plan_element_pass(Gauge& gauge)
 {
-    for (ElementState& state : gauge.elements_) {
+    gauge.steps_.reserve(gauge.elements_.size());
+    for (const ElementState& state : gauge.elements_) {
         ELEMENT_HEADER* e = state.element;
-        state.has_value = false;
+        Gauge::ElementStep step{};
+        step.kind = Gauge::StepKind::Other;
         switch (e->element_type) {
         case ELEMENT_TYPE_NEEDLE: {
             auto* needle = reinterpret_cast<ELEMENT_NEEDLE*>(e);
-            if (needle->source_var.id != 0)
-                on_lookup_var(&needle->source_var);
-            if (needle->update_cb != nullptr) {
-                state.value = needle->update_cb(needle);
-                state.has_value = true;
-            } else {
-                state.value = needle->source_var.var_value.n;
+            step.kind = Gauge::StepKind::Needle;
+            step.needle = {needle->update_cb, needle->max_degrees_per_tick, 0, 0, false};
+            if (needle->nonlinearity_table != nullptr && needle->nonlinearity_table_size > 0) {
+                const std::vector<CalibrationRow> table = calibration_rows(*needle);
+                step.needle.first_row = static_cast<uint32_t>(gauge.rows_.size());
+                step.needle.row_count = static_cast<uint32_t>(table.size());
+                gauge.rows_.insert(gauge.rows_.end(), table.begin(), table.end());
             }
-            const std::vector<double>& row_angles = gauge.needle_row_angles_[state.depth];
-            double goal = row_angles.empty() ? state.value : table_angle(*needle, row_angles, state.value);
-            double& theta = gauge.needle_theta_[state.depth];
-            if (std::isfinite(goal)) {
-                if (std::fabs(goal) > 1e9)
-                    goal = std::fmod(goal, 360.0);  // keep far-out angles meaningful
-                if (!gauge.needle_started_[state.depth]) {
-                    theta = goal;
-                    gauge.needle_started_[state.depth] = true;
-                } else if (needle->max_degrees_per_tick > 0) {
-                    const double limit = needle->max_degrees_per_tick;
-                    theta += std::clamp(goal - theta, -limit, limit);
-                } else {
-                    theta = goal;
-                }
-            }
-            state.needle_angle_deg = theta;
             break;
         }
         case ELEMENT_TYPE_ICON: {
             auto* icon = reinterpret_cast<ELEMENT_ICON*>(e);
-            if (icon->source_var.id != 0)
-                on_lookup_var(&icon->source_var);
-            state.value = 0;
-            if (icon->update_cb != nullptr) {
-                state.value = icon->update_cb(icon);
-                state.has_value = true;
-            }
-            const double v = state.value;
-            state.icon_image = (std::isfinite(v) && v >= 0 && v < static_cast<double>(icon->num_icons == 0 ? 1 : icon->num_icons))
-                                   ? static_cast<int>(v)
-                                   : -1;
+            step.kind = Gauge::StepKind::Icon;
+            step.icon = {icon->update_cb, icon->num_icons == 0 ? 1.0 : static_cast<double>(icon->num_icons)};
             break;
         }
         case ELEMENT_TYPE_MOVING_IMAGE: {
             auto* moving = reinterpret_cast<ELEMENT_MOVING_IMAGE*>(e);
-            if (moving->x.source_var.id != 0)
-                on_lookup_var(&moving->x.source_var);
-            if (moving->y.source_var.id != 0)
-                on_lookup_var(&moving->y.source_var);
-            state.value = moving->update_x_cb != nullptr ? moving->update_x_cb(moving) : moving->x.source_var.var_value.n;
-            state.value_y = moving->update_y_cb != nullptr ? moving->update_y_cb(moving) : moving->y.source_var.var_value.n;
-            state.has_value = moving->update_x_cb != nullptr || moving->update_y_cb != nullptr;
+            step.kind = Gauge::StepKind::MovingImage;
+            step.moving = {moving->update_x_cb, moving->update_y_cb};
             break;
         }
         case ELEMENT_TYPE_SPRITE: {
             auto* sprite = reinterpret_cast<ELEMENT_SPRITE*>(e);
-            for (SPRITE_PART* part : {&sprite->x_shift, &sprite->y_shift, &sprite->rotation})
-                if (part->source_var.id != 0)
-                    on_lookup_var(&part->source_var);
-            if (sprite->update_x_cb != nullptr)
-                sprite->update_x_cb(sprite);
-            if (sprite->update_y_cb != nullptr)
-                sprite->update_y_cb(sprite);
-            state.value = sprite->update_rotation_cb != nullptr ? sprite->update_rotation_cb(sprite)
-                                                                : sprite->rotation.source_var.var_value.n;
-            state.has_value = sprite->update_rotation_cb != nullptr;
+            step.kind = Gauge::StepKind::Sprite;
+            step.sprite = {sprite->update_x_cb, sprite->update_y_cb, sprite->update_rotation_cb};
             break;
         }
         default:
             break;
         }
-        state.hidden = (e->image_flags & IMAGE_HIDDEN) != 0;
+        const std::vector<MODULE_VAR*> sources = source_variables(e);
+        for (size_t i = 0; i < sources.size(); ++i)
+            if (sources[i]->id != 0)
+                step.sources |= static_cast<unsigned char>(1u << i);
+        gauge.steps_.push_back(step);
+    }
+}
+
+// Per element, in chain order: its source variables refreshed in the form
+// their tokens use, then its update callbacks (hidden elements too), then
+// what it shows.
+void Bench::element_pass(Gauge& gauge)
+{
+    ElementState* state = gauge.elements_.data();
+    for (Gauge::ElementStep& step : gauge.steps_) {
+        ELEMENT_HEADER* e = state->element;
+        const auto refresh = [&](unsigned source, MODULE_VAR& var) {
+            if ((step.sources & (1u << source)) != 0)
+                variables_.fill(&var);
+        };
+        switch (step.kind) {
+        case Gauge::StepKind::Needle: {
+            auto* needle = reinterpret_cast<ELEMENT_NEEDLE*>(e);
+            refresh(0, needle->source_var);
+            Gauge::NeedleStep& plan = step.needle;
+            state->value = plan.update != nullptr ? plan.update(needle) : needle->source_var.var_value.n;
+            state->has_value = plan.update != nullptr;
+            const double goal = plan.row_count == 0 ? state->value
+                                                    : table_angle(&gauge.rows_[plan.first_row], plan.row_count, state->value);
+            turn_needle(goal, plan.limit, state->needle_angle_deg, plan.started);
+            break;
+        }
+        case Gauge::StepKind::Icon: {
+            auto* icon = reinterpret_cast<ELEMENT_ICON*>(e);
+            refresh(0, icon->source_var);
+            const Gauge::IconStep& plan = step.icon;
+            state->value = plan.update != nullptr ? plan.update(icon) : 0.0;
+            state->has_value = plan.update != nullptr;
+            state->icon_image = icon_image_of(state->value, plan.image_count);
+            break;
+        }
+        case Gauge::StepKind::MovingImage: {
+            auto* moving = reinterpret_cast<ELEMENT_MOVING_IMAGE*>(e);
+            refresh(0, moving->x.source_var);
+            refresh(1, moving->y.source_var);
+            const Gauge::MovingImageStep& plan = step.moving;
+            state->value = plan.update_x != nullptr ? plan.update_x(moving) : moving->x.source_var.var_value.n;
+            state->value_y = plan.update_y != nullptr ? plan.update_y(moving) : moving->y.source_var.var_value.n;
+            state->has_value = plan.update_x != nullptr || plan.update_y != nullptr;
+            break;
+        }
+        case Gauge::StepKind::Sprite: {
+            auto* sprite = reinterpret_cast<ELEMENT_SPRITE*>(e);
+            refresh(0, sprite->x_shift.source_var);
+            refresh(1, sprite->y_shift.source_var);
+            refresh(2, sprite->rotation.source_var);
+            const Gauge::SpriteStep& plan = step.sprite;
+            if (plan.update_x != nullptr)
+                plan.update_x(sprite);
+            if (plan.update_y != nullptr)
+                plan.update_y(sprite);
+            state->value = plan.update_rotation != nullptr ? plan.update_rotation(sprite)
+                                                           : sprite->rotation.source_var.var_value.n;
+            state->has_value = plan.update_rotation != nullptr;
+            break;
+        }
+        case Gauge::StepKind::Other:
+            break;  // nothing to call; has_value stays false
+        }
+        state->hidden = (e->image_flags & IMAGE_HIDDEN) != 0;
+        ++state;
     }
 }
 

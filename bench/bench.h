@@ -30,23 +30,32 @@ namespace gaugebench {
 // What one element showed after the last element pass.
 struct ElementState {
     ELEMENT_HEADER* element = nullptr;
-    uint32_t depth = 0;
-    bool hidden = false;  // hide bit set when the pass ran
     // Raw callback results of this frame (NaN where the element has no such callback).
     double value = 0;       // needle value, icon index, sprite rotation, or moving-image x
     double value_y = 0;     // moving-image y
-    bool has_value = false; // the element has a callback (or a plain icon: image 0)
     // Needles: the angle actually shown, in degrees clockwise from the bitmap
     // as drawn, after the calibration table and the per-frame turn limit.
     double needle_angle_deg = 0;
+    uint32_t depth = 0;
     // Icons: the image shown (-1: none).
     int icon_image = 0;
+    bool hidden = false;    // hide bit set when the pass ran
+    bool has_value = false; // the element has a callback (or a plain icon: image 0)
+};
+
+// A needle's calibration table row as the bench keeps it: the row's value,
+// and the direction from the pivot to the row's point in degrees, unwrapped
+// from the table's first row on.
+struct CalibrationRow {
+    double value;
+    double angle;
 };
 
 class Bench;
 
-// One gauge placed by the bench (the host's copy of a gauge).
-class Gauge {
+// One gauge placed by the bench (the host's copy of a gauge). Aligned so
+// that what every frame reads of it shares one cache line.
+class alignas(64) Gauge {
 public:
     const std::string& name() const { return name_; }
     GAUGEHDR* header() const { return header_; }
@@ -64,18 +73,60 @@ public:
 
 private:
     friend class Bench;
-    std::string name_;
+
+    // What the element pass needs of one element, taken from the module's
+    // records when the gauge is added. The records are the module's fixed
+    // data: the chain, the element kinds, which source variables have a
+    // token, the update callbacks, the turn limits, the image counts and the
+    // calibration tables are read once; the tokens, the variable records and
+    // the hide bits every frame. The pass runs through every step every
+    // frame, so the steps are small and kept together, away from the records
+    // (which spread one element over several cache lines).
+    enum class StepKind : unsigned char { Needle, Icon, MovingImage, Sprite, Other };
+    struct NeedleStep {
+        NEEDLE_UPDATE_CALLBACK update;
+        int32_t limit;       // degrees per frame; 0 or less: none
+        uint32_t first_row;  // its calibration rows in rows_
+        uint32_t row_count;  // 0: uncalibrated
+        bool started;        // shown once, so the limit applies
+    };
+    struct IconStep {
+        ICON_UPDATE_CALLBACK update;
+        double image_count;
+    };
+    struct MovingImageStep {
+        MOVING_IMAGE_UPDATE_CALLBACK update_x;
+        MOVING_IMAGE_UPDATE_CALLBACK update_y;
+    };
+    struct SpriteStep {
+        SPRITE_UPDATE_CALLBACK update_x;
+        SPRITE_UPDATE_CALLBACK update_y;
+        SPRITE_UPDATE_CALLBACK update_rotation;
+    };
+    struct ElementStep {
+        StepKind kind;
+        // Bit i: the element's i-th source variable has a token (needles and
+        // icons have one; moving images x, y; sprites x, y, rotation).
+        unsigned char sources;
+        union {
+            NeedleStep needle;
+            IconStep icon;
+            MovingImageStep moving;
+            SpriteStep sprite;
+        };
+    };
+    // What every frame reads, within the first 64 bytes.
     GAUGEHDR* header_ = nullptr;
+    GAUGE_CALLBACK callback_ = nullptr;
+    bool shown = true;
+    std::vector<ElementStep> steps_;                // one per element, in chain order
+    std::vector<ElementState> elements_;            // likewise
+    std::vector<CalibrationRow> rows_;              // the calibrated needles' tables, one after another
+
+    std::string name_;
     Module* module_ = nullptr;
-    std::vector<ElementState> elements_;
-    std::vector<double> needle_theta_;  // per depth, shown needle angle
-    // Per depth, a calibrated needle's row directions from its pivot, in
-    // degrees, unwrapped from the first row on (the tables never change).
-    std::vector<std::vector<double>> needle_row_angles_;
-    std::vector<bool> needle_started_;
     int width_px_ = 0;
     int height_px_ = 0;
-    bool shown = true;
 };
 
 struct KeyEvent {
@@ -179,6 +230,7 @@ public:
     void on_element_service(const char* service, ELEMENT_HEADER* element, uintptr_t argument);
 
 private:
+    static void plan_element_pass(Gauge& gauge);
     void element_pass(Gauge& gauge);
     void call_handler(Gauge& gauge, const MOUSERECT* rect, int x, int y);
     void send_service(Gauge& gauge, int32_t service, uintptr_t extra);

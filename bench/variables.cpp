@@ -67,11 +67,28 @@ const VariableInfo* find_variable(const std::string& name)
     return nullptr;
 }
 
+VariableStore::SlotForm VariableStore::form_of(int32_t token)
+{
+    const VariableInfo* info = find_variable(token);
+    if (info == nullptr)
+        return SlotForm::Unknown;
+    return info->form == VarForm::Int32 ? SlotForm::Word : SlotForm::Double;
+}
+
+VariableStore::VariableStore() : flat_(kFlatTokens)
+{
+    for (int32_t token = 0; token < kFlatTokens; ++token)
+        flat_[static_cast<size_t>(token)].form = form_of(token);
+}
+
 VariableStore::Slot* VariableStore::find_slot(int32_t token)
 {
     if (token >= 0 && token < kFlatTokens)
         return &flat_[static_cast<size_t>(token)];
-    return &other_slots_[token];
+    auto [it, added] = other_slots_.try_emplace(token);
+    if (added)
+        it->second.form = form_of(token);
+    return &it->second;
 }
 
 const VariableStore::Slot* VariableStore::find_slot(int32_t token) const
@@ -108,31 +125,17 @@ uint32_t VariableStore::get_bits(int32_t token) const
     return slot == nullptr ? 0u : slot->bits;
 }
 
-void VariableStore::fill(MODULE_VAR* var) const
+void VariableStore::fill_other(MODULE_VAR* var) const
 {
     if (var == nullptr)
         return;
     const Slot* found = find_slot(var->id);
-    const Slot empty;
-    const Slot& slot = found != nullptr ? *found : empty;
-    signed char form = slot.form;
-    if (form < 0) {  // first lookup of this token: note its form once
-        const VariableInfo* info = find_variable(var->id);
-        form = info == nullptr ? 2 : (info->form == VarForm::Int32 ? 1 : 0);
-        if (found != nullptr)
-            const_cast<Slot*>(found)->form = form;
-    }
-    if (form == 2)
+    Slot unset;
+    unset.form = form_of(var->id);
+    const Slot& slot = found != nullptr ? *found : unset;
+    if (slot.form == SlotForm::Unknown)
         ++unknown_lookups_[var->id];
-    var->var_old = var->var_value;
-    var->var_value.n = 0;
-    if (form == 1) {
-        var->var_type = 1;
-        var->var_value.d = slot.bits;
-    } else {
-        var->var_type = 0;
-        var->var_value.n = slot.value;
-    }
+    deliver(*var, slot);
 }
 
 }  // namespace gaugebench

@@ -29,6 +29,8 @@ const VariableInfo* find_variable(const std::string& name);  // by name or by nu
 
 class VariableStore {
 public:
+    VariableStore();
+
     // Sets a variable; for integer-form tokens the value is truncated toward
     // zero into the 32-bit word (out-of-range values give 0x80000000).
     void set(int32_t token, double value);
@@ -36,23 +38,52 @@ public:
     void set_bits(int32_t token, uint32_t bits);
     double get(int32_t token) const;      // 0 when never set
     uint32_t get_bits(int32_t token) const;
-    // Fills a module variable record the way the host does.
-    void fill(MODULE_VAR* var) const;
+    // Fills a module variable record the way the host does. Every source
+    // variable of every element comes here every frame, so a known token of
+    // the flat table is served inline.
+    void fill(MODULE_VAR* var) const
+    {
+        if (var != nullptr && var->id >= 0 && var->id < kFlatTokens) {
+            const Slot& slot = flat_[static_cast<size_t>(var->id)];
+            if (slot.form != SlotForm::Unknown) {
+                deliver(*var, slot);
+                return;
+            }
+        }
+        fill_other(var);
+    }
     // Tokens looked up that the store does not know (reported once by tools).
     const std::map<int32_t, uint64_t>& unknown_lookups() const { return unknown_lookups_; }
 
 private:
+    enum class SlotForm : unsigned char { Double, Word, Unknown };
     struct Slot {
         double value = 0;
         uint32_t bits = 0;
-        signed char form = -1;  // -1 not yet known, else VarForm (0 double, 1 word), 2 unknown token
+        SlotForm form = SlotForm::Unknown;  // fixed by the token (known_variables())
     };
-    // Every lookup of every frame lands here: the host's small tokens sit in
-    // a flat table, any others in a map.
+    // A variable as the host hands it over: the old value kept, then either
+    // a double or a 32-bit word in the first four bytes.
+    static void deliver(MODULE_VAR& var, const Slot& slot)
+    {
+        var.var_old = var.var_value;
+        if (slot.form == SlotForm::Word) {
+            var.var_type = 1;
+            var.var_value.n = 0;
+            var.var_value.d = slot.bits;
+        } else {
+            var.var_type = 0;
+            var.var_value.n = slot.value;
+        }
+    }
+    // The host's small tokens sit in a flat table with their forms filled in
+    // up front, any others in a map.
     static constexpr int32_t kFlatTokens = 1024;
-    Slot* find_slot(int32_t token);
+    static SlotForm form_of(int32_t token);
+    Slot* find_slot(int32_t token);  // adds a slot for a token outside the table
     const Slot* find_slot(int32_t token) const;
-    std::vector<Slot> flat_ = std::vector<Slot>(kFlatTokens);
+    void fill_other(MODULE_VAR* var) const;  // unknown tokens and those outside the table
+    std::vector<Slot> flat_;
     std::map<int32_t, Slot> other_slots_;
     mutable std::map<int32_t, uint64_t> unknown_lookups_;
 };
