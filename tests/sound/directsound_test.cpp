@@ -71,9 +71,22 @@ protected:
     SoundBuffer buffer = nullptr;
 };
 
+// True when this Wine can make windows (it has a display, or its null
+// graphics driver); without one the bench's host window cannot exist.
+bool windows_can_be_made()
+{
+    HWND probe = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    if (probe == nullptr)
+        return false;
+    DestroyWindow(probe);
+    return true;
+}
+
 TEST_F(DirectSoundWarning, FindsTheHostWindowThatTheBenchMakes)
 {
     EXPECT_EQ(host_kind(), 1);  // gauge_tests.exe
+    if (!windows_can_be_made())
+        GTEST_SKIP() << "no windows can be made here (Wine has no display)";
     HostWindow window = find_host_window();
     ASSERT_NE(window, nullptr);
     char class_name[32] = {};
