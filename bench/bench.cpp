@@ -211,7 +211,7 @@ Bench::Bench()
 
 void Bench::open_host_window()
 {
-    if (host_window_ == nullptr)
+    if (host_window_ == nullptr && !host_window_turned_off())
         host_window_ = std::make_unique<HostWindow>();
 }
 

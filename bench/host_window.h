@@ -10,12 +10,23 @@
 // (sound/sound_native_probe.h).
 #pragma once
 
+#include <cstdlib>
 #include <string>
 
 namespace gaugebench {
 
 // The window class that a module looks for under this executable.
 std::string host_window_class();
+
+// True when the environment variable GAUGEBENCH_NO_HOST_WINDOW is set to
+// anything but "" or "0": the bench then makes no main window, and the
+// modules' warning sound finds none and stays silent. For machines where
+// windows cannot be made, such as Wine without a display.
+inline bool host_window_turned_off()
+{
+    const char* value = std::getenv("GAUGEBENCH_NO_HOST_WINDOW");
+    return value != nullptr && *value != '\0' && std::string(value) != "0";
+}
 
 class HostWindow {
 public:

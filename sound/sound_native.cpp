@@ -81,11 +81,19 @@ void remove_live(const void* object)
             slot = nullptr;
 }
 
-bool refused(const char* step)
+// The GAUGES_SOUND_FAIL list, read once per set-up when a device is made
+// rather than at every play and stop request.
+char refused_steps[256] = "";
+
+void read_refused_steps()
 {
     const char* list = getenv("GAUGES_SOUND_FAIL");
-    if (list == nullptr)
-        return false;
+    snprintf(refused_steps, sizeof refused_steps, "%s", list != nullptr ? list : "");
+}
+
+bool refused(const char* step)
+{
+    const char* list = refused_steps;
     const size_t n = strlen(step);
     for (const char* p = list; *p != '\0';) {
         const char* end = strchr(p, ',');
@@ -271,6 +279,7 @@ void sound_platform_free_wave(SoundWave* wave)
 int32_t sound_platform_create_device(SoundDevice* device)
 {
     *device = nullptr;
+    read_refused_steps();
     if (refused("create"))
         return kErrNoDriver;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)

@@ -11,6 +11,7 @@
 
 #if defined(_WIN32)
 
+#include "bench/host_window.h"
 #include "sound/sound.h"
 
 #include <windows.h>
@@ -71,22 +72,11 @@ protected:
     SoundBuffer buffer = nullptr;
 };
 
-// True when this Wine can make windows (it has a display, or its null
-// graphics driver); without one the bench's host window cannot exist.
-bool windows_can_be_made()
-{
-    HWND probe = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
-    if (probe == nullptr)
-        return false;
-    DestroyWindow(probe);
-    return true;
-}
-
 TEST_F(DirectSoundWarning, FindsTheHostWindowThatTheBenchMakes)
 {
     EXPECT_EQ(host_kind(), 1);  // gauge_tests.exe
-    if (!windows_can_be_made())
-        GTEST_SKIP() << "no windows can be made here (Wine has no display)";
+    if (gaugebench::host_window_turned_off())
+        GTEST_SKIP() << "the bench makes no main window here (GAUGEBENCH_NO_HOST_WINDOW)";
     HostWindow window = find_host_window();
     ASSERT_NE(window, nullptr);
     char class_name[32] = {};
