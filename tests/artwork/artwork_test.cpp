@@ -418,13 +418,10 @@ std::vector<char> file_bytes(const fs::path& p)
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
-#endif
 
+// artgen runs on the build machine only: these two are native tests.
 TEST(Artgen, WritesTheSameBytesOnEveryRun)
 {
-#ifdef _WIN32
-    GTEST_SKIP() << "artgen runs on the build machine";
-#else
     const fs::path artgen = artgen_path();
     ASSERT_TRUE(fs::exists(artgen)) << artgen;
     const gaugetest::ScratchFolder scratch("artgen_test");
@@ -443,14 +440,10 @@ TEST(Artgen, WritesTheSameBytesOnEveryRun)
         }
         EXPECT_GT(files, 3u) << module;
     }
-#endif
 }
 
 TEST(Artgen, CommandLine)
 {
-#ifdef _WIN32
-    GTEST_SKIP() << "artgen runs on the build machine";
-#else
     const std::string artgen = artgen_path().string();
     EXPECT_EQ(0, run(artgen + " --help"));
     EXPECT_EQ(0, run(artgen + " --list"));
@@ -459,7 +452,7 @@ TEST(Artgen, CommandLine)
     EXPECT_NE(0, std::system((artgen + " --module no_such_module --out /tmp/x 2>" + log.string()).c_str()));
     const std::vector<char> err = file_bytes(log);
     EXPECT_NE(std::string::npos, std::string(err.begin(), err.end()).find("no_such_module"));
-#endif
 }
+#endif
 
 }  // namespace

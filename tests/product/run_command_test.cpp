@@ -18,9 +18,6 @@ class RunCommand : public ::testing::Test {
 protected:
     void SetUp() override
     {
-#if defined(_WIN32)
-        GTEST_SKIP() << "runs the native program";
-#endif
         dist = fs::path(gaugetest::module_path("panel_gauges")).parent_path();
         scratch = std::make_unique<gaugetest::ScratchFolder>("run_command");
         folder = scratch->path();

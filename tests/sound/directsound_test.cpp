@@ -5,8 +5,10 @@
 //
 // Which audio the machine has is said by GAUGES_AUDIO_DEVICE: "null" (under
 // Wine, an ALSA null device, so DirectSound has a device that plays into
-// nothing), "none" (no audio device at all), or unset (tests that need to
-// know are skipped).
+// nothing) or "none" (no audio device at all). Unless a filter is given, the
+// program runs the tests that fit: DirectSoundNullDevice.* with "null",
+// DirectSoundNoDevice.* with "none", DirectSoundHostWindow.* unless the bench
+// makes no window (GAUGEBENCH_NO_HOST_WINDOW), and the rest always.
 #include "tests/sound/sound_fixture.h"
 
 #if defined(_WIN32)
@@ -18,6 +20,7 @@
 #include <mmsystem.h>
 #include <dsound.h>
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -29,10 +32,6 @@ std::string audio_device()
     const char* value = std::getenv("GAUGES_AUDIO_DEVICE");
     return value != nullptr ? value : "";
 }
-
-#define REQUIRE_AUDIO_DEVICE(kind)                                                              \
-    if (audio_device() != (kind))                                                               \
-    GTEST_SKIP() << "needs GAUGES_AUDIO_DEVICE=" << (kind) << " (the test run sets the device up)"
 
 // The "data" chunk of a RIFF/WAVE file, found by walking its chunks.
 std::vector<uint8_t> data_chunk_of(const ResourceBytes& file)
@@ -72,11 +71,25 @@ protected:
     SoundBuffer buffer = nullptr;
 };
 
-TEST_F(DirectSoundWarning, FindsTheHostWindowThatTheBenchMakes)
+// The same, for a machine with the stated audio device.
+template <const char* kDevice>
+class DirectSoundOn : public DirectSoundWarning {
+protected:
+    void SetUp() override
+    {
+        DirectSoundWarning::SetUp();
+        ASSERT_EQ(audio_device(), kDevice) << "run with GAUGES_AUDIO_DEVICE=" << kDevice << " and such a device";
+    }
+};
+constexpr char kNullDevice[] = "null";
+constexpr char kNoDevice[] = "none";
+using DirectSoundNullDevice = DirectSoundOn<kNullDevice>;
+using DirectSoundNoDevice = DirectSoundOn<kNoDevice>;
+using DirectSoundHostWindow = DirectSoundWarning;
+
+TEST_F(DirectSoundHostWindow, FindsTheHostWindowThatTheBenchMakes)
 {
-    EXPECT_EQ(host_kind(), 1);  // gauge_tests.exe
-    if (gaugebench::host_window_turned_off())
-        GTEST_SKIP() << "the bench makes no main window here (GAUGEBENCH_NO_HOST_WINDOW)";
+    EXPECT_EQ(host_kind(), 1);  // directsound_tests.exe
     HostWindow window = find_host_window();
     ASSERT_NE(window, nullptr);
     char class_name[32] = {};
@@ -86,9 +99,8 @@ TEST_F(DirectSoundWarning, FindsTheHostWindowThatTheBenchMakes)
 
 // The whole set-up on a real device: the buffer holds the resource's sound
 // in its format, plays looping, stops, and is released to nothing.
-TEST_F(DirectSoundWarning, SetsUpPlaysLoopingAndStopsForReal)
+TEST_F(DirectSoundNullDevice, SetsUpPlaysLoopingAndStopsForReal)
 {
-    REQUIRE_AUDIO_DEVICE("null");
     ASSERT_EQ(sound_create_device(find_host_window(), &device), 1);
     ASSERT_NE(device, nullptr);
     const std::vector<uint8_t> expected = data_chunk_of(mb.module.resource(0, "WAVE", rv_scale::rv_warning_sound_id));
@@ -140,9 +152,8 @@ TEST_F(DirectSoundWarning, SetsUpPlaysLoopingAndStopsForReal)
 }
 
 // A second set-up releases the first device and buffer before making new ones.
-TEST_F(DirectSoundWarning, SetUpAgainReleasesTheOldDeviceAndBuffer)
+TEST_F(DirectSoundNullDevice, SetUpAgainReleasesTheOldDeviceAndBuffer)
 {
-    REQUIRE_AUDIO_DEVICE("null");
     ASSERT_EQ(sound_create_device(find_host_window(), &device), 1);
     ASSERT_EQ(sound_load_wave(device, &buffer, rv_scale::rv_warning_sound_id, panel_module()), 35863u);
     IDirectSound* old_device = device;
@@ -159,9 +170,8 @@ TEST_F(DirectSoundWarning, SetUpAgainReleasesTheOldDeviceAndBuffer)
 }
 
 // A sound resource that is missing turns the sound off, with no buffer left.
-TEST_F(DirectSoundWarning, MissingResourceTurnsSoundOffWithNoBufferLeft)
+TEST_F(DirectSoundNullDevice, MissingResourceTurnsSoundOffWithNoBufferLeft)
 {
-    REQUIRE_AUDIO_DEVICE("null");
     ASSERT_EQ(sound_create_device(find_host_window(), &device), 1);
     EXPECT_EQ(sound_load_wave(device, &buffer, rv_scale::rv_warning_sound_id + 1, panel_module()), 0u);
     EXPECT_EQ(buffer, nullptr);
@@ -171,9 +181,8 @@ TEST_F(DirectSoundWarning, MissingResourceTurnsSoundOffWithNoBufferLeft)
     EXPECT_EQ(references_of(device), 1u);
 }
 
-TEST_F(DirectSoundWarning, NoDeviceTurnsSoundOffForGood)
+TEST_F(DirectSoundNoDevice, NoDeviceTurnsSoundOffForGood)
 {
-    REQUIRE_AUDIO_DEVICE("none");
     EXPECT_EQ(sound_create_device(find_host_window(), &device), 0);
     EXPECT_EQ(device, nullptr);
     EXPECT_EQ(sound_available, 0);
@@ -220,5 +229,22 @@ TEST(WarningSoundModule, TheLampWorksWithTheRealSoundLayer)
 }
 
 }  // namespace
+
+int main(int argc, char** argv)
+{
+    std::setvbuf(stdout, nullptr, _IONBF, 0);  // nothing lost if Wine brings the program down
+    testing::InitGoogleTest(&argc, argv);
+    if (testing::GTEST_FLAG(filter) == "*") {
+        std::string filter = "WaveResourceReading.*:WarningSoundModule.*";
+        if (audio_device() == kNullDevice)
+            filter += ":DirectSoundNullDevice.*";
+        if (audio_device() == kNoDevice)
+            filter += ":DirectSoundNoDevice.*";
+        if (!gaugebench::host_window_turned_off())
+            filter += ":DirectSoundHostWindow.*";
+        testing::GTEST_FLAG(filter) = filter;
+    }
+    return RUN_ALL_TESTS();
+}
 
 #endif
