@@ -197,6 +197,8 @@ TEST_F(DirectSoundNoDevice, NoDeviceTurnsSoundOffForGood)
 TEST(WaveResourceReading, TakesGoodFilesAndRefusesMalformedOnes)
 {
     for (const soundtest::WaveCase& c : soundtest::wave_cases()) {
+        if (c.ours_only)
+            continue;
         SoundWave wave{};
         const bool ok = sound_platform_read_wave_bytes(c.file.data(), uint32_t(c.file.size()), &wave);
         EXPECT_EQ(ok, c.ok) << c.what;

@@ -193,6 +193,9 @@ struct WaveCase {
     const char* what;
     std::vector<uint8_t> file;
     bool ok;
+    // What the multimedia file I/O makes of it is its own affair: Wine's
+    // refuses a RIFF chunk that claims more bytes than the file holds.
+    bool ours_only = false;
 };
 
 inline std::vector<WaveCase> wave_cases()
@@ -212,7 +215,7 @@ inline std::vector<WaveCase> wave_cases()
         {"data longer than the file", riff_file({{"fmt ", fmt}, Chunk{"data", samples, 65}}), false},
         {"data claiming 4 GB", riff_file({{"fmt ", fmt}, Chunk{"data", samples, 0xFFFFFFFF - 1}}), false},
         {"fmt claiming 4 GB", riff_file({Chunk{"fmt ", fmt, 0xFFFFFFF0}, {"data", samples}}), false},
-        {"RIFF size beyond the file", huge_riff, true},
+        {"RIFF size beyond the file", huge_riff, true, true},
         {"data shorter than it could be", riff_file({{"fmt ", fmt}, Chunk{"data", samples, 63}}), true},
         {"the warning sound's layout", warning_like_wave(), true},
     };
