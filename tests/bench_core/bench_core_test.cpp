@@ -2,21 +2,12 @@
 // the element pass, needle turn limits, variable forms, the mouse with its
 // repeat rate, and what the gauges send.
 #include "tests/support/test_support.h"
+#include "tests/fixtures/probe_log.h"
 
 #include <cmath>
 #include <string>
 
 namespace {
-
-struct ProbeLog {
-    int32_t services[64];
-    int32_t service_count;
-    int32_t icon_calls;
-    int32_t click_calls;
-    int32_t repeat_calls;
-    uint32_t last_word;
-    double last_height;
-};
 
 class ProbeTest : public ::testing::Test {
 protected:
