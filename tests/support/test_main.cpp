@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #if !defined(_WIN32)
 #include <dlfcn.h>
@@ -28,6 +29,10 @@ void keep_audio_libraries_mapped()
 int main(int argc, char** argv)
 {
     keep_audio_libraries_mapped();
+#if !defined(_WIN32)
+    // The native host window always exists; the sound tests count on it.
+    unsetenv("GAUGEBENCH_NO_HOST_WINDOW");
+#endif
     // Under Wine the output goes to a pipe, fully buffered: a test that brings
     // the program down would take the last lines with it.
     std::setvbuf(stdout, nullptr, _IONBF, 0);
