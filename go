@@ -30,7 +30,8 @@ build_native() {
 
 build_win32() {
   cmake -S . -B build/win32 -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DARTGEN_EXECUTABLE="$top/build/linux/tools/artgen" >/dev/null
+    -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DARTGEN_EXECUTABLE="$top/build/linux/tools/artgen" \
+    -DGAUGEBENCH_DEMO_BACKGROUND="$top/dist/linux/demo/panel_background.bmp" >/dev/null
   cmake --build build/win32 -j "$jobs"
 }
 
