@@ -34,11 +34,7 @@ int plot_command(const Args& args)
     };
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        auto value = [&]() -> const std::string& {
-            if (i + 1 >= args.size())
-                throw BenchError(a + " needs a value");
-            return args[++i];
-        };
+        auto value = [&]() -> const std::string& { return option_value(args, i); };
         if (a == "--columns") {
             std::stringstream list(value());
             std::string c;

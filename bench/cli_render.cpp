@@ -44,9 +44,7 @@ int render_command(const Args& args)
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&]() -> const std::string& {
-            if (i + 1 >= args.size())
-                throw BenchError(a + " needs a value (see gaugebench render --help)");
-            return args[++i];
+            return option_value(args, i, " (see gaugebench render --help)");
         };
         if (a == "--help" || a == "-h") {
             std::cout << kUsage;

@@ -43,10 +43,8 @@ int window_command(const Args& args)
     WindowScript script;
     for (size_t i = 0; i < extra.size(); ++i) {
         const std::string& a = extra[i];
-        if (i + 1 >= extra.size() && (a == "--click" || a == "--screenshot" || a == "--frames"))
-            throw BenchError(a + " needs a value");
         if (a == "--click") {
-            const std::string v = extra[++i];
+            const std::string v = option_value(extra, i);
             const size_t comma = v.find(','), at = v.find('@'), plus = v.find('+');
             if (comma == std::string::npos || at == std::string::npos || at < comma)
                 throw BenchError("--click wants X,Y@FRAME[+HOLD], got '" + v + "'");
@@ -61,13 +59,13 @@ int window_command(const Args& args)
             c.hold_frames = plus == std::string::npos ? 1 : static_cast<int>(parse_frame(a, v.substr(plus + 1)));
             script.clicks.push_back(c);
         } else if (a == "--screenshot") {
-            const std::string v = extra[++i];
+            const std::string v = option_value(extra, i);
             const size_t at = v.rfind('@');
             if (at == std::string::npos || at == 0)
                 throw BenchError("--screenshot wants FILE@FRAME, got '" + v + "'");
             script.screenshots.push_back({parse_frame(a, v.substr(at + 1)), v.substr(0, at)});
         } else if (a == "--frames") {
-            script.quit_frame = parse_frame(a, extra[++i]);
+            script.quit_frame = parse_frame(a, option_value(extra, i));
         } else {
             throw BenchError("unknown option '" + a + "' (see --help)");
         }

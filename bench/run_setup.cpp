@@ -1,5 +1,7 @@
 #include "bench/run_setup.h"
 
+#include "bench/cli.h"
+
 #include <cmath>
 #include <sstream>
 #include <sys/stat.h>
@@ -52,11 +54,7 @@ RunOptions parse_run_options(const std::vector<std::string>& args, std::vector<s
     RunOptions o;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        auto value = [&]() -> const std::string& {
-            if (i + 1 >= args.size())
-                throw BenchError(a + " needs a value");
-            return args[++i];
-        };
+        auto value = [&]() -> const std::string& { return cli::option_value(args, i); };
         if (a == "--panel")
             o.panel_path = value();
         else if (a == "--scenario")
