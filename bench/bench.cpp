@@ -76,51 +76,6 @@ ELEMENT_HEADER* next_in_chain(ELEMENT_HEADER* e)
     return e->next_element != nullptr ? e->next_element[0] : nullptr;
 }
 
-double degrees_of(double dx, double dy) { return std::atan2(dy, dx) * 180.0 / std::numbers::pi; }
-
-// Signed difference b - a folded into (-180, 180].
-double angle_step(double a, double b)
-{
-    double d = std::fmod(b - a, 360.0);
-    if (d > 180.0)
-        d -= 360.0;
-    if (d <= -180.0)
-        d += 360.0;
-    return d;
-}
-
-// A needle's calibration table, each row with the direction from the pivot
-// to its point, unwrapped so that neighbouring rows differ by the short way
-// round.
-std::vector<CalibrationRow> calibration_rows(const ELEMENT_NEEDLE& needle)
-{
-    std::vector<CalibrationRow> table;
-    const NONLINEARITY* rows = needle.nonlinearity_table;
-    const PIXPOINT pivot = needle.header.position;
-    for (uint32_t i = 0; i < needle.nonlinearity_table_size; ++i) {
-        const double direction = degrees_of(rows[i].pt.x - pivot.x, rows[i].pt.y - pivot.y);
-        const double angle = table.empty() ? direction : table.back().angle + angle_step(table.back().angle, direction);
-        table.push_back({rows[i].value, angle});
-    }
-    return table;
-}
-
-// The needle angle for a value on a calibration table: the row directions
-// interpolated linearly between rows, held at the ends.
-double table_angle(const CalibrationRow* rows, uint32_t count, double value)
-{
-    if (count == 1 || !(value > rows[0].value))
-        return rows[0].angle;
-    for (uint32_t i = 1; i < count; ++i) {
-        if (value <= rows[i].value) {
-            const double span = rows[i].value - rows[i - 1].value;
-            const double t = span > 0 ? (value - rows[i - 1].value) / span : 1.0;
-            return rows[i - 1].angle + (rows[i].angle - rows[i - 1].angle) * t;
-        }
-    }
-    return rows[count - 1].angle;
-}
-
 // An element's source variable records, in the order the host refreshes them.
 std::vector<MODULE_VAR*> source_variables(ELEMENT_HEADER* e)
 {
@@ -354,7 +309,9 @@ void Bench::plan_element_pass(Gauge& gauge)
             step.kind = Gauge::StepKind::Needle;
             step.needle = {needle->update_cb, needle->max_degrees_per_tick, 0, 0, false};
             if (needle->nonlinearity_table != nullptr && needle->nonlinearity_table_size > 0) {
-                const std::vector<CalibrationRow> table = calibration_rows(*needle);
+                const std::vector<CalibrationRow> table =
+                    calibration_rows(needle->nonlinearity_table, needle->nonlinearity_table_size,
+                                     needle->header.position.x, needle->header.position.y);
                 step.needle.first_row = static_cast<uint32_t>(gauge.rows_.size());
                 step.needle.row_count = static_cast<uint32_t>(table.size());
                 gauge.rows_.insert(gauge.rows_.end(), table.begin(), table.end());
@@ -410,7 +367,7 @@ void Bench::element_pass(Gauge& gauge)
             state->value = plan.update != nullptr ? plan.update(needle) : needle->source_var.var_value.n;
             state->has_value = plan.update != nullptr;
             const double goal = plan.row_count == 0 ? state->value
-                                                    : table_angle(&gauge.rows_[plan.first_row], plan.row_count, state->value);
+                                                    : calibrated_angle(&gauge.rows_[plan.first_row], plan.row_count, state->value);
             turn_needle(goal, plan.limit, state->needle_angle_deg, plan.started);
             break;
         }

@@ -16,6 +16,7 @@
 #include "bench/module.h"
 #include "bench/variables.h"
 
+#include "frame/calibration.h"
 #include "frame/gauge_module.h"
 
 #include <cstdint>
@@ -41,14 +42,6 @@ struct ElementState {
     int icon_image = 0;
     bool hidden = false;    // hide bit set when the pass ran
     bool has_value = false; // the element has a callback (or a plain icon: image 0)
-};
-
-// A needle's calibration table row as the bench keeps it: the row's value,
-// and the direction from the pivot to the row's point in degrees, unwrapped
-// from the table's first row on.
-struct CalibrationRow {
-    double value;
-    double angle;
 };
 
 class Bench;
