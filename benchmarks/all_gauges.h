@@ -2,7 +2,7 @@
 // switches closed, and a plausible flight state, for the cost measurements.
 #pragma once
 
-#include "bench/bench.h"
+#include "bench/host/bench.h"
 
 #include <string>
 

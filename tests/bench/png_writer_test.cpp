@@ -1,7 +1,7 @@
 // PNG output: both encoders (libpng natively, the built-in stored-block
 // encoder of the Windows build) must give files that libpng reads back
 // pixel for pixel.
-#include "bench/png_writer.h"
+#include "bench/draw/png_writer.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The renderer's geometry on tiny hand-made bitmaps: layer order and
 // transparency, needle turns, icon images, moving-image windows, sprite
 // masks, scale, night lighting and the errors for missing bitmaps.
-#include "bench/render.h"
+#include "bench/draw/render.h"
 
 #include "frame/records.h"
 

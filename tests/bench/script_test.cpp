@@ -1,7 +1,7 @@
 // Bench scripts: mistakes are reported with file, line and text before
 // anything runs; commands act on a real module (timepiece_gauges); a failed
 // expectation stops the script and says what was expected and found.
-#include "bench/script.h"
+#include "bench/run/script.h"
 
 #include "tests/support/test_support.h"
 

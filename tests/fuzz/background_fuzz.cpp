@@ -1,7 +1,7 @@
 // The panel's background bitmap reader (4, 8, 24 and 32 bits) on arbitrary
 // bytes: an image whose pixels are all there, or a BenchError, never a crash
 // or a read outside the file.
-#include "bench/panel_config.h"
+#include "bench/world/panel_config.h"
 
 #include <unistd.h>
 

@@ -6,7 +6,7 @@
 // Nothing may crash or trip a sanitizer, and as
 // long as every value set was an ordinary one, every element value must be
 // finite.
-#include "bench/bench.h"
+#include "bench/host/bench.h"
 #include "tests/fuzz/resident_modules.h"
 
 #include <fuzzer/FuzzedDataProvider.h>

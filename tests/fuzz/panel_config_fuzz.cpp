@@ -1,7 +1,7 @@
 // The panel.cfg reader on arbitrary text: a panel configuration or a
 // BenchError "FILE:LINE: message", never a crash or a sanitizer report; and a
 // configuration read is one a panel can be laid out from.
-#include "bench/panel_config.h"
+#include "bench/world/panel_config.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -2,8 +2,8 @@
 // "FILE:LINE: message", never a crash or a sanitizer report. A scenario read
 // is then flown for a few seconds by the simulated world (no gauges), since
 // whatever the reader accepts the world must be able to take.
-#include "bench/scenario.h"
-#include "bench/simulation.h"
+#include "bench/world/scenario.h"
+#include "bench/world/simulation.h"
 
 #include <string>
 

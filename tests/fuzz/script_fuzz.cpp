@@ -6,7 +6,7 @@
 // separator, a `modules` command) or run for long (more than a few thousand
 // frames, large pictures) are not run: they test the file system and the
 // clock, not the reader.
-#include "bench/script.h"
+#include "bench/run/script.h"
 #include "tests/fuzz/resident_modules.h"
 
 #include <cmath>

@@ -1,8 +1,8 @@
 // Scenario text that the TOML library cannot take safely: non-ASCII
 // characters outside comment lines are refused with the line they stand on,
 // before the library sees them (found by the scenario fuzz target).
-#include "bench/module.h"
-#include "bench/scenario.h"
+#include "bench/host/module.h"
+#include "bench/world/scenario.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // rectangle list against a table of expected child rectangles.
 #pragma once
 
-#include "bench/bench.h"
+#include "bench/host/bench.h"
 #include "tests/support/record_checks.h"
 
 #include <gtest/gtest.h>

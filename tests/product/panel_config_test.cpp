@@ -1,5 +1,5 @@
 // panel.cfg reading and panels built from it.
-#include "bench/panel_config.h"
+#include "bench/world/panel_config.h"
 #include "tests/support/test_support.h"
 
 #include <cmath>

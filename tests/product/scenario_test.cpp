@@ -1,6 +1,6 @@
 // Scenario files: what they set, and every mistake named by file and line.
-#include "bench/scenario.h"
-#include "bench/module.h"
+#include "bench/world/scenario.h"
+#include "bench/host/module.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The simulated world: radio tuning by key events, the receivers, the clock
 // variables and the flight timeline, seen through the host variables.
-#include "bench/simulation.h"
+#include "bench/world/simulation.h"
 #include "tests/support/test_support.h"
 
 namespace {

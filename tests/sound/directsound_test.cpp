@@ -13,7 +13,7 @@
 
 #if defined(_WIN32)
 
-#include "bench/host_window.h"
+#include "bench/host/host_window.h"
 #include "sound/sound.h"
 
 #include <windows.h>

@@ -4,7 +4,7 @@
 // gauge family's tests.
 #pragma once
 
-#include "bench/bench.h"
+#include "bench/host/bench.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // with one module loaded.
 #pragma once
 
-#include "bench/bench.h"
+#include "bench/host/bench.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,248 @@
+#include "bench/draw/plot.h"
+#include "bench/host/bench.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+
+namespace gaugebench {
+namespace {
+
+bool parse_cell(const std::string& s, double& v)
+{
+    if (s.empty())
+        return false;
+    char* end = nullptr;
+    v = std::strtod(s.c_str(), &end);
+    return end != nullptr && *end == '\0' && std::isfinite(v);
+}
+
+// A "nice" tick step for a range.
+double tick_step(double range, int wanted)
+{
+    const double raw = range / std::max(1, wanted);
+    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+    for (double m : {1.0, 2.0, 5.0, 10.0})
+        if (m * magnitude >= raw)
+            return m * magnitude;
+    return 10 * magnitude;
+}
+
+const double kColours[][3] = {{0.12, 0.47, 0.71}, {0.84, 0.15, 0.16}, {0.17, 0.63, 0.17}, {1.0, 0.5, 0.05},
+                              {0.58, 0.40, 0.74}, {0.55, 0.34, 0.29}, {0.89, 0.47, 0.76}, {0.5, 0.5, 0.5}};
+
+}  // namespace
+
+int TraceTable::column(const std::string& name) const
+{
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (columns[i] == name)
+            return static_cast<int>(i);
+    return -1;
+}
+
+namespace {
+std::vector<std::string> split_csv_line(const std::string& line)
+{
+    std::vector<std::string> cells;
+    std::string cell;
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < line.size() && line[i + 1] == '"')
+                cell += '"', ++i;
+            else if (c == '"')
+                quoted = false;
+            else
+                cell += c;
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            cells.push_back(cell);
+            cell.clear();
+        } else if (c != '\r') {
+            cell += c;
+        }
+    }
+    cells.push_back(cell);
+    return cells;
+}
+}  // namespace
+
+TraceTable read_trace(const std::string& path)
+{
+    std::ifstream in(path);
+    if (!in)
+        throw BenchError(path + ": cannot open the trace");
+    TraceTable t;
+    std::string line;
+    if (!std::getline(in, line) || line.empty())
+        throw BenchError(path + ":1: no header row");
+    t.columns = split_csv_line(line);
+    int number = 1;
+    while (std::getline(in, line)) {
+        ++number;
+        if (line.empty())
+            continue;
+        auto cells = split_csv_line(line);
+        if (cells.size() != t.columns.size())
+            throw BenchError(path + ":" + std::to_string(number) + ": " + std::to_string(cells.size()) +
+                             " cells where the header has " + std::to_string(t.columns.size()));
+        t.rows.push_back(std::move(cells));
+    }
+    return t;
+}
+
+
+void plot_trace(const TraceTable& table, const PlotOptions& o, const std::string& png_path)
+{
+    if (o.columns.empty())
+        throw BenchError("no columns to plot (give --columns A,B,...)");
+    const int tc = table.column(o.time_column);
+    if (tc < 0)
+        throw BenchError("the trace has no time column '" + o.time_column + "'");
+    std::vector<int> cols;
+    for (const std::string& name : o.columns) {
+        const int c = table.column(name);
+        if (c < 0) {
+            std::string known;
+            for (size_t i = 0; i < table.columns.size() && i < 40; ++i)
+                known += (i ? ", " : "") + table.columns[i];
+            if (table.columns.size() > 40)
+                known += ", ... (" + std::to_string(table.columns.size()) + " in all)";
+            throw BenchError("the trace has no column '" + name + "'; it has: " + known);
+        }
+        cols.push_back(c);
+    }
+    if (o.width < 200 || o.height < 150 || o.width > 10000 || o.height > 10000)
+        throw BenchError("plot size must be 200x150 to 10000x10000");
+    // Data range.
+    double t0 = 1e300, t1 = -1e300, v0 = 1e300, v1 = -1e300;
+    for (const auto& row : table.rows) {
+        double t = 0;
+        if (!parse_cell(row[tc], t) || t < o.from_s || t > o.to_s)
+            continue;
+        t0 = std::min(t0, t);
+        t1 = std::max(t1, t);
+        for (int c : cols) {
+            double v = 0;
+            if (parse_cell(row[c], v))
+                v0 = std::min(v0, v), v1 = std::max(v1, v);
+        }
+    }
+    if (t0 > t1 || v0 > v1)
+        throw BenchError("nothing to plot: the columns hold no numbers in the chosen time range");
+    if (t1 - t0 < 1e-9)
+        t1 = t0 + 1;
+    if (v1 - v0 < 1e-9)
+        v0 -= 1, v1 += 1;
+    const double pad = (v1 - v0) * 0.05;
+    v0 -= pad;
+    v1 += pad;
+
+    std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, o.width, o.height), cairo_surface_destroy);
+    std::unique_ptr<cairo_t, decltype(&cairo_destroy)> holder(cairo_create(surface.get()), cairo_destroy);
+    cairo_t* cr = holder.get();
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    const double left = 70, right = o.width - 20.0, top = 40, bottom = o.height - 50.0;
+    auto X = [&](double t) { return left + (t - t0) / (t1 - t0) * (right - left); };
+    auto Y = [&](double v) { return bottom - (v - v0) / (v1 - v0) * (bottom - top); };
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, 11);
+    // Grid and ticks.
+    cairo_set_line_width(cr, 1);
+    char label[64];
+    const double ts = tick_step(t1 - t0, 10), vs = tick_step(v1 - v0, 8);
+    for (double t = std::ceil(t0 / ts) * ts; t <= t1 + 1e-9; t += ts) {
+        cairo_set_source_rgb(cr, 0.9, 0.9, 0.9);
+        cairo_move_to(cr, std::round(X(t)) + 0.5, top);
+        cairo_line_to(cr, std::round(X(t)) + 0.5, bottom);
+        cairo_stroke(cr);
+        std::snprintf(label, sizeof label, "%g", t);
+        cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
+        cairo_move_to(cr, X(t) - 10, bottom + 15);
+        cairo_show_text(cr, label);
+    }
+    for (double v = std::ceil(v0 / vs) * vs; v <= v1 + 1e-9; v += vs) {
+        cairo_set_source_rgb(cr, 0.9, 0.9, 0.9);
+        cairo_move_to(cr, left, std::round(Y(v)) + 0.5);
+        cairo_line_to(cr, right, std::round(Y(v)) + 0.5);
+        cairo_stroke(cr);
+        std::snprintf(label, sizeof label, "%g", std::fabs(v) < vs * 1e-6 ? 0.0 : v);
+        cairo_text_extents_t e;
+        cairo_text_extents(cr, label, &e);
+        cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
+        cairo_move_to(cr, left - 6 - e.width, Y(v) + 4);
+        cairo_show_text(cr, label);
+    }
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_rectangle(cr, left + 0.5, top + 0.5, right - left, bottom - top);
+    cairo_stroke(cr);
+    cairo_move_to(cr, (left + right) / 2 - 20, o.height - 12.0);
+    cairo_show_text(cr, (o.time_column == "time_s" ? "time (s)" : o.time_column).c_str());
+    if (!o.title.empty()) {
+        cairo_set_font_size(cr, 14);
+        cairo_move_to(cr, left, 24);
+        cairo_show_text(cr, o.title.c_str());
+        cairo_set_font_size(cr, 11);
+    }
+    // Lines, then the legend.
+    cairo_rectangle(cr, left, top, right - left, bottom - top);
+    cairo_clip(cr);
+    cairo_set_line_width(cr, 1.5);
+    for (size_t i = 0; i < cols.size(); ++i) {
+        const double* colour = kColours[i % 8];
+        cairo_set_source_rgb(cr, colour[0], colour[1], colour[2]);
+        bool pen_down = false;
+        for (const auto& row : table.rows) {
+            double t = 0, v = 0;
+            if (!parse_cell(row[tc], t) || t < o.from_s || t > o.to_s)
+                continue;
+            if (!parse_cell(row[cols[i]], v)) {
+                pen_down = false;  // a gap
+                continue;
+            }
+            if (pen_down)
+                cairo_line_to(cr, X(t), Y(v));
+            else
+                cairo_move_to(cr, X(t), Y(v));
+            pen_down = true;
+        }
+        cairo_stroke(cr);
+    }
+    cairo_reset_clip(cr);
+    double lx = left + 10;
+    for (size_t i = 0; i < cols.size(); ++i) {
+        const double* colour = kColours[i % 8];
+        cairo_set_source_rgb(cr, colour[0], colour[1], colour[2]);
+        cairo_rectangle(cr, lx, top + 8, 14, 4);
+        cairo_fill(cr);
+        cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
+        cairo_move_to(cr, lx + 18, top + 14);
+        cairo_show_text(cr, o.columns[i].c_str());
+        cairo_text_extents_t e;
+        cairo_text_extents(cr, o.columns[i].c_str(), &e);
+        lx += 30 + e.x_advance;
+    }
+    cairo_surface_flush(surface.get());
+    const std::string part = png_path + ".part";
+    if (cairo_surface_write_to_png(surface.get(), part.c_str()) != CAIRO_STATUS_SUCCESS) {
+        std::remove(part.c_str());
+        throw BenchError(png_path + ": cannot write the plot");
+    }
+    std::remove(png_path.c_str());
+    if (std::rename(part.c_str(), png_path.c_str()) != 0) {
+        std::remove(part.c_str());
+        throw BenchError(png_path + ": cannot move the finished plot into place");
+    }
+}
+
+}  // namespace gaugebench

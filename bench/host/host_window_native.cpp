@@ -1,0 +1,57 @@
+// The host's main window natively: this process's list of open host
+// windows, which modules search through gauge_host_find_window. The function
+// is exported from the executable (see bench/CMakeLists.txt), so that a
+// module finds it with dlsym(RTLD_DEFAULT, ...).
+#include "bench/host/host_window.h"
+
+#include "sound/host_kind.h"
+
+#include <unistd.h>
+
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+namespace gaugebench {
+namespace {
+
+std::mutex windows_mutex;
+std::vector<const HostWindow*> open_windows;
+
+}  // namespace
+
+std::string host_window_class()
+{
+    char path[4096];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    path[n > 0 ? n : 0] = '\0';
+    char name[261];
+    host_file_name_of_path(path, name, sizeof name);
+    return host_window_class_of_kind(host_kind_of_file_name(name));
+}
+
+HostWindow::HostWindow(const std::string& class_name) : class_name_(class_name)
+{
+    std::lock_guard<std::mutex> lock(windows_mutex);
+    open_windows.push_back(this);
+    handle_ = this;
+}
+
+HostWindow::~HostWindow()
+{
+    std::lock_guard<std::mutex> lock(windows_mutex);
+    std::erase(open_windows, this);
+}
+
+}  // namespace gaugebench
+
+// The first open host window of the class, or null.
+extern "C" __attribute__((visibility("default"))) void* gauge_host_find_window(const char* class_name)
+{
+    using gaugebench::open_windows;
+    std::lock_guard<std::mutex> lock(gaugebench::windows_mutex);
+    for (const gaugebench::HostWindow* w : open_windows)
+        if (class_name != nullptr && w->class_name() == class_name)
+            return w->handle();
+    return nullptr;
+}

@@ -1,0 +1,57 @@
+// The host's main window on Windows: a hidden top-level window of the class
+// that modules look for. The class is registered by the first window of its
+// name and unregistered with the last.
+#include "bench/host/host_window.h"
+
+#include "sound/host_kind.h"
+
+#include <windows.h>
+
+#include <map>
+#include <mutex>
+
+namespace gaugebench {
+namespace {
+
+std::mutex class_mutex;
+std::map<std::string, int> class_users;
+
+}  // namespace
+
+std::string host_window_class()
+{
+    char path[MAX_PATH + 1] = {};
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    char drive[_MAX_DRIVE];
+    char folder[_MAX_DIR];
+    char name[_MAX_FNAME];
+    char extension[_MAX_EXT];
+    _splitpath(path, drive, folder, name, extension);
+    return host_window_class_of_kind(host_kind_of_file_name(name));
+}
+
+HostWindow::HostWindow(const std::string& class_name) : class_name_(class_name)
+{
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    std::lock_guard<std::mutex> lock(class_mutex);
+    if (class_users[class_name_]++ == 0) {
+        WNDCLASSA window_class{};
+        window_class.lpfnWndProc = DefWindowProcA;
+        window_class.hInstance = instance;
+        window_class.lpszClassName = class_name_.c_str();
+        RegisterClassA(&window_class);
+    }
+    handle_ = CreateWindowExA(0, class_name_.c_str(), "gaugebench", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
+                              640, 480, nullptr, nullptr, instance, nullptr);
+}
+
+HostWindow::~HostWindow()
+{
+    if (handle_ != nullptr)
+        DestroyWindow(static_cast<HWND>(handle_));
+    std::lock_guard<std::mutex> lock(class_mutex);
+    if (--class_users[class_name_] == 0)
+        UnregisterClassA(class_name_.c_str(), GetModuleHandleA(nullptr));
+}
+
+}  // namespace gaugebench

@@ -1,0 +1,130 @@
+#include "bench/run/run_setup.h"
+
+#include "bench/app/cli.h"
+
+#include <cmath>
+#include <sstream>
+#include <sys/stat.h>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+#ifndef GAUGEBENCH_SOURCE_DEMO_DIR
+#define GAUGEBENCH_SOURCE_DEMO_DIR ""
+#endif
+
+namespace gaugebench {
+namespace {
+
+double parse_seconds(const std::string& option, const std::string& text)
+{
+    std::istringstream in(text);
+    double v = 0;
+    in >> v;
+    if (text.empty() || in.fail() || !in.eof() || !std::isfinite(v) || v < 0 || v > 1e7)
+        throw BenchError(option + " wants seconds (a number from 0), got '" + text + "'");
+    return v;
+}
+
+bool is_directory(const std::string& path)
+{
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && (st.st_mode & S_IFDIR) != 0;
+}
+
+}  // namespace
+
+const char* const kRunOptionsHelp =
+    "  --panel FILE        panel.cfg to load (default: the demo panel)\n"
+    "  --scenario FILE     scenario (TOML) to fly (default: the demo flight)\n"
+    "  --modules DIR       folder of the gauge modules (default: gaugebench's own folder)\n"
+    "  --seconds T         simulated seconds to run (default: until the flight ends)\n"
+    "  --out DIR           output folder (default: bench-out)\n"
+    "  --pictures T1,T2..  panel pictures at these seconds (also [output] pictures)\n"
+    "  --every S           a panel picture every S seconds\n"
+    "  --fast              as fast as the machine allows (default: real time)\n"
+    "  --night             night lighting in the pictures\n"
+    "  --quiet             no progress bar\n";
+
+RunOptions parse_run_options(const std::vector<std::string>& args, std::vector<std::string>* extra)
+{
+    RunOptions o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> const std::string& { return cli::option_value(args, i); };
+        if (a == "--panel")
+            o.panel_path = value();
+        else if (a == "--scenario")
+            o.scenario_path = value();
+        else if (a == "--modules")
+            o.modules_dir = value();
+        else if (a == "--out")
+            o.out_dir = value();
+        else if (a == "--seconds")
+            o.seconds = parse_seconds(a, value());
+        else if (a == "--every")
+            o.picture_every_s = parse_seconds(a, value());
+        else if (a == "--pictures") {
+            std::stringstream list(value());
+            std::string item;
+            while (std::getline(list, item, ','))
+                o.picture_times.push_back(parse_seconds(a, item));
+        } else if (a == "--fast")
+            o.fast = true;
+        else if (a == "--night")
+            o.night = true;
+        else if (a == "--quiet")
+            o.progress = false;
+        else if (a == "--no-window")
+            o.no_window = true;
+        else if (extra != nullptr)
+            extra->push_back(a);
+        else
+            throw BenchError("unknown option '" + a + "' (see --help)");
+    }
+    return o;
+}
+
+std::string executable_folder()
+{
+#if defined(_WIN32)
+    char buffer[MAX_PATH] = {};
+    const DWORD n = GetModuleFileNameA(nullptr, buffer, MAX_PATH);
+    std::string path(buffer, n);
+#else
+    char buffer[4096] = {};
+    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    std::string path = n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
+#endif
+    const size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+std::string demo_folder()
+{
+    const std::string beside = executable_folder() + "/demo";
+    if (is_directory(beside))
+        return beside;
+    if (*GAUGEBENCH_SOURCE_DEMO_DIR != '\0' && is_directory(GAUGEBENCH_SOURCE_DEMO_DIR))
+        return GAUGEBENCH_SOURCE_DEMO_DIR;
+    throw BenchError("the demo folder is missing (looked in " + beside + "); give --panel and --scenario");
+}
+
+RunSetup::RunSetup(const RunOptions& o) : options(o)
+{
+    if (options.panel_path.empty())
+        options.panel_path = demo_folder() + "/panel.cfg";
+    if (options.scenario_path.empty())
+        options.scenario_path = demo_folder() + "/flight.toml";
+    if (options.modules_dir.empty())
+        options.modules_dir = executable_folder();
+    config = read_panel_config(options.panel_path);
+    scenario = read_scenario(options.scenario_path);
+    panel = std::make_unique<Panel>(bench, config, options.modules_dir);
+    sim = std::make_unique<Simulation>(bench, scenario, panel.get());
+}
+
+}  // namespace gaugebench

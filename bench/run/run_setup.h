@@ -1,0 +1,51 @@
+// What `gaugebench run`, `demo` and `window` share: their options, where the
+// modules and the demo are, and the bench, panel and simulation they build.
+#pragma once
+
+#include "bench/world/panel_config.h"
+#include "bench/world/scenario.h"
+#include "bench/world/simulation.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace gaugebench {
+
+struct RunOptions {
+    std::string panel_path;     // empty: the demo's
+    std::string scenario_path;  // empty: the demo's
+    std::string modules_dir;    // empty: the executable's folder
+    std::string out_dir = "bench-out";
+    std::optional<double> seconds;       // empty: until the flight ends (run), no end (window)
+    std::vector<double> picture_times;   // seconds
+    double picture_every_s = 0;          // 0: none
+    bool fast = false;
+    bool night = false;
+    bool progress = true;
+    bool no_window = false;  // demo: pictures and trace only
+};
+
+// Reads the options shared by run, demo and window; `extra` gets what it
+// does not know. Throws BenchError for a bad option or value.
+RunOptions parse_run_options(const std::vector<std::string>& args, std::vector<std::string>* extra = nullptr);
+extern const char* const kRunOptionsHelp;
+
+std::string executable_folder();
+// bench/demo beside the executable (copied there by the build), else the
+// source tree's.
+std::string demo_folder();
+
+// A bench with the panel loaded and the simulation set up.
+struct RunSetup {
+    explicit RunSetup(const RunOptions& options);
+    RunOptions options;
+    Bench bench;
+    PanelConfig config;
+    Scenario scenario;
+    std::unique_ptr<Panel> panel;
+    std::unique_ptr<Simulation> sim;
+};
+
+}  // namespace gaugebench

@@ -1,0 +1,46 @@
+// The trace of a run: a CSV file with one row per frame holding the main
+// host variables, every element value of every gauge and the key events and
+// window toggles of the frame. Written to FILE.part and renamed when the run
+// ends well, so a failed run never leaves a half-written trace behind.
+#pragma once
+
+#include "bench/world/panel_config.h"
+#include "bench/world/simulation.h"
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace gaugebench {
+
+// Writes `bytes` to `path` through a temporary file and a rename.
+void write_file_whole(const std::string& path, const std::string& bytes);
+
+class TraceWriter {
+public:
+    TraceWriter(const std::string& path, const Panel& panel, const Bench& bench);
+    ~TraceWriter();  // removes the unfinished file unless finish() ran
+    TraceWriter(const TraceWriter&) = delete;
+    TraceWriter& operator=(const TraceWriter&) = delete;
+
+    void write_frame(const Simulation& sim);
+    void finish();  // flushes, closes and renames into place
+    const std::vector<std::string>& columns() const { return columns_; }
+
+private:
+    struct Column {
+        const PlacedGauge* gauge;
+        uint32_t window_ident;
+        uint32_t depth;
+        bool y;  // moving image's y value
+    };
+    std::string path_;
+    std::string part_path_;
+    std::ofstream out_;
+    const Bench& bench_;
+    std::vector<Column> element_columns_;
+    std::vector<std::string> columns_;
+    bool finished_ = false;
+};
+
+}  // namespace gaugebench

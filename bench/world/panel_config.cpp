@@ -1,0 +1,434 @@
+#include "bench/world/panel_config.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace gaugebench {
+namespace {
+
+std::string trim(const std::string& s)
+{
+    size_t b = 0, e = s.size();
+    while (b < e && std::isspace(static_cast<unsigned char>(s[b])))
+        ++b;
+    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1])))
+        --e;
+    return s.substr(b, e - b);
+}
+
+std::string lower(std::string s)
+{
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string strip_comment(const std::string& line)
+{
+    size_t cut = line.size();
+    const size_t slashes = line.find("//");
+    if (slashes != std::string::npos)
+        cut = slashes;
+    const size_t semicolon = line.find(';');
+    if (semicolon != std::string::npos)
+        cut = std::min(cut, semicolon);
+    return line.substr(0, cut);
+}
+
+std::optional<long> parse_int(const std::string& text)
+{
+    const std::string t = trim(text);
+    long v = 0;
+    auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (t.empty() || ec != std::errc() || end != t.data() + t.size())
+        return std::nullopt;
+    return v;
+}
+
+std::optional<double> parse_double(const std::string& text)
+{
+    const std::string t = trim(text);
+    if (t.empty())
+        return std::nullopt;
+    std::istringstream in(t);
+    double v = 0;
+    in >> v;
+    if (in.fail() || !in.eof() || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+std::vector<std::string> split_commas(const std::string& s)
+{
+    std::vector<std::string> parts;
+    std::string part;
+    std::istringstream in(s);
+    while (std::getline(in, part, ','))
+        parts.push_back(trim(part));
+    if (!s.empty() && s.back() == ',')
+        parts.emplace_back();
+    return parts;
+}
+
+// "window07" -> 7; "gauge12" -> 12.
+std::optional<int> numbered(const std::string& key_lower, const std::string& prefix)
+{
+    if (key_lower.size() <= prefix.size() || key_lower.compare(0, prefix.size(), prefix) != 0)
+        return std::nullopt;
+    const std::string digits = key_lower.substr(prefix.size());
+    if (!std::all_of(digits.begin(), digits.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+        return std::nullopt;
+    auto v = parse_int(digits);
+    if (!v || *v > 999)
+        return std::nullopt;
+    return static_cast<int>(*v);
+}
+
+}  // namespace
+
+PanelConfig parse_panel_config(const std::string& text, const std::string& path)
+{
+    PanelConfig config;
+    config.path = path;
+    const size_t slash = path.find_last_of("/\\");
+    config.folder = slash == std::string::npos ? "." : path.substr(0, slash);
+
+    auto fail = [&](int line, const std::string& message) {
+        return BenchError(path + ":" + std::to_string(line) + ": " + message);
+    };
+
+    std::map<int, std::string> titles;
+    std::map<int, size_t> window_index;  // window number -> index in config.windows
+    std::map<std::string, uint32_t> named_idents;
+    std::set<std::string> seen_keys;
+    enum class Section { None, Titles, Window, Other } section = Section::None;
+    PanelWindowConfig* window = nullptr;
+    std::vector<bool> ident_given;
+
+    std::istringstream in(text);
+    std::string raw;
+    int line = 0;
+    while (std::getline(in, raw)) {
+        ++line;
+        if (line == 1 && raw.size() >= 3 && raw.compare(0, 3, "\xEF\xBB\xBF") == 0)
+            raw.erase(0, 3);
+        const std::string content = trim(strip_comment(raw));
+        if (content.empty())
+            continue;
+        if (content.front() == '[') {
+            if (content.back() != ']')
+                throw fail(line, "section header without ']': " + content);
+            const std::string name = lower(trim(content.substr(1, content.size() - 2)));
+            seen_keys.clear();
+            window = nullptr;
+            if (name == "window titles") {
+                section = Section::Titles;
+            } else if (auto n = numbered(name, "window")) {
+                if (window_index.count(*n))
+                    throw fail(line, "window " + std::to_string(*n) + " defined twice");
+                section = Section::Window;
+                window_index[*n] = config.windows.size();
+                config.windows.emplace_back();
+                ident_given.push_back(false);
+                window = &config.windows.back();
+                window->number = *n;
+                window->line = line;
+            } else {
+                section = Section::Other;  // views, colours and the like: not ours
+            }
+            continue;
+        }
+        const size_t eq = content.find('=');
+        if (eq == std::string::npos)
+            throw fail(line, "expected KEY=VALUE or [SECTION], got: " + content);
+        const std::string key = lower(trim(content.substr(0, eq)));
+        const std::string value = trim(content.substr(eq + 1));
+        if (key.empty())
+            throw fail(line, "empty key before '='");
+        if (section == Section::None)
+            throw fail(line, "'" + key + "' outside any section");
+        if (section == Section::Other)
+            continue;
+        if (!seen_keys.insert(key).second)
+            throw fail(line, "'" + key + "' given twice in this section");
+        if (section == Section::Titles) {
+            if (auto n = numbered(key, "window"))
+                titles[*n] = value;
+            continue;
+        }
+        // A window section.
+        if (key == "file") {
+            if (value.empty())
+                throw fail(line, "file= needs a bitmap name");
+            window->file = value;
+            window->file_line = line;
+        } else if (key == "size_mm") {
+            auto parts = split_commas(value);
+            std::optional<long> w, h;
+            if (parts.size() == 2) {
+                w = parse_int(parts[0]);
+                h = parse_int(parts[1]);
+            }
+            if (!w || !h || *w <= 0 || *h <= 0 || *w > 16384 || *h > 16384)
+                throw fail(line, "size_mm wants WIDTH,HEIGHT (positive whole numbers), got: " + value);
+            window->size_mm_x = static_cast<int>(*w);
+            window->size_mm_y = static_cast<int>(*h);
+        } else if (key == "window_size_ratio") {
+            auto r = parse_double(value);
+            if (!r || *r <= 0 || *r > 16)
+                throw fail(line, "window_size_ratio wants a number above 0 (up to 16), got: " + value);
+            window->size_ratio = *r;
+        } else if (key == "position") {
+            auto p = parse_int(value);
+            if (!p || *p < 0 || *p > 8)
+                throw fail(line, "position wants 0 to 8, got: " + value);
+            window->position = static_cast<int>(*p);
+        } else if (key == "visible") {
+            const std::string v = lower(value);
+            if (v == "1" || v == "yes" || v == "true")
+                window->visible = true;
+            else if (v == "0" || v == "no" || v == "false")
+                window->visible = false;
+            else
+                throw fail(line, "visible wants 0 or 1, got: " + value);
+        } else if (key == "ident") {
+            if (value.empty())
+                throw fail(line, "ident needs a number or a name");
+            if (auto n = parse_int(value)) {
+                if (*n < 0 || *n >= static_cast<long>(kNamedIdentBase))
+                    throw fail(line, "ident number out of range 0.." + std::to_string(kNamedIdentBase - 1) + ": " + value);
+                window->ident = static_cast<uint32_t>(*n);
+            } else {
+                const bool is_name = std::all_of(value.begin(), value.end(), [](char c) {
+                    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+                });
+                if (!is_name)
+                    throw fail(line, "ident wants a number or a name of letters, digits and '_', got: " + value);
+                auto it = named_idents.emplace(value, kNamedIdentBase + static_cast<uint32_t>(named_idents.size())).first;
+                window->ident = it->second;
+            }
+            ident_given.back() = true;
+        } else if (numbered(key, "gauge")) {
+            const size_t bang = value.find('!');
+            const std::vector<std::string> parts = split_commas(value);
+            if (bang == std::string::npos || parts.empty() || parts[0].find('!') == std::string::npos)
+                throw fail(line, "gauge line wants MODULE!GAUGE, X, Y[, WIDTH[, HEIGHT]], got: " + value);
+            GaugePlacement g;
+            g.line = line;
+            const std::string& name = parts[0];
+            g.module = trim(name.substr(0, name.find('!')));
+            g.gauge = trim(name.substr(name.find('!') + 1));
+            if (g.module.empty() || g.gauge.empty())
+                throw fail(line, "gauge line wants MODULE!GAUGE, got: " + name);
+            if (parts.size() < 3 || parts.size() > 5)
+                throw fail(line, "gauge line wants X, Y[, WIDTH[, HEIGHT]] after the name, got: " + value);
+            auto x = parse_int(parts[1]);
+            auto y = parse_int(parts[2]);
+            if (!x || !y || std::labs(*x) > 16384 || std::labs(*y) > 16384)
+                throw fail(line, "gauge position wants whole numbers, got: " + parts[1] + ", " + parts[2]);
+            g.x = static_cast<int>(*x);
+            g.y = static_cast<int>(*y);
+            for (size_t i = 3; i < parts.size(); ++i) {
+                auto v = parse_int(parts[i]);
+                if (!v || *v <= 0 || *v > 16384)
+                    throw fail(line, std::string(i == 3 ? "width" : "height") + " wants a positive whole number, got: " +
+                                         parts[i]);
+                (i == 3 ? g.width : g.height) = static_cast<int>(*v);
+            }
+            window->gauges.push_back(g);
+        }
+        // Other window keys (background_color, nomenu, zorder ...) mean nothing to the bench.
+    }
+
+    std::set<uint32_t> idents;
+    for (size_t i = 0; i < config.windows.size(); ++i) {
+        PanelWindowConfig& w = config.windows[i];
+        if (auto t = titles.find(w.number); t != titles.end())
+            w.title = t->second;
+        else
+            w.title = "Window" + std::to_string(w.number);
+        if (!ident_given[i])
+            w.ident = kNamedIdentBase + 1000 + static_cast<uint32_t>(w.number);  // no one can toggle it
+        if (!idents.insert(w.ident).second)
+            throw fail(w.line, "ident " + std::to_string(w.ident) + " used by two windows");
+        if (w.file.empty() && !w.size_mm_x)
+            throw fail(w.line, "window " + std::to_string(w.number) + " has neither file= nor size_mm=");
+    }
+    if (config.windows.empty())
+        throw fail(line, "no [WindowNN] section: the panel has no windows");
+    return config;
+}
+
+PanelConfig read_panel_config(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw BenchError(path + ": cannot open the panel configuration");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return parse_panel_config(text.str(), path);
+}
+
+RgbaImage read_bmp_file(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw BenchError("background bitmap not found: " + path);
+    std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto u32 = [&](size_t at) {
+        return static_cast<uint32_t>(data[at]) | (static_cast<uint32_t>(data[at + 1]) << 8) |
+               (static_cast<uint32_t>(data[at + 2]) << 16) | (static_cast<uint32_t>(data[at + 3]) << 24);
+    };
+    if (data.size() < 54 || data[0] != 'B' || data[1] != 'M')
+        throw BenchError(path + ": not a .bmp file");
+    const int bits = data[28] | (data[29] << 8);
+    RgbaImage image;
+    if (bits == 8 || bits == 4) {
+        Bitmap b = decode_bitmap(data.data(), data.size(), path);
+        image.width = b.width;
+        image.height = b.height;
+        image.pixels.resize(static_cast<size_t>(b.width) * b.height);
+        for (int y = 0; y < b.height; ++y)
+            for (int x = 0; x < b.width; ++x)
+                image.pixels[static_cast<size_t>(y) * b.width + x] = 0xFF000000u | b.rgb_at(x, y);
+        return image;
+    }
+    if (bits != 24 && bits != 32)
+        throw BenchError(path + ": unsupported depth " + std::to_string(bits) + " bits per pixel (want 4, 8, 24 or 32)");
+    const uint32_t offset = u32(10);
+    const int32_t width = static_cast<int32_t>(u32(18));
+    const int32_t raw_height = static_cast<int32_t>(u32(22));
+    if (u32(30) != 0 && !(bits == 32 && u32(30) == 3))
+        throw BenchError(path + ": compressed bitmaps are not supported");
+    if (width <= 0 || width > 16384 || raw_height == 0 || raw_height < -16384 || raw_height > 16384)
+        throw BenchError(path + ": bad size " + std::to_string(width) + "x" + std::to_string(raw_height));
+    const int height = raw_height < 0 ? -raw_height : raw_height;
+    const size_t row_bytes = ((static_cast<size_t>(width) * bits + 31) / 32) * 4;
+    if (offset > data.size() || offset + row_bytes * static_cast<size_t>(height) > data.size())
+        throw BenchError(path + ": pixel data cut short");
+    image.width = width;
+    image.height = height;
+    image.pixels.resize(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+        const int row = raw_height < 0 ? y : height - 1 - y;
+        const unsigned char* p = data.data() + offset + row_bytes * static_cast<size_t>(row);
+        for (int x = 0; x < width; ++x, p += bits / 8)
+            image.pixels[static_cast<size_t>(y) * width + x] =
+                0xFF000000u | (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[1]) << 8) | p[0];
+    }
+    return image;
+}
+
+std::string module_file_name(const std::string& module)
+{
+#if defined(_WIN32)
+    const std::string ext = ".gau";
+#else
+    const std::string ext = ".so";
+#endif
+    if (module.size() > 4 && (module.compare(module.size() - 4, 4, ".gau") == 0 ||
+                              module.compare(module.size() - 3, 3, ".so") == 0 ||
+                              module.compare(module.size() - 4, 4, ".dll") == 0))
+        return module.substr(0, module.find_last_of('.')) + ext;
+    return module + ext;
+}
+
+Panel::Panel(Bench& bench, const PanelConfig& config, const std::string& modules_dir) : bench_(bench)
+{
+    auto where = [&](int line) { return config.path + ":" + std::to_string(line) + ": "; };
+    for (const PanelWindowConfig& wc : config.windows) {
+        PanelWindow w;
+        w.config = wc;
+        if (!wc.file.empty()) {
+            const bool absolute = wc.file.front() == '/' || wc.file.front() == '\\' ||
+                                  (wc.file.size() > 1 && wc.file[1] == ':');
+            const std::string file = absolute ? wc.file : config.folder + "/" + wc.file;
+            try {
+                w.background = read_bmp_file(file);
+            } catch (const BenchError& e) {
+                throw BenchError(where(wc.file_line) + e.what());
+            }
+        }
+        w.design_width = wc.size_mm_x.value_or(w.background ? w.background->width : 0);
+        w.design_height = wc.size_mm_y.value_or(w.background ? w.background->height : 0);
+        w.width_px = std::max(1, static_cast<int>(std::lround(w.design_width * wc.size_ratio)));
+        w.height_px = std::max(1, static_cast<int>(std::lround(w.design_height * wc.size_ratio)));
+        for (const GaugePlacement& g : wc.gauges) {
+            const std::string file = modules_dir + "/" + module_file_name(g.module);
+            Module* module = nullptr;
+            try {
+                module = &bench.load_module(file);
+            } catch (const BenchError& e) {
+                throw BenchError(where(g.line) + "module '" + g.module + "' not loaded: " + e.what());
+            }
+            if (module->find_gauge(g.gauge) == nullptr) {
+                warnings_.push_back(where(g.line) + "warning: module " + g.module + " has no gauge '" + g.gauge +
+                                    "' (skipped)");
+                continue;
+            }
+            PlacedGauge placed;
+            placed.gauge = &bench.add_gauge(*module, g.gauge);
+            placed.module = g.module;
+            placed.x = g.x;
+            placed.y = g.y;
+            const int bw = placed.gauge->width_px(), bh = placed.gauge->height_px();
+            if ((bw <= 0 || bh <= 0) && !(g.width && g.height)) {
+                warnings_.push_back(where(g.line) + "warning: gauge " + g.module + "!" + g.gauge +
+                                    " has no background bitmap; give its width and height (using 100x100)");
+            }
+            placed.width = g.width.value_or(bw > 0 ? bw : 100);
+            if (g.height)
+                placed.height = *g.height;
+            else if (g.width && bw > 0)
+                placed.height = std::max(1, static_cast<int>(std::lround(static_cast<double>(*g.width) * bh / bw)));
+            else
+                placed.height = bh > 0 ? bh : 100;
+            w.gauges.push_back(placed);
+        }
+        bench.set_window_shown(wc.ident, wc.visible);
+        windows_.push_back(std::move(w));
+    }
+    sync_visibility();
+}
+
+const PanelWindow* Panel::window_by_ident(uint32_t ident) const
+{
+    for (const PanelWindow& w : windows_)
+        if (w.config.ident == ident)
+            return &w;
+    return nullptr;
+}
+
+void Panel::sync_visibility()
+{
+    for (const PanelWindow& w : windows_) {
+        const bool shown = bench_.window_shown(w.config.ident);
+        for (const PlacedGauge& g : w.gauges)
+            bench_.set_gauge_shown(*g.gauge, shown);
+    }
+}
+
+void Panel::screen_size(int& w, int& h) const
+{
+    w = 1;
+    h = 1;
+    for (const PanelWindow& pw : windows_) {
+        w = std::max(w, pw.width_px);
+        h = std::max(h, pw.height_px);
+    }
+}
+
+void Panel::place(const PanelWindow& w, int screen_w, int screen_h, int& x, int& y)
+{
+    const int column = w.config.position % 3, row = w.config.position / 3;
+    x = column * (screen_w - w.width_px) / 2;
+    y = row * (screen_h - w.height_px) / 2;
+}
+
+}  // namespace gaugebench

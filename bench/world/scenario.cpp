@@ -1,0 +1,393 @@
+#include "bench/world/scenario.h"
+#include "bench/host/module.h"
+
+#include <toml++/toml.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace gaugebench {
+namespace {
+
+class Reader {
+public:
+    explicit Reader(const std::string& path) : path_(path) {}
+
+    BenchError fail(const toml::node& node, const std::string& message) const
+    {
+        return fail(static_cast<int>(node.source().begin.line), message);
+    }
+    BenchError fail(int line, const std::string& message) const
+    {
+        return BenchError(path_ + ":" + std::to_string(line) + ": " + message);
+    }
+
+    const toml::table& table(const toml::node& node, const std::string& what) const
+    {
+        if (!node.is_table())
+            throw fail(node, what + " must be a table");
+        return *node.as_table();
+    }
+
+    void only_keys(const toml::table& t, const std::set<std::string>& allowed, const std::string& what) const
+    {
+        for (const auto& [key, value] : t)
+            if (!allowed.count(std::string(key.str()))) {
+                std::string list;
+                for (const auto& a : allowed)
+                    list += (list.empty() ? "" : ", ") + a;
+                throw fail(value, "unknown key '" + std::string(key.str()) + "' in " + what + " (known: " + list + ")");
+            }
+    }
+
+    double number(const toml::node& node, const std::string& what, double low, double high) const
+    {
+        std::optional<double> v;
+        if (node.is_floating_point())
+            v = node.as_floating_point()->get();
+        else if (node.is_integer())
+            v = static_cast<double>(node.as_integer()->get());
+        if (!v)
+            throw fail(node, what + " must be a number");
+        if (!std::isfinite(*v) || *v < low || *v > high) {
+            std::ostringstream m;
+            m << what << " = " << *v << " is out of range " << low << " to " << high;
+            throw fail(node, m.str());
+        }
+        return *v;
+    }
+
+    void read_number(const toml::table& t, const char* key, double& out, double low, double high) const
+    {
+        if (const toml::node* n = t.get(key))
+            out = number(*n, key, low, high);
+    }
+
+    std::string text(const toml::node& node, const std::string& what) const
+    {
+        if (!node.is_string())
+            throw fail(node, what + " must be a string");
+        return node.as_string()->get();
+    }
+
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+double parse_time(const Reader& r, const toml::node& node)
+{
+    if (!node.is_string())
+        return r.number(node, "start", 0, 86399.999);
+    const std::string s = node.as_string()->get();
+    int h = -1, m = -1, sec = 0;
+    char c1 = 0, c2 = ':';
+    std::istringstream in(s);
+    in >> h >> c1 >> m;
+    if (!in.eof())
+        in >> c2 >> sec;
+    if (in.fail() || !in.eof() || c1 != ':' || c2 != ':' || h < 0 || h > 23 || m < 0 || m > 59 || sec < 0 || sec > 59)
+        throw r.fail(node, "start wants \"HH:MM\" or \"HH:MM:SS\", got \"" + s + "\"");
+    return h * 3600.0 + m * 60.0 + sec;
+}
+
+FlightStep read_step(const Reader& r, const toml::node& node, size_t index)
+{
+    const std::string what = "flight step " + std::to_string(index + 1);
+    const toml::table& t = r.table(node, what);
+    FlightStep step;
+    step.line = static_cast<int>(node.source().begin.line);
+    static const std::set<std::string> commands = {"turn_to", "climb_to", "descend_to", "hold",  "fly_to", "intercept",
+                                                   "speed",   "click",    "key",        "set",   "toggle_window",
+                                                   "picture"};
+    std::string command;
+    for (const auto& [key, value] : t)
+        if (commands.count(std::string(key.str()))) {
+            if (!command.empty())
+                throw r.fail(value, what + " has two commands: " + command + " and " + std::string(key.str()));
+            command = key.str();
+        }
+    if (command.empty())
+        throw r.fail(node, what + " has no command (one of turn_to, climb_to, descend_to, hold, fly_to, intercept, "
+                              "speed, click, key, set, toggle_window, picture)");
+    const toml::node& v = *t.get(command);
+    using K = FlightStep::Kind;
+    if (command == "turn_to") {
+        step.kind = K::TurnTo;
+        step.value = r.number(v, command, 0, 360);
+        r.only_keys(t, {"turn_to", "rate", "direction"}, what);
+        r.read_number(t, "rate", step.rate, 0.1, 30);
+        if (const toml::node* d = t.get("direction")) {
+            const std::string dir = r.text(*d, "direction");
+            if (dir != "left" && dir != "right")
+                throw r.fail(*d, "direction wants \"left\" or \"right\", got \"" + dir + "\"");
+            step.direction = dir == "left" ? -1 : 1;
+        }
+    } else if (command == "climb_to" || command == "descend_to") {
+        step.kind = K::ClimbTo;
+        step.value = r.number(v, command, -500, 15000);
+        r.only_keys(t, {command, "rate"}, what);
+        r.read_number(t, "rate", step.rate, 0.1, 50);
+    } else if (command == "hold") {
+        step.kind = K::Hold;
+        step.value = r.number(v, "hold (seconds)", 0, 86400);
+        r.only_keys(t, {"hold"}, what);
+    } else if (command == "fly_to") {
+        step.kind = K::FlyTo;
+        step.name = r.text(v, command);
+        step.until = 0.5;
+        r.only_keys(t, {"fly_to", "until_km"}, what);
+        r.read_number(t, "until_km", step.until, 0.05, 1000);
+    } else if (command == "intercept") {
+        step.kind = K::Intercept;
+        step.name = r.text(v, command);
+        step.until = 30;
+        r.only_keys(t, {"intercept", "until_height_m"}, what);
+        r.read_number(t, "until_height_m", step.until, 0, 3000);
+    } else if (command == "speed") {
+        step.kind = K::Speed;
+        step.value = r.number(v, "speed (km/h)", 0, 1200);
+        r.only_keys(t, {"speed", "rate"}, what);
+        r.read_number(t, "rate", step.rate, 0.1, 100);
+    } else if (command == "click") {
+        step.kind = K::Click;
+        step.name = r.text(v, command);
+        r.only_keys(t, {"click", "x", "y", "frames", "times"}, what);
+        if (!t.get("x") || !t.get("y"))
+            throw r.fail(node, what + ": click needs x and y (gauge pixels)");
+        step.x = static_cast<int>(r.number(*t.get("x"), "x", -10000, 10000));
+        step.y = static_cast<int>(r.number(*t.get("y"), "y", -10000, 10000));
+        double frames = 0, times = 1;
+        r.read_number(t, "frames", frames, 0, 100000);
+        r.read_number(t, "times", times, 1, 1000);
+        step.frames = static_cast<int>(frames);
+        step.times = static_cast<int>(times);
+    } else if (command == "key") {
+        step.kind = K::Key;
+        step.event_id = static_cast<uint32_t>(r.number(v, "key (event id)", 0x10000, 0xFFFFFFFF));
+        double value = 0;
+        r.only_keys(t, {"key", "value"}, what);
+        r.read_number(t, "value", value, 0, 0xFFFFFFFF);
+        step.event_value = static_cast<uint32_t>(value);
+    } else if (command == "set") {
+        step.kind = K::Set;
+        r.only_keys(t, {"set"}, what);
+        const toml::table& s = r.table(v, "set");
+        std::set<std::string> names(world_setting_names().begin(), world_setting_names().end());
+        r.only_keys(s, names, "set");
+        for (const auto& [key, value] : s)
+            step.settings[std::string(key.str())] = r.number(value, std::string(key.str()), -1e9, 1e9);
+        if (step.settings.empty())
+            throw r.fail(v, "set needs at least one setting");
+    } else if (command == "toggle_window") {
+        step.kind = K::ToggleWindow;
+        step.value = r.number(v, command, 0, 1e9);
+        r.only_keys(t, {"toggle_window"}, what);
+    } else {
+        step.kind = K::Picture;
+        step.name = r.text(v, command);
+        r.only_keys(t, {"picture"}, what);
+        for (char c : step.name)
+            if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-'))
+                throw r.fail(v, "picture names use letters, digits, '_' and '-': \"" + step.name + "\"");
+        if (step.name.empty())
+            throw r.fail(v, "picture needs a name");
+    }
+    return step;
+}
+
+int frequency_khz(const Reader& r, const toml::node& node, const char* what, double scale, double low, double high)
+{
+    return static_cast<int>(std::lround(r.number(node, what, low, high) * scale));
+}
+
+}  // namespace
+
+const std::vector<std::string>& world_setting_names()
+{
+    static const std::vector<std::string> names = {
+        "latitude",   "longitude", "heading",          "altitude_m",     "airspeed_kmh",
+        "vertical_speed_ms", "pitch", "bank",          "ground_elevation_m", "time_of_day_s",
+        "com_mhz",    "nav_mhz",   "adf_khz",          "pressure_inhg",  "metric"};
+    return names;
+}
+
+Scenario parse_scenario(const std::string& text, const std::string& path)
+{
+    Reader r(path);
+    // The TOML library of Debian 12 (toml++ 3.3) runs into undefined
+    // behaviour on non-ASCII characters wherever it looks for blanks (outside
+    // comments). Scenarios are therefore ASCII, but for whole-line comments.
+    int line_number = 1;
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = std::min(text.find('\n', at), text.size());
+        const size_t first = text.find_first_not_of(" \t", at);
+        const bool comment_line = first < end && text[first] == '#';
+        for (size_t i = at; i < end && !comment_line; ++i)
+            if (static_cast<unsigned char>(text[i]) >= 0x80)
+                throw r.fail(line_number, "only ASCII text is read here (a non-ASCII character at column " +
+                                              std::to_string(i - at + 1) + "); other text may stand in comment lines");
+        at = end + 1;
+        ++line_number;
+    }
+    toml::table root;
+    try {
+        root = toml::parse(text, path);
+    } catch (const toml::parse_error& e) {
+        throw r.fail(static_cast<int>(e.source().begin.line), std::string(e.description()));
+    }
+    Scenario s;
+    s.path = path;
+    r.only_keys(root, {"aircraft", "time", "settings", "radios", "ndb", "ils", "output", "flight"}, "the scenario");
+
+    if (const toml::node* n = root.get("aircraft")) {
+        const toml::table& a = r.table(*n, "[aircraft]");
+        r.only_keys(a, {"latitude", "longitude", "heading", "altitude_m", "airspeed_kmh", "vertical_speed_ms", "pitch",
+                        "bank", "ground_elevation_m"},
+                    "[aircraft]");
+        AircraftState& ac = s.aircraft;
+        r.read_number(a, "latitude", ac.latitude_deg, -89, 89);
+        r.read_number(a, "longitude", ac.longitude_deg, -180, 180);
+        r.read_number(a, "heading", ac.heading_deg, 0, 360);
+        r.read_number(a, "altitude_m", ac.altitude_m, -500, 15000);
+        r.read_number(a, "airspeed_kmh", ac.airspeed_kmh, 0, 1200);
+        r.read_number(a, "vertical_speed_ms", ac.vertical_speed_ms, -100, 100);
+        r.read_number(a, "pitch", ac.pitch_deg, -90, 90);
+        r.read_number(a, "bank", ac.bank_deg, -180, 180);
+        r.read_number(a, "ground_elevation_m", ac.ground_elevation_m, -500, 9000);
+    }
+    if (const toml::node* n = root.get("time")) {
+        const toml::table& t = r.table(*n, "[time]");
+        r.only_keys(t, {"start"}, "[time]");
+        if (const toml::node* st = t.get("start"))
+            s.start_time_s = parse_time(r, *st);
+    }
+    if (const toml::node* n = root.get("settings")) {
+        const toml::table& t = r.table(*n, "[settings]");
+        r.only_keys(t, {"units"}, "[settings]");
+        if (const toml::node* u = t.get("units")) {
+            const std::string units = r.text(*u, "units");
+            if (units != "metric" && units != "us")
+                throw r.fail(*u, "units wants \"metric\" or \"us\", got \"" + units + "\"");
+            s.metric = units == "metric";
+        }
+    }
+    if (const toml::node* n = root.get("radios")) {
+        const toml::table& t = r.table(*n, "[radios]");
+        r.only_keys(t, {"com_mhz", "nav_mhz", "adf_khz", "pressure_inhg"}, "[radios]");
+        if (const toml::node* v = t.get("com_mhz"))
+            s.com_khz = frequency_khz(r, *v, "com_mhz", 1000, 118.0, 136.975);
+        if (const toml::node* v = t.get("nav_mhz"))
+            s.nav_khz = frequency_khz(r, *v, "nav_mhz", 1000, 108.0, 117.95);
+        if (const toml::node* v = t.get("adf_khz"))
+            s.adf_khz = frequency_khz(r, *v, "adf_khz", 1, 100, 1799);
+        r.read_number(t, "pressure_inhg", s.pressure_inhg, 28.0, 31.5);
+    }
+    std::set<std::string> station_names;
+    auto station_list = [&](const char* key, auto&& read_one) {
+        const toml::node* n = root.get(key);
+        if (n == nullptr)
+            return;
+        if (!n->is_array())
+            throw r.fail(*n, std::string(key) + " must be a list: write [[" + key + "]] sections");
+        for (const toml::node& item : *n->as_array()) {
+            const toml::table& t = r.table(item, std::string("[[") + key + "]]");
+            const toml::node* name = t.get("name");
+            if (name == nullptr)
+                throw r.fail(item, std::string("[[") + key + "]] needs a name");
+            const std::string nm = r.text(*name, "name");
+            if (nm.empty() || !station_names.insert(nm).second)
+                throw r.fail(*name, "station name \"" + nm + "\" is empty or used twice");
+            for (const char* k : {"latitude", "longitude", "frequency_khz", "frequency_mhz"})
+                if (t.get(k) == nullptr && (std::string(k) != "frequency_khz" || std::string(key) == "ndb") &&
+                    (std::string(k) != "frequency_mhz" || std::string(key) == "ils"))
+                    throw r.fail(item, std::string("[[") + key + "]] \"" + nm + "\" needs " + k);
+            read_one(t, nm);
+        }
+    };
+    station_list("ndb", [&](const toml::table& t, const std::string& name) {
+        r.only_keys(t, {"name", "frequency_khz", "latitude", "longitude", "range_km"}, "[[ndb]]");
+        NdbStation st;
+        st.name = name;
+        st.frequency_khz = frequency_khz(r, *t.get("frequency_khz"), "frequency_khz", 1, 100, 1799);
+        r.read_number(t, "latitude", st.latitude_deg, -89, 89);
+        r.read_number(t, "longitude", st.longitude_deg, -180, 180);
+        r.read_number(t, "range_km", st.range_km, 1, 2000);
+        s.ndbs.push_back(st);
+    });
+    station_list("ils", [&](const toml::table& t, const std::string& name) {
+        r.only_keys(t, {"name", "frequency_mhz", "latitude", "longitude", "course", "elevation_m", "glide_slope",
+                        "runway_length_m", "range_km"},
+                    "[[ils]]");
+        IlsStation st;
+        st.name = name;
+        st.frequency_khz = frequency_khz(r, *t.get("frequency_mhz"), "frequency_mhz", 1000, 108.0, 117.95);
+        r.read_number(t, "latitude", st.latitude_deg, -89, 89);
+        r.read_number(t, "longitude", st.longitude_deg, -180, 180);
+        r.read_number(t, "course", st.course_deg, 0, 360);
+        r.read_number(t, "elevation_m", st.elevation_m, -500, 9000);
+        r.read_number(t, "glide_slope", st.glide_slope_deg, 1, 10);
+        r.read_number(t, "runway_length_m", st.runway_length_m, 100, 10000);
+        r.read_number(t, "range_km", st.range_km, 1, 200);
+        s.ils.push_back(st);
+    });
+    if (const toml::node* n = root.get("output")) {
+        const toml::table& t = r.table(*n, "[output]");
+        r.only_keys(t, {"pictures"}, "[output]");
+        if (const toml::node* p = t.get("pictures")) {
+            if (!p->is_array())
+                throw r.fail(*p, "pictures must be a list of seconds");
+            for (const toml::node& item : *p->as_array())
+                s.picture_times_s.push_back(r.number(item, "picture time", 0, 1e7));
+        }
+    }
+    if (const toml::node* n = root.get("flight")) {
+        if (n->is_table()) {  // [flight] steps = [ ... ]: the list after the other tables
+            r.only_keys(*n->as_table(), {"steps"}, "[flight]");
+            n = n->as_table()->get("steps");
+            if (n == nullptr)
+                throw r.fail(*root.get("flight"), "[flight] needs steps = [ ... ]");
+        }
+        if (!n->is_array())
+            throw r.fail(*n, "flight must be a list of steps: flight = [ { turn_to = 90 }, ... ]");
+        size_t index = 0;
+        for (const toml::node& item : *n->as_array())
+            s.flight.push_back(read_step(r, item, index++));
+    }
+    // Names used in the flight must exist.
+    for (const FlightStep& step : s.flight) {
+        if (step.kind == FlightStep::Kind::FlyTo) {
+            bool found = false;
+            for (const auto& st : s.ndbs)
+                found |= st.name == step.name;
+            for (const auto& st : s.ils)
+                found |= st.name == step.name;
+            if (!found)
+                throw r.fail(step.line, "fly_to names no station: \"" + step.name + "\"");
+        }
+        if (step.kind == FlightStep::Kind::Intercept) {
+            bool found = false;
+            for (const auto& st : s.ils)
+                found |= st.name == step.name;
+            if (!found)
+                throw r.fail(step.line, "intercept names no [[ils]]: \"" + step.name + "\"");
+        }
+    }
+    return s;
+}
+
+Scenario read_scenario(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw BenchError(path + ": cannot open the scenario");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return parse_scenario(text.str(), path);
+}
+
+}  // namespace gaugebench
