@@ -14,6 +14,13 @@
 
 #include <cstddef>
 
+#if defined(_WIN32)
+#include <stdlib.h>
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
 inline int host_kind_of_file_name(const char* name)
 {
     std::size_t length = 0;
@@ -58,4 +65,30 @@ inline void host_file_name_of_path(const char* path, char* out, std::size_t capa
     for (const char* p = start; p < end && n + 1 < capacity; ++p)
         out[n++] = *p;
     out[n] = '\0';
+}
+
+// The file name of the running host's executable, without folder and
+// extension (on Windows as the C runtime's _splitpath gives it).
+inline void host_executable_file_name(char* out, std::size_t capacity)
+{
+    if (capacity == 0)
+        return;
+#if defined(_WIN32)
+    char path[MAX_PATH + 1] = {};
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    char drive[_MAX_DRIVE];
+    char folder[_MAX_DIR];
+    char name[_MAX_FNAME];
+    char extension[_MAX_EXT];
+    _splitpath(path, drive, folder, name, extension);
+    std::size_t n = 0;
+    for (; name[n] != '\0' && n + 1 < capacity; ++n)
+        out[n] = name[n];
+    out[n] = '\0';
+#else
+    char path[4096];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    path[n > 0 ? n : 0] = '\0';
+    host_file_name_of_path(path, out, capacity);
+#endif
 }

@@ -220,15 +220,7 @@ extern "C" GAUGE_EXPORT void gauge_sound_native_probe(NativeSoundProbe* probe)
     probe->buffer_flags = b.flags;
 }
 
-void sound_platform_host_file_name(char* out, size_t capacity)
-{
-    if (capacity == 0)
-        return;
-    char path[4096];
-    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    path[n > 0 ? n : 0] = '\0';
-    host_file_name_of_path(path, out, capacity);
-}
+void sound_platform_host_file_name(char* out, size_t capacity) { host_executable_file_name(out, capacity); }
 
 HostWindow sound_platform_find_window(const char* class_name)
 {

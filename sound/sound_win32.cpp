@@ -1,6 +1,7 @@
 // The Windows platform under the warning sound: DirectSound, the host's main
 // window, the host executable's name, and the sound resource read through
 // the multimedia file I/O from a memory file over the resource bytes.
+#include "sound/host_kind.h"
 #include "sound/sound_platform.h"
 
 #include <windows.h>
@@ -12,22 +13,7 @@
 static_assert(sizeof(DSBUFFERDESC) == 36 || sizeof(void*) != 4, "the buffer description the host's DirectSound reads");
 static_assert(sizeof(WAVEFORMATEX) == sizeof(SoundWaveFormat));
 
-void sound_platform_host_file_name(char* out, size_t capacity)
-{
-    if (capacity == 0)
-        return;
-    char path[MAX_PATH + 1] = {};
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    char drive[_MAX_DRIVE];
-    char folder[_MAX_DIR];
-    char name[_MAX_FNAME];
-    char extension[_MAX_EXT];
-    _splitpath(path, drive, folder, name, extension);
-    size_t n = 0;
-    for (; name[n] != '\0' && n + 1 < capacity; ++n)
-        out[n] = name[n];
-    out[n] = '\0';
-}
+void sound_platform_host_file_name(char* out, size_t capacity) { host_executable_file_name(out, capacity); }
 
 HostWindow sound_platform_find_window(const char* class_name) { return FindWindowA(class_name, nullptr); }
 

@@ -38,7 +38,7 @@ int render_command(const Args& args)
 {
     std::vector<std::string> positional;
     std::vector<std::pair<std::string, std::string>> sets;
-    std::string modules = program_folder();
+    std::string modules = executable_folder();
     RenderOptions options;
     long frames = 1;
     for (size_t i = 0; i < args.size(); ++i) {

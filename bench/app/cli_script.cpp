@@ -10,7 +10,7 @@ namespace gaugebench::cli {
 int script_command(const Args& args)
 {
     std::vector<std::string> files;
-    std::string modules = program_folder();
+    std::string modules = executable_folder();
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--help" || args[i] == "-h") {
             std::cout << "usage: gaugebench script FILE... [--modules DIR]\n"

@@ -22,11 +22,8 @@ std::vector<const HostWindow*> open_windows;
 
 std::string host_window_class()
 {
-    char path[4096];
-    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    path[n > 0 ? n : 0] = '\0';
     char name[261];
-    host_file_name_of_path(path, name, sizeof name);
+    host_executable_file_name(name, sizeof name);
     return host_window_class_of_kind(host_kind_of_file_name(name));
 }
 

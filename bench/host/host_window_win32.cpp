@@ -20,13 +20,8 @@ std::map<std::string, int> class_users;
 
 std::string host_window_class()
 {
-    char path[MAX_PATH + 1] = {};
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    char drive[_MAX_DRIVE];
-    char folder[_MAX_DIR];
-    char name[_MAX_FNAME];
-    char extension[_MAX_EXT];
-    _splitpath(path, drive, folder, name, extension);
+    char name[261];
+    host_executable_file_name(name, sizeof name);
     return host_window_class_of_kind(host_kind_of_file_name(name));
 }
 

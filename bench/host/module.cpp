@@ -10,6 +10,21 @@
 #endif
 
 namespace gaugebench {
+
+std::string executable_folder()
+{
+#if defined(_WIN32)
+    char path[MAX_PATH] = {};
+    const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH)
+        return ".";
+    return std::filesystem::path(path).parent_path().string();
+#else
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string(".") : self.parent_path().string();
+#endif
+}
 namespace {
 
 void* open_library(const std::string& path, std::string& error)

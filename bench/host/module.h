@@ -17,6 +17,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The folder of the running program: where gaugebench looks for the modules
+// and the demo unless told otherwise ("." when it cannot be told).
+std::string executable_folder();
+
 // A decoded palette bitmap (8 or 4 bits per pixel) as the renderer uses it.
 struct Bitmap {
     int width = 0;

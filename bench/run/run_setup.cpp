@@ -6,12 +6,6 @@
 #include <sstream>
 #include <sys/stat.h>
 
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
-
 #ifndef GAUGEBENCH_SOURCE_DEMO_DIR
 #define GAUGEBENCH_SOURCE_DEMO_DIR ""
 #endif
@@ -86,21 +80,6 @@ RunOptions parse_run_options(const std::vector<std::string>& args, std::vector<s
             throw BenchError("unknown option '" + a + "' (see --help)");
     }
     return o;
-}
-
-std::string executable_folder()
-{
-#if defined(_WIN32)
-    char buffer[MAX_PATH] = {};
-    const DWORD n = GetModuleFileNameA(nullptr, buffer, MAX_PATH);
-    std::string path(buffer, n);
-#else
-    char buffer[4096] = {};
-    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    std::string path = n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
-#endif
-    const size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? "." : path.substr(0, slash);
 }
 
 std::string demo_folder()

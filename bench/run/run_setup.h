@@ -32,7 +32,6 @@ struct RunOptions {
 RunOptions parse_run_options(const std::vector<std::string>& args, std::vector<std::string>* extra = nullptr);
 extern const char* const kRunOptionsHelp;
 
-std::string executable_folder();
 // bench/demo beside the executable (copied there by the build), else the
 // source tree's.
 std::string demo_folder();

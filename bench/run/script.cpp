@@ -12,10 +12,6 @@
 #include <ostream>
 #include <sstream>
 
-#if defined(_WIN32)
-#include <windows.h>
-#endif
-
 namespace gaugebench {
 namespace {
 
@@ -546,21 +542,6 @@ void set_variable(Bench& bench, const std::string& var, const std::string& value
         bench.set_var_bits(setting.token, setting.bits);
     else
         bench.set_var(setting.token, setting.value);
-}
-
-std::string program_folder()
-{
-#if defined(_WIN32)
-    char path[MAX_PATH] = {};
-    const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    if (n == 0 || n >= MAX_PATH)
-        return ".";
-    return fs::path(path).parent_path().string();
-#else
-    std::error_code error;
-    const fs::path self = fs::read_symlink("/proc/self/exe", error);
-    return error ? std::string(".") : self.parent_path().string();
-#endif
 }
 
 }  // namespace gaugebench

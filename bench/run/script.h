@@ -82,7 +82,5 @@ private:
 std::string module_file(const std::string& name_or_path, const std::string& modules_folder, const std::string& folder);
 // Sets a simulator variable from its script words; throws BenchError.
 void set_variable(Bench& bench, const std::string& var, const std::string& value);
-// The folder of the running gaugebench program.
-std::string program_folder();
 
 }  // namespace gaugebench
