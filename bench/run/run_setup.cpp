@@ -1,9 +1,5 @@
 #include "bench/run/run_setup.h"
 
-#include "bench/app/cli.h"
-
-#include <cmath>
-#include <sstream>
 #include <sys/stat.h>
 
 #ifndef GAUGEBENCH_SOURCE_DEMO_DIR
@@ -13,16 +9,6 @@
 namespace gaugebench {
 namespace {
 
-double parse_seconds(const std::string& option, const std::string& text)
-{
-    std::istringstream in(text);
-    double v = 0;
-    in >> v;
-    if (text.empty() || in.fail() || !in.eof() || !std::isfinite(v) || v < 0 || v > 1e7)
-        throw BenchError(option + " wants seconds (a number from 0), got '" + text + "'");
-    return v;
-}
-
 bool is_directory(const std::string& path)
 {
     struct stat st {};
@@ -30,57 +16,6 @@ bool is_directory(const std::string& path)
 }
 
 }  // namespace
-
-const char* const kRunOptionsHelp =
-    "  --panel FILE        panel.cfg to load (default: the demo panel)\n"
-    "  --scenario FILE     scenario (TOML) to fly (default: the demo flight)\n"
-    "  --modules DIR       folder of the gauge modules (default: gaugebench's own folder)\n"
-    "  --seconds T         simulated seconds to run (default: until the flight ends)\n"
-    "  --out DIR           output folder (default: bench-out)\n"
-    "  --pictures T1,T2..  panel pictures at these seconds (also [output] pictures)\n"
-    "  --every S           a panel picture every S seconds\n"
-    "  --fast              as fast as the machine allows (default: real time)\n"
-    "  --night             night lighting in the pictures\n"
-    "  --quiet             no progress bar\n";
-
-RunOptions parse_run_options(const std::vector<std::string>& args, std::vector<std::string>* extra)
-{
-    RunOptions o;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&]() -> const std::string& { return cli::option_value(args, i); };
-        if (a == "--panel")
-            o.panel_path = value();
-        else if (a == "--scenario")
-            o.scenario_path = value();
-        else if (a == "--modules")
-            o.modules_dir = value();
-        else if (a == "--out")
-            o.out_dir = value();
-        else if (a == "--seconds")
-            o.seconds = parse_seconds(a, value());
-        else if (a == "--every")
-            o.picture_every_s = parse_seconds(a, value());
-        else if (a == "--pictures") {
-            std::stringstream list(value());
-            std::string item;
-            while (std::getline(list, item, ','))
-                o.picture_times.push_back(parse_seconds(a, item));
-        } else if (a == "--fast")
-            o.fast = true;
-        else if (a == "--night")
-            o.night = true;
-        else if (a == "--quiet")
-            o.progress = false;
-        else if (a == "--no-window")
-            o.no_window = true;
-        else if (extra != nullptr)
-            extra->push_back(a);
-        else
-            throw BenchError("unknown option '" + a + "' (see --help)");
-    }
-    return o;
-}
 
 std::string demo_folder()
 {

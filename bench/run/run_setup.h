@@ -1,5 +1,7 @@
-// What `gaugebench run`, `demo` and `window` share: their options, where the
-// modules and the demo are, and the bench, panel and simulation they build.
+// What a run is, as `gaugebench run`, `demo` and `window` share it: its
+// options, where the modules and the demo are, and the bench, panel and
+// simulation it builds. (The command line that fills RunOptions is the
+// program's: bench/app/arguments.h.)
 #pragma once
 
 #include "bench/world/panel_config.h"
@@ -26,11 +28,6 @@ struct RunOptions {
     bool progress = true;
     bool no_window = false;  // demo: pictures and trace only
 };
-
-// Reads the options shared by run, demo and window; `extra` gets what it
-// does not know. Throws BenchError for a bad option or value.
-RunOptions parse_run_options(const std::vector<std::string>& args, std::vector<std::string>* extra = nullptr);
-extern const char* const kRunOptionsHelp;
 
 // bench/demo beside the executable (copied there by the build), else the
 // source tree's.
