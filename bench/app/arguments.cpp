@@ -1,28 +1,26 @@
 #include "bench/app/arguments.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 
 namespace gaugebench::cli {
-namespace {
-
-double parse_seconds(const std::string& option, const std::string& text)
-{
-    std::istringstream in(text);
-    double v = 0;
-    in >> v;
-    if (text.empty() || in.fail() || !in.eof() || !std::isfinite(v) || v < 0 || v > 1e7)
-        throw BenchError(option + " wants seconds (a number from 0), got '" + text + "'");
-    return v;
-}
-
-}  // namespace
 
 const std::string& option_value(const Args& args, size_t& i, const std::string& hint)
 {
     if (i + 1 >= args.size())
         throw BenchError(args[i] + " needs a value" + hint);
     return args[++i];
+}
+
+double number_argument(const std::string& option, const std::string& text, const NumberRange& range)
+{
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    const bool read_whole = !text.empty() && end != nullptr && *end == '\0';
+    if (!read_whole || !std::isfinite(v) || v < range.min || v > range.max || (range.whole && v != std::trunc(v)))
+        throw BenchError(option + " wants " + range.wanted + ", got '" + text + "'");
+    return v;
 }
 
 const char* const kRunOptionsHelp =
@@ -52,14 +50,14 @@ RunOptions parse_run_options(const Args& args, Args* extra)
         else if (a == "--out")
             o.out_dir = value();
         else if (a == "--seconds")
-            o.seconds = parse_seconds(a, value());
+            o.seconds = number_argument(a, value(), kSeconds);
         else if (a == "--every")
-            o.picture_every_s = parse_seconds(a, value());
+            o.picture_every_s = number_argument(a, value(), kSeconds);
         else if (a == "--pictures") {
             std::stringstream list(value());
             std::string item;
             while (std::getline(list, item, ','))
-                o.picture_times.push_back(parse_seconds(a, item));
+                o.picture_times.push_back(number_argument(a, item, kSeconds));
         } else if (a == "--fast")
             o.fast = true;
         else if (a == "--night")

@@ -1,10 +1,12 @@
-// The argument parsing the gaugebench commands share: an option's value and
-// the options of a run that run, demo and window take.
+// The argument parsing the gaugebench commands share: an option's value, a
+// number given on the command line (one rule and one error wording for all
+// of them), and the options of a run that run, demo and window take.
 #pragma once
 
 #include "bench/run/run_setup.h"
 
 #include <cstddef>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,22 @@ using Args = std::vector<std::string>;
 // The value that follows the option at args[i], moving i onto it; when the
 // option is last, a BenchError "OPTION needs a value" (with the hint after).
 const std::string& option_value(const Args& args, size_t& i, const std::string& hint = "");
+
+// What a number argument may be. `wanted` says so in the error.
+struct NumberRange {
+    const char* wanted;
+    double min = -std::numeric_limits<double>::max();
+    double max = std::numeric_limits<double>::max();
+    bool whole = false;
+};
+inline constexpr NumberRange kAnyNumber{"a number"};
+inline constexpr NumberRange kSeconds{"seconds (a number from 0)", 0, 1e7};
+// Frame numbers are counted in 64 bits; 2^53 keeps every one exact as a double.
+inline constexpr NumberRange kFrameNumber{"a frame number from 1", 1, 9007199254740992.0, true};
+
+// The whole of `text` as a finite number (decimal, or 0x hexadecimal) within
+// the range; otherwise a BenchError "OPTION wants WANTED, got 'TEXT'".
+double number_argument(const std::string& option, const std::string& text, const NumberRange& range);
 
 // Reads the options shared by run, demo and window; `extra` gets what it
 // does not know. Throws BenchError for a bad option or value.

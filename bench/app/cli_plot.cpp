@@ -24,14 +24,6 @@ int plot_command(const Args& args)
     }
     PlotOptions options;
     std::string trace_path, out_path;
-    auto number = [](const std::string& option, const std::string& text) {
-        std::istringstream in(text);
-        double v = 0;
-        in >> v;
-        if (text.empty() || in.fail() || !in.eof())
-            throw BenchError(option + " wants a number, got '" + text + "'");
-        return v;
-    };
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&]() -> const std::string& { return option_value(args, i); };
@@ -44,9 +36,9 @@ int plot_command(const Args& args)
         } else if (a == "-o" || a == "--out") {
             out_path = value();
         } else if (a == "--from") {
-            options.from_s = number(a, value());
+            options.from_s = number_argument(a, value(), kAnyNumber);
         } else if (a == "--to") {
-            options.to_s = number(a, value());
+            options.to_s = number_argument(a, value(), kAnyNumber);
         } else if (a == "--title") {
             options.title = value();
         } else if (a == "--size") {
@@ -54,8 +46,8 @@ int plot_command(const Args& args)
             const size_t x = v.find('x');
             if (x == std::string::npos)
                 throw BenchError("--size wants WIDTHxHEIGHT, got '" + v + "'");
-            options.width = static_cast<int>(number(a, v.substr(0, x)));
-            options.height = static_cast<int>(number(a, v.substr(x + 1)));
+            options.width = static_cast<int>(number_argument(a, v.substr(0, x), kAnyNumber));
+            options.height = static_cast<int>(number_argument(a, v.substr(x + 1), kAnyNumber));
         } else if (!a.empty() && a[0] == '-') {
             throw BenchError("unknown option '" + a + "' (see --help)");
         } else if (trace_path.empty()) {

@@ -5,7 +5,6 @@
 #include "bench/draw/render.h"
 #include "bench/run/script.h"
 
-#include <cstdlib>
 #include <iostream>
 
 namespace gaugebench::cli {
@@ -23,14 +22,7 @@ const char* const kUsage =
     "  --scale S       output pixels per gauge pixel (default 1)\n"
     "  --night         night lighting: only luminous and bright layers lit\n";
 
-double number_option(const std::string& option, const std::string& text)
-{
-    char* end = nullptr;
-    const double v = std::strtod(text.c_str(), &end);
-    if (text.empty() || *end != '\0')
-        throw BenchError(option + ": '" + text + "' is not a number");
-    return v;
-}
+constexpr NumberRange kFrameCount{"a whole number from 0 to 100000000", 0, 1e8, true};
 
 }  // namespace
 
@@ -50,12 +42,9 @@ int render_command(const Args& args)
             std::cout << kUsage;
             return 0;
         } else if (a == "--frames") {
-            const double n = number_option(a, value());
-            if (!(n >= 0 && n <= 1e8) || n != static_cast<double>(static_cast<long>(n)))
-                throw BenchError("--frames: a whole number from 0 to 100000000");
-            frames = static_cast<long>(n);
+            frames = static_cast<long>(number_argument(a, value(), kFrameCount));
         } else if (a == "--scale") {
-            options.scale = number_option(a, value());
+            options.scale = number_argument(a, value(), kAnyNumber);
         } else if (a == "--night") {
             options.night = true;
         } else if (a == "--modules") {

@@ -4,19 +4,13 @@
 
 #include <algorithm>
 #include <iostream>
-#include <sstream>
 
 namespace gaugebench::cli {
 namespace {
 
 uint64_t parse_frame(const std::string& option, const std::string& text)
 {
-    std::istringstream in(text);
-    uint64_t v = 0;
-    in >> v;
-    if (text.empty() || in.fail() || !in.eof() || v == 0)
-        throw BenchError(option + " wants a frame number from 1, got '" + text + "'");
-    return v;
+    return static_cast<uint64_t>(number_argument(option, text, kFrameNumber));
 }
 
 }  // namespace

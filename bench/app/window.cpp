@@ -1,4 +1,5 @@
 #include "bench/app/window.h"
+#include "bench/app/arguments.h"
 #include "bench/draw/panel_picture.h"
 #include "bench/draw/png_writer.h"
 
@@ -163,13 +164,11 @@ void Ui::key(const SDL_KeyboardEvent& k, bool down)
     const auto& vars = known_variables();
     if (editing_) {
         if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
-            char* end = nullptr;
-            const double v = std::strtod(edit_text_.c_str(), &end);
-            if (!edit_text_.empty() && end != nullptr && *end == '\0' && std::isfinite(v)) {
-                sim.pin(vars[selected_].token, v);
+            try {
+                sim.pin(vars[selected_].token, cli::number_argument(vars[selected_].name, edit_text_, cli::kAnyNumber));
                 status_ = std::string("pinned ") + vars[selected_].name + " = " + edit_text_;
-            } else {
-                status_ = "not a number: '" + edit_text_ + "'";
+            } catch (const BenchError& e) {
+                status_ = e.what();
             }
             editing_ = false;
             SDL_StopTextInput();

@@ -84,6 +84,29 @@ TEST_F(RunCommand, BadInputNamesTheLineAndWritesNothing)
     EXPECT_FALSE(fs::exists(folder / "out"));
 }
 
+TEST_F(RunCommand, BadNumbersNameTheOptionAndTheRangeItTakes)
+{
+    const struct {
+        const char* arguments;
+        const char* message;
+    } cases[] = {
+        {"run --seconds soon", "--seconds wants seconds (a number from 0), got 'soon'"},
+        {"run --seconds 20000000", "--seconds wants seconds (a number from 0), got '20000000'"},
+        {"demo --every -1", "--every wants seconds (a number from 0), got '-1'"},
+        {"run --pictures 5,x", "--pictures wants seconds (a number from 0), got 'x'"},
+        {"window --frames 0", "--frames wants a frame number from 1, got '0'"},
+        {"window --click 10,10@2.5", "--click wants a frame number from 1, got '2.5'"},
+        {"render --frames 1.5", "--frames wants a whole number from 0 to 100000000, got '1.5'"},
+        {"render --scale inf", "--scale wants a number, got 'inf'"},
+        {"plot t.csv --from 3s", "--from wants a number, got '3s'"},
+    };
+    for (const auto& c : cases) {
+        std::string errors;
+        EXPECT_NE(run(c.arguments, &errors), 0) << c.arguments;
+        EXPECT_NE(errors.find(c.message), std::string::npos) << c.arguments << ": " << errors;
+    }
+}
+
 TEST_F(RunCommand, EveryCommandHasHelp)
 {
     for (const char* command : {"run", "demo", "window", "plot"})
