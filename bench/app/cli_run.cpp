@@ -6,6 +6,7 @@
 #include "bench/draw/png_writer.h"
 #include "bench/run/run_setup.h"
 #include "bench/run/trace.h"
+#include "frame/key_events.h"
 
 #include <algorithm>
 #include <chrono>
@@ -36,7 +37,8 @@ void print_run_help(std::ostream& out, const char* command)
 {
     out << "usage: gaugebench " << command << " [OPTIONS]\n\n";
     if (std::string(command) == "demo")
-        out << "Runs the demo panel (all 24 gauges and the window-62 popup) through the demo flight, an NDB\n"
+        out << "Runs the demo panel (all 24 gauges and the window-" << panel_window::kCompassPopup
+            << " popup) through the demo flight, an NDB\n"
                "approach and an ILS approach, as fast as it can, writing pictures, trace.csv and summary.txt\n"
                "to the output folder; then opens the window when a display exists (not with --no-window).\n\n";
     else
