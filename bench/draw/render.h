@@ -4,7 +4,7 @@
 //   gaugebench::RenderOptions options;
 //   options.scale = 2.0;
 //   gaugebench::Image image = gaugebench::render_gauge(gauge, options);
-//   gaugebench::write_png("gik.png", image);      // bench/png_writer.h
+//   gaugebench::write_png("gik.png", image);      // bench/draw/png_writer.h
 //
 // The image has the size of the gauge's background bitmap times the scale.
 // Layers are drawn from the background up; elements whose hide bit is set
