@@ -46,8 +46,9 @@ int plot_command(const Args& args)
             const size_t x = v.find('x');
             if (x == std::string::npos)
                 throw BenchError("--size wants WIDTHxHEIGHT, got '" + v + "'");
-            options.width = static_cast<int>(number_argument(a, v.substr(0, x), kAnyNumber));
-            options.height = static_cast<int>(number_argument(a, v.substr(x + 1), kAnyNumber));
+            constexpr NumberRange kPicturePixels{"WIDTHxHEIGHT in whole pixels, 200x150 to 10000x10000", 0, 1e6, true};
+            options.width = static_cast<int>(number_argument(a, v.substr(0, x), kPicturePixels));
+            options.height = static_cast<int>(number_argument(a, v.substr(x + 1), kPicturePixels));
         } else if (!a.empty() && a[0] == '-') {
             throw BenchError("unknown option '" + a + "' (see --help)");
         } else if (trace_path.empty()) {

@@ -43,14 +43,12 @@ int window_command(const Args& args)
             if (comma == std::string::npos || at == std::string::npos || at < comma)
                 throw BenchError("--click wants X,Y@FRAME[+HOLD], got '" + v + "'");
             WindowScript::Click c{};
-            try {
-                c.x = std::stoi(v.substr(0, comma));
-                c.y = std::stoi(v.substr(comma + 1, at - comma - 1));
-            } catch (const std::exception&) {
-                throw BenchError("--click wants X,Y@FRAME[+HOLD], got '" + v + "'");
-            }
+            constexpr NumberRange kWindowPixel{"X,Y in whole window pixels", -100000, 100000, true};
+            c.x = static_cast<int>(number_argument(a, v.substr(0, comma), kWindowPixel));
+            c.y = static_cast<int>(number_argument(a, v.substr(comma + 1, at - comma - 1), kWindowPixel));
             c.frame = parse_frame(a, v.substr(at + 1, plus == std::string::npos ? std::string::npos : plus - at - 1));
-            c.hold_frames = plus == std::string::npos ? 1 : static_cast<int>(parse_frame(a, v.substr(plus + 1)));
+            constexpr NumberRange kHoldFrames{"a number of frames held from 1 to 1000000", 1, 1e6, true};
+            c.hold_frames = plus == std::string::npos ? 1 : static_cast<int>(number_argument(a, v.substr(plus + 1), kHoldFrames));
             script.clicks.push_back(c);
         } else if (a == "--screenshot") {
             const std::string v = option_value(extra, i);

@@ -96,9 +96,12 @@ TEST_F(RunCommand, BadNumbersNameTheOptionAndTheRangeItTakes)
         {"run --pictures 5,x", "--pictures wants seconds (a number from 0), got 'x'"},
         {"window --frames 0", "--frames wants a frame number from 1, got '0'"},
         {"window --click 10,10@2.5", "--click wants a frame number from 1, got '2.5'"},
+        {"window --click 12abc,10@2", "--click wants X,Y in whole window pixels, got '12abc'"},
+        {"window --click 10,10@2+1e12", "--click wants a number of frames held from 1 to 1000000, got '1e12'"},
         {"render --frames 1.5", "--frames wants a whole number from 0 to 100000000, got '1.5'"},
         {"render --scale inf", "--scale wants a number, got 'inf'"},
         {"plot t.csv --from 3s", "--from wants a number, got '3s'"},
+        {"plot t.csv --size 1e300x500", "--size wants WIDTHxHEIGHT in whole pixels, 200x150 to 10000x10000, got '1e300'"},
     };
     for (const auto& c : cases) {
         std::string errors;
