@@ -18,10 +18,10 @@
 #include "adf/adf_gauges.h"
 #include "adf/adf_scale.h"
 #include "adf/adf_state.h"
-#include "compass/breaker_records.h"
-#include "compass/compass_state.h"
-#include "compass/panel_power.h"
+#include "compass/adf_pointer.h"
 #include "frame/records.h"
+#include "panel/breaker_records.h"
+#include "panel/panel_power.h"
 
 // ---------------------------------------------------------------------------
 // State

@@ -9,13 +9,15 @@
 // Owns:   mode, audio switch, loop-switch release, breaker and the decoded
 //         receiver state, tuning meter angle, the pointer's error and step,
 //         the tracking and wander timers, tick_var.
-// Reads:  adf_bearing, adf_pointer_angle (GIK_2K2; the pointer is moved here
-//         too), radio_power.
+// Reads:  adf_bearing and adf_pointer_angle (GIK_2K2's, compass/adf_pointer.h;
+//         the steps move the pointer), radio_power.
+#include "adf/adf_receiver.h"
 #include "adf/adf_state.h"
-#include "compass/compass_state.h"
-#include "compass/gyro_math.h"
-#include "compass/panel_power.h"
+#include "compass/adf_pointer.h"
+#include "frame/angle_wrap.h"
 #include "frame/records.h"
+#include "frame/step_timer.h"
+#include "panel/panel_power.h"
 
 #include <math.h>
 

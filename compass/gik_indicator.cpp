@@ -16,14 +16,17 @@
 // it absorbs the aircraft's turns while the compass is unpowered (card and
 // arrow stand still) and is worked off by one degree every twelfth clock
 // second while powered, the shorter way round. Its pre-update service also
-// runs the ADF receiver steps around the alignment, in a fixed order.
-#include "adf/adf_state.h"
+// runs the ADF receiver steps around the alignment, in the order that
+// gik_pre_update below fixes.
+#include "adf/adf_receiver.h"
+#include "compass/adf_pointer.h"
 #include "compass/compass_gauges.h"
 #include "compass/compass_scale.h"
 #include "compass/compass_state.h"
-#include "compass/gyro_math.h"
-#include "compass/panel_power.h"
+#include "frame/angle_wrap.h"
 #include "frame/records.h"
+#include "frame/step_timer.h"
+#include "panel/panel_power.h"
 
 // ---------------------------------------------------------------------------
 // State
@@ -145,6 +148,19 @@ void gik_align_step()
         gik_heading_error = 0.0;
 }
 
+// The per-frame hub of the compass and the ADF: the ADF receiver's steps
+// with the compass alignment between the mode decoding and the wander. The
+// ADF works only while GIK_2K2 is on a shown panel.
+void gik_pre_update()
+{
+    adf_pointer_error_update();
+    adf_track_step();
+    adf_signal_update();
+    adf_mode_update();
+    gik_align_step();
+    adf_wander_step();
+}
+
 void GAUGE_CALL gik_gauge_callback(GAUGEHDR*, int32_t service, uintptr_t)
 {
     switch (service) {
@@ -152,12 +168,7 @@ void GAUGE_CALL gik_gauge_callback(GAUGEHDR*, int32_t service, uintptr_t)
         gik_connect();
         break;
     case PANEL_SERVICE_PRE_UPDATE:
-        adf_pointer_error_update();
-        adf_track_step();
-        adf_signal_update();
-        adf_mode_update();
-        gik_align_step();
-        adf_wander_step();
+        gik_pre_update();
         break;
     default:
         break;

@@ -16,9 +16,10 @@
 // Clicking the tape window switches between the fine and coarse tapes.
 #include "compass/compass_gauges.h"
 #include "compass/compass_state.h"
-#include "compass/gyro_math.h"
-#include "compass/panel_power.h"
+#include "frame/angle_wrap.h"
 #include "frame/records.h"
+#include "frame/step_timer.h"
+#include "panel/panel_power.h"
 
 #include <math.h>
 

@@ -13,7 +13,7 @@
 // Reads:  token 614 height above the ground (double, dial unit) as the
 //         needles' source; token 79 bank (degrees, 0 to 360) and token 77
 //         pitch (degrees) through lookup_var; bus_power and radio_power
-//         (compass/panel_power.h).
+//         (panel/panel_power.h).
 // Sends:  no key events; play and stop requests to the warning sound
 //         (sound/sound.h), set up at the lamp's pre-install and released at
 //         its pre-kill.
@@ -22,9 +22,9 @@
 #include "radio_altimeter/radio_altimeter_gauges.h"
 #include "radio_altimeter/radio_altimeter_scale.h"
 
-#include "compass/breaker_records.h"
-#include "compass/panel_power.h"
 #include "frame/records.h"
+#include "panel/breaker_records.h"
+#include "panel/panel_power.h"
 #include "sound/sound.h"
 
 #include <array>
