@@ -12,6 +12,8 @@
 #include "com_radio/com_radio_gauges.h"
 #include "com_radio/com_radio_scale.h"
 
+#include "frame/host_tokens.h"
+#include "frame/key_events.h"
 #include "frame/records.h"
 
 using namespace com_scale;
@@ -21,17 +23,12 @@ namespace {
 // ---------------------------------------------------------------------------
 // State
 
-MODULE_VAR com_frequency_var = module_var(23);
+MODULE_VAR com_frequency_var = module_var(host_token::kComFrequency);
 int com_tens = 1;
 int com_units = 2;
 int com_tenths = 3;
 int com_hundredths = 4;
 int com_switch = 1;
-
-constexpr uint32_t kComWholeDown = 0x10064;
-constexpr uint32_t kComWholeUp = 0x10065;
-constexpr uint32_t kComFractionDown = 0x10066;
-constexpr uint32_t kComFractionUp = 0x10067;
 
 // ---------------------------------------------------------------------------
 // Callbacks and handlers
@@ -59,25 +56,25 @@ double GAUGE_CALL com_switch_image_cb(ELEMENT_ICON*) { return com_switch; }
 
 BOOL32 GAUGE_CALL com_whole_down_click(MOUSECALLBACK*, uint32_t)
 {
-    host_trigger_key_event(kComWholeDown, 0);
+    host_trigger_key_event(key_event::kComWholeDown, 0);
     return 1;
 }
 
 BOOL32 GAUGE_CALL com_whole_up_click(MOUSECALLBACK*, uint32_t)
 {
-    host_trigger_key_event(kComWholeUp, 0);
+    host_trigger_key_event(key_event::kComWholeUp, 0);
     return 1;
 }
 
 BOOL32 GAUGE_CALL com_fraction_down_click(MOUSECALLBACK*, uint32_t)
 {
-    host_trigger_key_event(kComFractionDown, 0);
+    host_trigger_key_event(key_event::kComFractionDown, 0);
     return 1;
 }
 
 BOOL32 GAUGE_CALL com_fraction_up_click(MOUSECALLBACK*, uint32_t)
 {
-    host_trigger_key_event(kComFractionUp, 0);
+    host_trigger_key_event(key_event::kComFractionUp, 0);
     return 1;
 }
 

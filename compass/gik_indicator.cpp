@@ -24,6 +24,8 @@
 #include "compass/compass_scale.h"
 #include "compass/compass_state.h"
 #include "frame/angle_wrap.h"
+#include "frame/host_tokens.h"
+#include "frame/key_events.h"
 #include "frame/records.h"
 #include "frame/step_timer.h"
 #include "panel/panel_power.h"
@@ -31,8 +33,8 @@
 // ---------------------------------------------------------------------------
 // State
 
-MODULE_VAR seconds_var = module_var(5);
-MODULE_VAR minutes_var = module_var(4);
+MODULE_VAR seconds_var = module_var(host_token::kClockSeconds);
+MODULE_VAR minutes_var = module_var(host_token::kClockMinutes);
 
 double gik_heading_error = 0;
 int gik_align_direction = +1;
@@ -43,7 +45,7 @@ double adf_pointer_angle = 27.0;
 
 namespace {
 
-MODULE_VAR compass_heading_var = module_var(81);
+MODULE_VAR compass_heading_var = module_var(host_token::kCompassHeading);
 
 double gik_course_setting = 90.0;
 double gik_course_arrow_angle = 0;
@@ -51,7 +53,6 @@ StepTimer gik_align_timer = {0, 0};
 int gik_operable_a = 1;
 int gik_operable_b = 1;
 
-constexpr uint32_t kGikPanelWindow = 62;
 constexpr uint32_t kGikAlignPeriodSeconds = 12;
 
 int gik_power_product() { return gik_breaker * bus_power * gik_operable_b * gik_operable_a; }
@@ -97,7 +98,7 @@ double GAUGE_CALL gik_adf_pointer_cb(ELEMENT_NEEDLE* element)
 // ---------------------------------------------------------------------------
 // Mouse handlers
 
-BOOL32 GAUGE_CALL gik_window_click(MOUSECALLBACK*, uint32_t) { return host_panel_window_toggle(kGikPanelWindow); }
+BOOL32 GAUGE_CALL gik_window_click(MOUSECALLBACK*, uint32_t) { return host_panel_window_toggle(panel_window::kCompassPopup); }
 
 BOOL32 GAUGE_CALL gik_course_down_click(MOUSECALLBACK*, uint32_t)
 {
@@ -183,11 +184,11 @@ using namespace compass_scale;
 constexpr PIXPOINT kCentre = {kGikDialCentre, kGikDialCentre};
 
 ELEMENT_NEEDLE gik_adf_pointer = needle({8848, kCentre, {kGikPointerPivotX, kGikPointerPivotY}, FLAGS_LUMINOUS_ROTATED},
-                                        {39, gik_adf_pointer_cb}, &gik_2k2_gauge, nullptr);
+                                        {host_token::kAdfBearing, gik_adf_pointer_cb}, &gik_2k2_gauge, nullptr);
 ELEMENT_HEADER* gik_adf_pointer_list[] = {&gik_adf_pointer.header, nullptr};
 
 ELEMENT_NEEDLE gik_course_arrow = needle({8821, kCentre, {kGikArrowPivotX, kGikArrowPivotY}, FLAGS_LUMINOUS_ROTATED},
-                                         {81, gik_course_arrow_cb}, &gik_2k2_gauge, gik_adf_pointer_list);
+                                         {host_token::kCompassHeading, gik_course_arrow_cb}, &gik_2k2_gauge, gik_adf_pointer_list);
 ELEMENT_HEADER* gik_course_arrow_list[] = {&gik_course_arrow.header, nullptr};
 
 ELEMENT_ICON gik_index_marks =
@@ -198,7 +199,7 @@ ELEMENT_ICON gik_bezel = icon({8800, {0, 0}, {0, 0}, FLAGS_PLAIN}, {0, 1, nullpt
 ELEMENT_HEADER* gik_bezel_list[] = {&gik_bezel.header, nullptr};
 
 ELEMENT_SPRITE gik_card = sprite({8773, {0, 0}, kCentre, FLAGS_LUMINOUS_ROTATED},
-                                 {81, 1.0, gik_card_cb, kGikCardTextureScale, kGikCardTextureScale}, &gik_2k2_gauge,
+                                 {host_token::kCompassHeading, 1.0, gik_card_cb, kGikCardTextureScale, kGikCardTextureScale}, &gik_2k2_gauge,
                                  gik_bezel_list);
 ELEMENT_HEADER* gik_card_list[] = {&gik_card.header, nullptr};
 

@@ -9,6 +9,7 @@
 //
 // The four gauges differ only in their numbers: NeedleDial holds them and
 // NeedleDialGauge lays out the same three-element chain for each.
+#include "frame/host_tokens.h"
 #include "frame/records.h"
 #include "pressure/pressure_gauges.h"
 #include "pressure/pressure_scale.h"
@@ -116,19 +117,19 @@ constexpr int32_t kVarioMaxDegreesPerFrame = 6;
 // name, bezel, dial, needle bitmap, needle pivot; needle source: token, callback, table, rows, degrees per frame; failures
 constexpr NeedleDial kAirspeed450 = {
     "AirSpeed_US450", 9632, 9637, 9653, {27, 4},
-    {61, airspeed_450_cb, airspeed_450_table.data(), airspeed_450_table.size(), 0},
+    {host_token::kIndicatedAirspeed, airspeed_450_cb, airspeed_450_table.data(), airspeed_450_table.size(), 0},
     airspeed_failures};
 constexpr NeedleDial kAirspeed800 = {
     "AirSpeed_US800", 9632, 9648, 9653, {27, 4},
-    {61, airspeed_800_cb, airspeed_800_table.data(), airspeed_800_table.size(), 0},
+    {host_token::kIndicatedAirspeed, airspeed_800_cb, airspeed_800_table.data(), airspeed_800_table.size(), 0},
     airspeed_failures};
 constexpr NeedleDial kVario10 = {
     "VariometrVAR10", 9728, 9733, 9749, {29, 6},
-    {65, vario_10_cb, nullptr, 0, kVarioMaxDegreesPerFrame},
+    {host_token::kVerticalSpeed, vario_10_cb, nullptr, 0, kVarioMaxDegreesPerFrame},
     vario_failures};
 constexpr NeedleDial kVario30 = {
     "VariometrVAR30", 9728, 9744, 9749, {29, 6},
-    {65, vario_30_cb, vario_30_table.data(), vario_30_table.size(), kVarioMaxDegreesPerFrame},
+    {host_token::kVerticalSpeed, vario_30_cb, vario_30_table.data(), vario_30_table.size(), kVarioMaxDegreesPerFrame},
     vario_failures};
 
 constinit NeedleDialGauge airspeed_450{kAirspeed450, &airspeed_us450_gauge};

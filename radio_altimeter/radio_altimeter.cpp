@@ -19,6 +19,7 @@
 //         its pre-kill.
 // Owns:   rv_breaker, rv_indicated_height, rv_warning_setting,
 //         rv_warning_lamp, rv_sound_switch, rv_lamp_previous, rv_sound_frames.
+#include "frame/host_tokens.h"
 #include "radio_altimeter/radio_altimeter_gauges.h"
 #include "radio_altimeter/radio_altimeter_scale.h"
 
@@ -45,8 +46,8 @@ int rv_sound_switch = 1;            // 0 muted by a click on the lamp
 int rv_lamp_previous = 0;
 int rv_sound_frames = 0;            // frames left in the current warning burst
 
-MODULE_VAR bank_var = module_var(79);
-MODULE_VAR pitch_var = module_var(77);
+MODULE_VAR bank_var = module_var(host_token::kBank);
+MODULE_VAR pitch_var = module_var(host_token::kPitch);
 
 // Degrees become radians with the factor 1/57.3 (not pi/180), as the
 // instrument's correction has always been computed.
@@ -193,7 +194,7 @@ constexpr std::array<NONLINEARITY, rv_dial_row_count> dial_table()
 constinit std::array<NONLINEARITY, rv_dial_row_count> rv_needle_table = dial_table();
 
 // RV_UM
-constexpr NeedleSource rv_height_source{614, rv_needle_cb, rv_needle_table.data(), rv_dial_row_count, 10};
+constexpr NeedleSource rv_height_source{host_token::kRadioHeight, rv_needle_cb, rv_needle_table.data(), rv_dial_row_count, 10};
 constexpr PIXPOINT rv_needle_pivot{rv_needle_pivot_x, rv_needle_pivot_y};
 constexpr PIXPOINT rv_needle_bitmap_pivot{rv_needle_bitmap_pivot_x, rv_needle_bitmap_pivot_y};
 
