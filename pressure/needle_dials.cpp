@@ -9,6 +9,7 @@
 //
 // The four gauges differ only in their numbers: NeedleDial holds them and
 // NeedleDialGauge lays out the same three-element chain for each.
+#include "frame/dial_marks.h"
 #include "frame/host_tokens.h"
 #include "frame/records.h"
 #include "pressure/pressure_gauges.h"
@@ -58,18 +59,9 @@ double GAUGE_CALL vario_10_cb(ELEMENT_NEEDLE* needle)
 
 // --- Calibration tables ----------------------------------------------------------
 
-template <size_t N>
-constexpr std::array<NONLINEARITY, N> nonlinearity_rows(const DialMark (&marks)[N])
-{
-    std::array<NONLINEARITY, N> rows{};
-    for (size_t i = 0; i < N; ++i)
-        rows[i] = NONLINEARITY{{marks[i].x, marks[i].y}, marks[i].value, 0};
-    return rows;
-}
-
-std::array airspeed_450_table = nonlinearity_rows(kAirspeed450Marks);
-std::array airspeed_800_table = nonlinearity_rows(kAirspeed800Marks);
-std::array vario_30_table = nonlinearity_rows(kVario30Marks);
+std::array airspeed_450_table = nonlinearity_table(kAirspeed450Marks);
+std::array airspeed_800_table = nonlinearity_table(kAirspeed800Marks);
+std::array vario_30_table = nonlinearity_table(kVario30Marks);
 
 FAILURE_RECORD airspeed_failures[] = {{6, 1, nullptr}, {0, 0, nullptr}};
 FAILURE_RECORD vario_failures[] = {{3, 1, nullptr}, {19, 1, nullptr}, {0, 0, nullptr}};

@@ -154,7 +154,7 @@ TEST(ArtworkCatalogue, OpaqueDarkPaintIsNotTheTransparentBlack)
 TEST(ArtworkSound, ChunkLayoutAndTone)
 {
     ModuleBench mb("panel_gauges");
-    const ResourceBytes r = mb.module.resource(0, "WAVE", rv_scale::rv_warning_sound_id);
+    const ResourceBytes r = mb.module.resource(0, "WAVE", radio_altimeter_scale::kWarningSoundId);
     ASSERT_NE(nullptr, r.data);
     ASSERT_GE(r.size, 12u);
     const unsigned char* p = r.data;
@@ -272,7 +272,7 @@ TEST(DialMarks, TableNeedlesPointAtThePrintedValues)
         {"pressure_gauges", 9637, rows_of(pressure_scale::kAirspeed450Marks), {50, 100, 150, 200, 250, 300, 350, 400, 450}},
         {"pressure_gauges", 9648, rows_of(pressure_scale::kAirspeed800Marks), {50, 100, 150, 200, 300, 500, 700, 800}},
         {"pressure_gauges", 9744, rows_of(pressure_scale::kVario30Marks), {-30, -20, -10, -5, 0, 5, 10, 20}},
-        {"panel_gauges", rv_scale::RV_BMP_DIAL_LUMINOUS, rows_of(rv_scale::rv_dial_rows),
+        {"panel_gauges", radio_altimeter_scale::kDialLuminousBitmap, rows_of(radio_altimeter_scale::kDialMarks),
          {0, 20, 40, 60, 80, 100, 150, 200, 250, 300, 400, 500, 600}},
     };
     for (const Case& c : cases) {
@@ -376,8 +376,8 @@ TEST(DialMarks, DrumDigitsSitInTheirWindows)
         double pitch, first_centre;
     };
     const Case cases[] = {
-        {"panel_gauges", com_scale::COM_BMP_DRUM, com_scale::com_drum_digit_pitch_px,
-         com_scale::com_drum_window_height_px / 2.0},
+        {"panel_gauges", com_radio_scale::kDrumBitmap, com_radio_scale::kDrumDigitPitchPx,
+         com_radio_scale::kDrumWindowHeightPx / 2.0},
         {"landing_gauges", landing_scale::kDrumBitmap, double(landing_scale::kDrumDigitPitchPx),
          landing_scale::kDrumWindowHeightPx / 2.0},
         {"landing_gauges", landing_scale::kFourthDrumBitmap, double(landing_scale::kDrumDigitPitchPx),

@@ -56,7 +56,7 @@ TEST(HostKind, FromTheExecutableName)
 TEST(WarningSound, TheModuleCarriesTheWarningTone)
 {
     gaugetest::ModuleBench mb("panel_gauges");
-    const ResourceBytes wave = mb.module.resource(0, "WAVE", rv_scale::rv_warning_sound_id);
+    const ResourceBytes wave = mb.module.resource(0, "WAVE", radio_altimeter_scale::kWarningSoundId);
     ASSERT_NE(wave.data, nullptr) << "the sound resource WAVE 10672 is missing from panel_gauges";
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(wave.data), 4), "RIFF");
 }
@@ -164,7 +164,7 @@ TEST(WarningSound, PlaysTheToneFromTheResource)
         ScopedEnv file("SDL_DISKAUDIOFILE", capture);
         ScopedEnv delay("SDL_DISKAUDIODELAY", "5");
         WarningPanel panel("disk");
-        const ResourceBytes wave = panel.mb.module.resource(0, "WAVE", rv_scale::rv_warning_sound_id);
+        const ResourceBytes wave = panel.mb.module.resource(0, "WAVE", radio_altimeter_scale::kWarningSoundId);
         ASSERT_NE(wave.data, nullptr);
         const uint8_t* data = wave.data + 0x3A;  // after the RIFF, fmt, fact and data headers
         for (int i = 0; i < 2000; ++i)
