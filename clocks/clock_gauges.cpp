@@ -66,7 +66,7 @@ constexpr NEEDLE_UPDATE_CALLBACK angle_of(Shows shows)
     return nullptr;
 }
 
-// A hand turning about `on_dial`, by the pivot inside its bitmap.
+// A hand turning about `on_dial`, by the point `in_bitmap` of its bitmap.
 struct ClockHand {
     HandBitmap bitmap;
     Point on_dial;
@@ -75,109 +75,117 @@ struct ClockHand {
     Shows shows;
 };
 
-constexpr ClockHand hand(HandBitmap bitmap, Point on_dial, int32_t token, Shows shows)
-{
-    return {bitmap, on_dial, bitmap.pivot, token, shows};
-}
-
-// The same hand placed by another point of its bitmap.
-constexpr ClockHand hand(HandBitmap bitmap, Point on_dial, Point in_bitmap, int32_t token, Shows shows)
-{
-    return {bitmap, on_dial, in_bitmap, token, shows};
-}
-
 constexpr uint32_t kNoBezel = 0;
 
-// The artwork around the hands.
+// The artwork: the dial, the window, the knobs, and the four hands that
+// every clock has (flight hours and minutes, hour and minute).
 struct ClockFace {
     uint32_t background;
     uint32_t bezel;          // over the hands, or kNoBezel
     uint32_t window_images;  // three: reset, running, stopped
     Point window;            // top-left corner
+    Point dial_centre;
+    Point flight_dial_centre;
+    Point stopwatch_dial_centre;
+    HandBitmap flight_hours_hand;
+    HandBitmap flight_minutes_hand;
+    HandBitmap hour_hand;
+    HandBitmap minute_hand;
     Box right_knob;
     Box left_knob;
     Box centre;
 };
 
+namespace small_art = clock_scale::small;
+namespace large_art = clock_scale::large;
+
+// background, bezel, window images and corner; dial, flight-dial and stopwatch-dial centres; flight hours,
+// flight minutes, hour and minute hands; right knob, left knob and dial-centre boxes
 constexpr ClockFace kSmallFace = {
-    clock_scale::small::kBackground,   clock_scale::small::kBezel,     clock_scale::small::kWindowImages,
-    clock_scale::small::kWindow,       clock_scale::small::kRightKnob, clock_scale::small::kLeftKnob,
-    clock_scale::small::kDialCentreBox,
-};
+    small_art::kBackground, small_art::kBezel, small_art::kWindowImages, small_art::kWindow,
+    small_art::kDialCentre, small_art::kFlightDialCentre, small_art::kStopwatchDialCentre,
+    small_art::kShortSubdialHand, small_art::kLongSubdialHand, small_art::kHourHand, small_art::kMinuteHand,
+    small_art::kRightKnob, small_art::kLeftKnob, small_art::kDialCentreBox};
 constexpr ClockFace kLargeFace = {
-    clock_scale::large::kBackground,   kNoBezel,                       clock_scale::large::kWindowImages,
-    clock_scale::large::kWindow,       clock_scale::large::kRightKnob, clock_scale::large::kLeftKnob,
-    clock_scale::large::kDialCentreBox,
+    large_art::kBackground, kNoBezel, large_art::kWindowImages, large_art::kWindow,
+    large_art::kDialCentre, large_art::kFlightDialCentre, large_art::kStopwatchDialCentre,
+    large_art::kFlightHoursHand, large_art::kFlightMinutesHand, large_art::kHourHand, large_art::kMinuteHand,
+    large_art::kRightKnob, large_art::kLeftKnob, large_art::kDialCentreBox};
+
+// A hand of the lower subdial (token 557), placed by `in_bitmap`.
+struct StopwatchHand {
+    HandBitmap bitmap;
+    Point in_bitmap;
+    Shows shows;
+};
+
+// The third centre hand, above the hour and minute hands.
+struct ThirdHand {
+    HandBitmap bitmap;
+    int32_t token;
+    Shows shows;
 };
 
 // The chain below the hands: background, markings, flight-time window.
 constexpr uint32_t kFirstHandDepth = 3;
-constexpr uint32_t kMaxHands = 7;
-constexpr uint32_t kCentreHands = 3;
+constexpr uint32_t kMaxStopwatchHands = 2;
+constexpr uint32_t kFaceHands = 4;
+constexpr uint32_t kMaxHands = kMaxStopwatchHands + kFaceHands + 1;
 
 struct ClockKind {
     const char* name;
     ClockFace face;
     uint32_t markings;
     SecondsSource seconds;
-    uint32_t hand_count;
-    ClockHand hands[kMaxHands];  // from the dial up; the last three are the centre hands
+    uint32_t stopwatch_hand_count;
+    StopwatchHand stopwatch_hands[kMaxStopwatchHands];
+    ThirdHand third_hand;
 
-    constexpr uint32_t first_centre_hand_depth() const { return kFirstHandDepth + hand_count - kCentreHands; }
+    constexpr uint32_t hand_count() const { return stopwatch_hand_count + kFaceHands + 1; }
+    // The centre hands are the last three: hour, minute, third hand.
+    constexpr uint32_t first_centre_hand_depth() const { return kFirstHandDepth + hand_count() - 3; }
+
+    // The hands from the dial up: lower subdial, upper subdial, centre.
+    constexpr ClockHand hand(uint32_t i) const
+    {
+        constexpr int32_t kTimeOfDay = host_token::kTimeOfDay;
+        if (i < stopwatch_hand_count) {
+            const StopwatchHand& h = stopwatch_hands[i];
+            return {h.bitmap, face.stopwatch_dial_centre, h.in_bitmap, kTimeOfDay, h.shows};
+        }
+        switch (i - stopwatch_hand_count) {
+        case 0:
+            return {face.flight_hours_hand, face.flight_dial_centre, face.flight_hours_hand.pivot, kTimeOfDay,
+                    Shows::FLIGHT_HOURS};
+        case 1:
+            return {face.flight_minutes_hand, face.flight_dial_centre, face.flight_minutes_hand.pivot, kTimeOfDay,
+                    Shows::FLIGHT_MINUTES};
+        case 2:
+            return {face.hour_hand, face.dial_centre, face.hour_hand.pivot, kTimeOfDay, Shows::HOURS};
+        case 3:
+            return {face.minute_hand, face.dial_centre, face.minute_hand.pivot, kTimeOfDay, Shows::MINUTES};
+        default:
+            return {third_hand.bitmap, face.dial_centre, third_hand.bitmap.pivot, third_hand.token, third_hand.shows};
+        }
+    }
 };
 
-constexpr int32_t kTimeOfDay = host_token::kTimeOfDay;
-constexpr int32_t kClockSeconds = host_token::kClockSeconds;
-
+// name, face, markings, how the seconds reach the third centre hand; the stopwatch subdial's hands from the
+// dial up (bitmap, the point of it that turns on the subdial, what it shows); the third centre hand (bitmap,
+// token, what it shows). Clock_M_1 places the long subdial hand by its left end rather than by its hub.
 constexpr ClockKind kClock = {
-    "Clock", kSmallFace, clock_scale::small::kMarkingsOneHour, SecondsSource::OWN_SECONDS_HAND, 7,
-    {
-        hand(clock_scale::small::kShortSubdialHand, clock_scale::small::kStopwatchDialCentre, kTimeOfDay,
-             Shows::STOPWATCH_MINUTES),
-        hand(clock_scale::small::kLongSubdialHand, clock_scale::small::kStopwatchDialCentre, kTimeOfDay,
-             Shows::STOPWATCH_SECONDS),
-        hand(clock_scale::small::kShortSubdialHand, clock_scale::small::kFlightDialCentre, kTimeOfDay,
-             Shows::FLIGHT_HOURS),
-        hand(clock_scale::small::kLongSubdialHand, clock_scale::small::kFlightDialCentre, kTimeOfDay,
-             Shows::FLIGHT_MINUTES),
-        hand(clock_scale::small::kHourHand, clock_scale::small::kDialCentre, kTimeOfDay, Shows::HOURS),
-        hand(clock_scale::small::kMinuteHand, clock_scale::small::kDialCentre, kTimeOfDay, Shows::MINUTES),
-        hand(clock_scale::small::kSecondsHand, clock_scale::small::kDialCentre, kClockSeconds, Shows::SECONDS),
-    },
-};
-
+    "Clock", kSmallFace, small_art::kMarkingsOneHour, SecondsSource::OWN_SECONDS_HAND,
+    2, {{small_art::kShortSubdialHand, small_art::kShortSubdialHand.pivot, Shows::STOPWATCH_MINUTES},
+        {small_art::kLongSubdialHand, small_art::kLongSubdialHand.pivot, Shows::STOPWATCH_SECONDS}},
+    {small_art::kSecondsHand, host_token::kClockSeconds, Shows::SECONDS}};
 constexpr ClockKind kClockM = {
-    "Clock_M", kLargeFace, clock_scale::large::kMarkings, SecondsSource::SECONDS_LOOKUP, 6,
-    {
-        hand(clock_scale::large::kStopwatchMinutesHand, clock_scale::large::kStopwatchDialCentre, kTimeOfDay,
-             Shows::STOPWATCH_HALF_HOUR),
-        hand(clock_scale::large::kFlightHoursHand, clock_scale::large::kFlightDialCentre, kTimeOfDay,
-             Shows::FLIGHT_HOURS),
-        hand(clock_scale::large::kFlightMinutesHand, clock_scale::large::kFlightDialCentre, kTimeOfDay,
-             Shows::FLIGHT_MINUTES),
-        hand(clock_scale::large::kHourHand, clock_scale::large::kDialCentre, kTimeOfDay, Shows::HOURS),
-        hand(clock_scale::large::kMinuteHand, clock_scale::large::kDialCentre, kTimeOfDay, Shows::MINUTES),
-        hand(clock_scale::large::kStopwatchSecondsHand, clock_scale::large::kDialCentre, kTimeOfDay,
-             Shows::STOPWATCH_SECONDS),
-    },
-};
-
+    "Clock_M", kLargeFace, large_art::kMarkings, SecondsSource::SECONDS_LOOKUP,
+    1, {{large_art::kStopwatchMinutesHand, large_art::kStopwatchMinutesHand.pivot, Shows::STOPWATCH_HALF_HOUR}},
+    {large_art::kStopwatchSecondsHand, host_token::kTimeOfDay, Shows::STOPWATCH_SECONDS}};
 constexpr ClockKind kClockM1 = {
-    "Clock_M_1", kSmallFace, clock_scale::small::kMarkingsHalfHour, SecondsSource::SECONDS_LOOKUP, 6,
-    {
-        // the long subdial hand, placed by its left end rather than by its hub
-        hand(clock_scale::small::kLongSubdialHand, clock_scale::small::kStopwatchDialCentre,
-             clock_scale::small::kLongSubdialHandPivotAtLeftEnd, kTimeOfDay, Shows::STOPWATCH_HALF_HOUR),
-        hand(clock_scale::small::kShortSubdialHand, clock_scale::small::kFlightDialCentre, kTimeOfDay,
-             Shows::FLIGHT_HOURS),
-        hand(clock_scale::small::kLongSubdialHand, clock_scale::small::kFlightDialCentre, kTimeOfDay,
-             Shows::FLIGHT_MINUTES),
-        hand(clock_scale::small::kHourHand, clock_scale::small::kDialCentre, kTimeOfDay, Shows::HOURS),
-        hand(clock_scale::small::kMinuteHand, clock_scale::small::kDialCentre, kTimeOfDay, Shows::MINUTES),
-        hand(clock_scale::small::kSecondsHand, clock_scale::small::kDialCentre, kClockSeconds,
-             Shows::STOPWATCH_SECONDS),
-    },
-};
+    "Clock_M_1", kSmallFace, small_art::kMarkingsHalfHour, SecondsSource::SECONDS_LOOKUP,
+    1, {{small_art::kLongSubdialHand, small_art::kLongSubdialHandPivotAtLeftEnd, Shows::STOPWATCH_HALF_HOUR}},
+    {small_art::kSecondsHand, host_token::kClockSeconds, Shows::STOPWATCH_SECONDS}};
 
 // ---------------------------------------------------------------------------
 // The callbacks and handlers of one kind, bound to its state
@@ -195,8 +203,8 @@ template <ClockState& S, const ClockKind& K>
 constexpr ClockCallbacks callbacks_of()
 {
     ClockCallbacks cb{};
-    for (uint32_t i = 0; i < K.hand_count; ++i)
-        cb.hand_angles[i] = angle_of<S>(K.hands[i].shows);
+    for (uint32_t i = 0; i < K.hand_count(); ++i)
+        cb.hand_angles[i] = angle_of<S>(K.hand(i).shows);
     cb.window_image = counter_image<S>;
     cb.stopwatch_knob = advance_counter<S, &ClockState::stopwatch_state>;
     cb.flight_knob = advance_counter<S, &ClockState::flight_timer_state>;
@@ -251,9 +259,9 @@ struct ClockChain {
                       mouse_end_parent(),
                       mouse_end_of_list()}
     {
-        for (uint32_t i = 0; i < k.hand_count; ++i) {
-            const ClockHand& h = k.hands[i];
-            ELEMENT_HEADER** next = i + 1 < k.hand_count       ? hand_lists[i + 1]
+        for (uint32_t i = 0; i < k.hand_count(); ++i) {
+            const ClockHand h = k.hand(i);
+            ELEMENT_HEADER** next = i + 1 < k.hand_count()     ? hand_lists[i + 1]
                                     : k.face.bezel != kNoBezel ? bezel_list
                                                                : nullptr;
             const ElementPlacement placement = {h.bitmap.id, {h.on_dial.x, h.on_dial.y}, {h.in_bitmap.x, h.in_bitmap.y},
