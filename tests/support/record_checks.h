@@ -1,60 +1,139 @@
-// Checks shared by the record tests: the parts of a gauge header and of an
-// element header that every gauge of ours fills the same way. The tables of
-// what differs (tokens, callbacks, counts, failure lists) stay with each
-// gauge family's tests.
+// Read-back checks for a gauge's static records through the bench: the
+// element chain against a table of expected elements, and the mouse
+// rectangle list against a table of expected child rectangles.
 #pragma once
 
 #include "bench/bench.h"
+#include "tests/support/record_checks.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
+#include <array>
+#include <string>
+#include <vector>
 
-namespace gaugetest {
+namespace recordcheck {
 
-// Header version, name and width; no height, adjustment, position, user
-// data, parameters or usage; one element list holding the background, a
-// gauge callback and a mouse rectangle list.
-inline void expect_plain_header(const GAUGEHDR* h, const char* name, uint32_t size_x_mm, uint32_t version = 700)
+struct ExpectedElement {
+    uint32_t kind;
+    uint32_t bitmap;
+    PIXPOINT position;
+    PIXPOINT offset;
+    uint32_t image_flags;
+    int32_t token;             // needle / icon source, moving-image y source, sprite rotation source
+    bool has_callback;         // needle, icon, moving-image y, or sprite rotation update callback
+    uint32_t count = 0;        // icon: images; needle: calibration rows
+    int32_t max_degrees = 0;   // needle: turn limit per frame
+    double y_max = 0;          // moving image: y range 0..y_max (the x range is 0..0)
+    std::vector<std::array<int32_t, 2>> failures = {};  // (key, action) pairs
+};
+
+inline int32_t source_token(const ELEMENT_HEADER* e)
 {
-    SCOPED_TRACE(name);
-    EXPECT_EQ(h->gauge_header_version, version);
-    EXPECT_STREQ(h->gauge_name, name);
-    EXPECT_EQ(h->size_x_mm, size_x_mm);
-    EXPECT_EQ(h->size_y_mm, 0u);
-    EXPECT_EQ(h->x_adjust, 0.0f);
-    EXPECT_EQ(h->y_adjust, 0.0f);
-    EXPECT_EQ(h->position.x, 0);
-    EXPECT_EQ(h->position.y, 0);
-    EXPECT_EQ(h->user_data, 0u);
-    EXPECT_EQ(h->parameters, nullptr);
-    EXPECT_EQ(h->usage, nullptr);
-    ASSERT_NE(h->elements_list, nullptr);
-    EXPECT_EQ(h->elements_list[1], nullptr);
-    EXPECT_NE(h->gauge_callback, nullptr);
-    EXPECT_NE(h->mouse_rect, nullptr);
-}
-
-// An element's kind, bitmap, place and pivot; no special instrumentation;
-// its gauge's header; one element per child list, and the chain ending with
-// the last.
-inline void expect_element_place(const ELEMENT_HEADER* e, const gaugebench::Gauge& gauge, uint32_t kind,
-                                 uint32_t bitmap, PIXPOINT position, PIXPOINT pivot, bool last)
-{
-    EXPECT_EQ(e->element_type, kind);
-    EXPECT_EQ(e->resource_id, bitmap);
-    EXPECT_EQ(e->position.x, position.x);
-    EXPECT_EQ(e->position.y, position.y);
-    EXPECT_EQ(e->ofs.x, pivot.x);
-    EXPECT_EQ(e->ofs.y, pivot.y);
-    EXPECT_EQ(e->aircraft_special_instrumentation, 0u);
-    EXPECT_EQ(e->gauge_header, gauge.header());
-    if (last) {
-        EXPECT_EQ(e->next_element, nullptr);
-    } else {
-        ASSERT_NE(e->next_element, nullptr);
-        EXPECT_EQ(e->next_element[1], nullptr);
+    switch (e->element_type) {
+    case ELEMENT_TYPE_NEEDLE: return reinterpret_cast<const ELEMENT_NEEDLE*>(e)->source_var.id;
+    case ELEMENT_TYPE_ICON: return reinterpret_cast<const ELEMENT_ICON*>(e)->source_var.id;
+    case ELEMENT_TYPE_MOVING_IMAGE: return reinterpret_cast<const ELEMENT_MOVING_IMAGE*>(e)->y.source_var.id;
+    case ELEMENT_TYPE_SPRITE: return reinterpret_cast<const ELEMENT_SPRITE*>(e)->rotation.source_var.id;
+    default: return 0;
     }
 }
 
-}  // namespace gaugetest
+inline bool has_update_callback(const ELEMENT_HEADER* e)
+{
+    switch (e->element_type) {
+    case ELEMENT_TYPE_NEEDLE: return reinterpret_cast<const ELEMENT_NEEDLE*>(e)->update_cb != nullptr;
+    case ELEMENT_TYPE_ICON: return reinterpret_cast<const ELEMENT_ICON*>(e)->update_cb != nullptr;
+    case ELEMENT_TYPE_MOVING_IMAGE: {
+        auto* m = reinterpret_cast<const ELEMENT_MOVING_IMAGE*>(e);
+        return m->update_y_cb != nullptr && m->update_x_cb == nullptr;
+    }
+    case ELEMENT_TYPE_SPRITE: {
+        auto* s = reinterpret_cast<const ELEMENT_SPRITE*>(e);
+        return s->update_rotation_cb != nullptr && s->update_x_cb == nullptr && s->update_y_cb == nullptr;
+    }
+    default: return false;
+    }
+}
+
+// The gauge's chain from the background up, element by element.
+inline void expect_chain(const gaugebench::Gauge& gauge, const std::vector<ExpectedElement>& expected)
+{
+    ASSERT_EQ(gauge.elements().size(), expected.size()) << gauge.name();
+    for (size_t depth = 0; depth < expected.size(); ++depth) {
+        SCOPED_TRACE(gauge.name() + " depth " + std::to_string(depth));
+        const ExpectedElement& x = expected[depth];
+        const ELEMENT_HEADER* e = gauge.elements()[depth].element;
+        gaugetest::expect_element_place(e, gauge, x.kind, x.bitmap, x.position, x.offset, depth + 1 == expected.size());
+        EXPECT_EQ(e->image_flags, x.image_flags);
+        EXPECT_EQ(source_token(e), x.token);
+        EXPECT_EQ(has_update_callback(e), x.has_callback);
+        if (e->element_type == ELEMENT_TYPE_ICON) {
+            EXPECT_EQ(reinterpret_cast<const ELEMENT_ICON*>(e)->num_icons, x.count);
+        }
+        if (e->element_type == ELEMENT_TYPE_NEEDLE) {
+            auto* n = reinterpret_cast<const ELEMENT_NEEDLE*>(e);
+            EXPECT_EQ(n->nonlinearity_table_size, x.count);
+            EXPECT_EQ(n->nonlinearity_table != nullptr, x.count > 0);
+            EXPECT_EQ(n->max_degrees_per_tick, x.max_degrees);
+        }
+        if (e->element_type == ELEMENT_TYPE_MOVING_IMAGE) {
+            auto* m = reinterpret_cast<const ELEMENT_MOVING_IMAGE*>(e);
+            EXPECT_EQ(m->y.min_value, 0.0);
+            EXPECT_EQ(m->y.max_value, x.y_max);
+            EXPECT_EQ(m->x.min_value, 0.0);
+            EXPECT_EQ(m->x.max_value, 0.0);
+            EXPECT_EQ(m->x.source_var.id, 0);
+        }
+        std::vector<std::array<int32_t, 2>> failures;
+        if (e->failure_systems != nullptr) {
+            const FAILURE_RECORD* f = e->failure_systems;
+            for (; f->key != 0; ++f)
+                failures.push_back({f->key, f->action});
+            EXPECT_EQ(f->action, 0);
+            EXPECT_EQ(f->reserved, nullptr);
+        }
+        EXPECT_EQ(failures, x.failures);
+    }
+}
+
+struct ExpectedRect {
+    PIXBOX box;
+    int32_t cursor;
+    uint32_t mouse_flags;
+};
+
+// The list: parent (0,0,0,0, no cursor), the children in order, end of
+// parent, end of list.
+inline void expect_mouse_rects(const gaugebench::Gauge& gauge, const std::vector<ExpectedRect>& children)
+{
+    SCOPED_TRACE(gauge.name());
+    const MOUSERECT* r = gauge.header()->mouse_rect;
+    ASSERT_NE(r, nullptr);
+    auto expect_frame_record = [](const MOUSERECT& m, int32_t kind) {
+        EXPECT_EQ(m.rect_type, kind);
+        EXPECT_EQ(m.relative_box.x | m.relative_box.y | m.relative_box.width | m.relative_box.height, 0);
+        EXPECT_EQ(m.cursor, CURSOR_NONE);
+        EXPECT_EQ(m.mouse_flags, 0u);
+        EXPECT_EQ(m.mouse_function, nullptr);
+    };
+    expect_frame_record(r[0], MOUSE_RECT_PARENT);
+    for (size_t i = 0; i < children.size(); ++i) {
+        SCOPED_TRACE("child " + std::to_string(i));
+        const MOUSERECT& m = r[1 + i];
+        EXPECT_EQ(m.rect_type, MOUSE_RECT_CHILD);
+        EXPECT_EQ(m.relative_box.x, children[i].box.x);
+        EXPECT_EQ(m.relative_box.y, children[i].box.y);
+        EXPECT_EQ(m.relative_box.width, children[i].box.width);
+        EXPECT_EQ(m.relative_box.height, children[i].box.height);
+        EXPECT_EQ(m.cursor, children[i].cursor);
+        EXPECT_EQ(m.mouse_flags, children[i].mouse_flags);
+        EXPECT_EQ(m.help_id, 0);
+        EXPECT_EQ(m.event_id, 0u);
+        EXPECT_NE(m.mouse_function, nullptr);
+    }
+    expect_frame_record(r[1 + children.size()], MOUSE_RECT_END_PARENT);
+    expect_frame_record(r[2 + children.size()], MOUSE_RECT_EOL);
+}
+
+}  // namespace recordcheck
