@@ -1,5 +1,6 @@
 // The radio altimeter through the bench: records, the height needles, the
 // warning knob and its nine positions, the lamp and the breaker.
+#include "frame/host_tokens.h"
 #include "tests/sound/sound_fixture.h"
 
 #include <cmath>
@@ -85,7 +86,7 @@ TEST(RadioAltimeterRecords, HeadersChainsAndRectangles)
     };
     for (uint32_t depth : {2u, 3u}) {
         auto* n = reinterpret_cast<ELEMENT_NEEDLE*>(gauges["RV_UM"]->element(depth).element);
-        EXPECT_EQ(n->source_var.id, 614);
+        EXPECT_EQ(n->source_var.id, host_token::kRadioHeight);
         EXPECT_EQ(n->max_degrees_per_tick, 10);
         ASSERT_EQ(n->nonlinearity_table_size, 19u);
         for (uint32_t i = 0; i < 19; ++i) {
@@ -141,9 +142,9 @@ protected:
     WarningPanel panel;
     double show(double height, double bank, double pitch)
     {
-        panel.mb.bench.set_var(614, height);
-        panel.mb.bench.set_var(79, bank);
-        panel.mb.bench.set_var(77, pitch);
+        panel.mb.bench.set_var(host_token::kRadioHeight, height);
+        panel.mb.bench.set_var(host_token::kBank, bank);
+        panel.mb.bench.set_var(host_token::kPitch, pitch);
         panel.mb.bench.run_frame();
         EXPECT_EQ(panel.indicator.element_value(2), panel.indicator.element_value(3));
         return panel.indicator.element_value(2);
@@ -213,11 +214,11 @@ TEST(RadioAltimeterNeedleDial, TurnsAtMostTenDegreesAFrameAlongTheTable)
 {
     WarningPanel panel;
     panel.close_breaker();
-    panel.mb.bench.set_var(614, 0);
+    panel.mb.bench.set_var(host_token::kRadioHeight, 0);
     panel.mb.bench.run_frame();
     const double at_zero = panel.indicator.element(2).needle_angle_deg;
     EXPECT_NEAR(at_zero, std::atan2(101 - 75, 16 - 75) * 180 / std::numbers::pi, 1e-6);  // row (16, 101)
-    panel.mb.bench.set_var(614, 600);
+    panel.mb.bench.set_var(host_token::kRadioHeight, 600);
     panel.mb.bench.run_frame();
     EXPECT_NEAR(std::fabs(panel.indicator.element(2).needle_angle_deg - at_zero), 10, 1e-6);
 }
@@ -244,7 +245,7 @@ TEST(RadioAltimeterWarning, NineKnobPositions)
             panel.knob_up();
         for (double height : {-3.0, 0.0, 49.9, 50.0, 99.9, 100.0, 299.9, 300.0, 399.9, 400.0, 600.0}) {
             SCOPED_TRACE(testing::Message() << "knob " << p.knob_angle << " height " << height);
-            panel.mb.bench.set_var(614, height);
+            panel.mb.bench.set_var(host_token::kRadioHeight, height);
             panel.mb.bench.run_frames(2);
             EXPECT_EQ(panel.key.element_value(2), p.knob_angle);
             EXPECT_EQ(panel.key.element_value(3), p.knob_angle);
@@ -260,7 +261,7 @@ TEST(RadioAltimeterWarning, LampTestNeedsPower)
     WarningPanel panel;
     panel.add_lamp();
     panel.knob_to_lamp_test();
-    panel.mb.bench.set_var(614, 1000);
+    panel.mb.bench.set_var(host_token::kRadioHeight, 1000);
     panel.mb.bench.run_frames(2);
     EXPECT_FALSE(panel.lamp_lit());
     panel.close_breaker();

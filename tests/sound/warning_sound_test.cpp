@@ -5,6 +5,7 @@
 // Natively the sound runs on SDL's "dummy" driver (or "disk" to capture what
 // is played); the native sound layer's probe tells what was made and
 // requested, and GAUGES_SOUND_FAIL refuses chosen steps.
+#include "frame/host_tokens.h"
 #include "tests/sound/sound_fixture.h"
 
 #include "sound/host_kind.h"
@@ -239,7 +240,7 @@ TEST(WarningSound, FailuresSilenceTheModuleAndTheGaugesGoOn)
         const bool set_up = p.buffers_live == 1;
 
         // A frame with the lamp out asks for a stop, then the burst for plays.
-        panel.mb.bench.set_var(614, 100);
+        panel.mb.bench.set_var(host_token::kRadioHeight, 100);
         panel.mb.bench.run_frame();
         panel.knob_to_lamp_test();
         panel.mb.bench.run_frames(70);
