@@ -13,6 +13,7 @@
 #include "com_radio/com_radio_scale.h"
 
 #include "frame/host_tokens.h"
+#include "frame/key_event_click.h"
 #include "frame/key_events.h"
 #include "frame/records.h"
 
@@ -54,29 +55,10 @@ double GAUGE_CALL com_tenths_cb(ELEMENT_MOVING_IMAGE*) { return com_tenths; }
 double GAUGE_CALL com_hundredths_cb(ELEMENT_MOVING_IMAGE*) { return com_hundredths; }
 double GAUGE_CALL com_switch_image_cb(ELEMENT_ICON*) { return com_switch; }
 
-BOOL32 GAUGE_CALL com_whole_down_click(MOUSECALLBACK*, uint32_t)
-{
-    host_trigger_key_event(key_event::kComWholeDown, 0);
-    return 1;
-}
-
-BOOL32 GAUGE_CALL com_whole_up_click(MOUSECALLBACK*, uint32_t)
-{
-    host_trigger_key_event(key_event::kComWholeUp, 0);
-    return 1;
-}
-
-BOOL32 GAUGE_CALL com_fraction_down_click(MOUSECALLBACK*, uint32_t)
-{
-    host_trigger_key_event(key_event::kComFractionDown, 0);
-    return 1;
-}
-
-BOOL32 GAUGE_CALL com_fraction_up_click(MOUSECALLBACK*, uint32_t)
-{
-    host_trigger_key_event(key_event::kComFractionUp, 0);
-    return 1;
-}
+constexpr MOUSE_FUNCTION com_whole_down_click = key_event_click<key_event::kComWholeDown>;
+constexpr MOUSE_FUNCTION com_whole_up_click = key_event_click<key_event::kComWholeUp>;
+constexpr MOUSE_FUNCTION com_fraction_down_click = key_event_click<key_event::kComFractionDown>;
+constexpr MOUSE_FUNCTION com_fraction_up_click = key_event_click<key_event::kComFractionUp>;
 
 BOOL32 GAUGE_CALL com_switch_click(MOUSECALLBACK*, uint32_t)
 {

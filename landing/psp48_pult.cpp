@@ -17,6 +17,7 @@
 //
 // The host's services are called through the service table directly.
 #include "frame/host_tokens.h"
+#include "frame/key_event_click.h"
 #include "frame/key_events.h"
 #include "frame/records.h"
 #include "landing/landing_gauges.h"
@@ -75,29 +76,10 @@ double GAUGE_CALL switch_icon_cb(ELEMENT_ICON*) { return psp_power_switch; }
 
 // --- Mouse handlers ----------------------------------------------------------
 
-BOOL32 GAUGE_CALL whole_down_click(MOUSECALLBACK*, uint32_t)
-{
-    host_services()->trigger_key_event(key_event::kNavWholeDown, 0);
-    return 1;
-}
-
-BOOL32 GAUGE_CALL whole_up_click(MOUSECALLBACK*, uint32_t)
-{
-    host_services()->trigger_key_event(key_event::kNavWholeUp, 0);
-    return 1;
-}
-
-BOOL32 GAUGE_CALL fraction_down_click(MOUSECALLBACK*, uint32_t)
-{
-    host_services()->trigger_key_event(key_event::kNavFractionDown, 0);
-    return 1;
-}
-
-BOOL32 GAUGE_CALL fraction_up_click(MOUSECALLBACK*, uint32_t)
-{
-    host_services()->trigger_key_event(key_event::kNavFractionUp, 0);
-    return 1;
-}
+constexpr MOUSE_FUNCTION whole_down_click = key_event_click<key_event::kNavWholeDown>;
+constexpr MOUSE_FUNCTION whole_up_click = key_event_click<key_event::kNavWholeUp>;
+constexpr MOUSE_FUNCTION fraction_down_click = key_event_click<key_event::kNavFractionDown>;
+constexpr MOUSE_FUNCTION fraction_up_click = key_event_click<key_event::kNavFractionUp>;
 
 BOOL32 GAUGE_CALL switch_click(MOUSECALLBACK*, uint32_t)
 {

@@ -18,25 +18,6 @@ using host_token::kVerticalSpeed;
 constexpr uint32_t S = ELEMENT_TYPE_STATIC_IMAGE, I = ELEMENT_TYPE_ICON, M = ELEMENT_TYPE_MOVING_IMAGE,
                    N = ELEMENT_TYPE_NEEDLE, P = ELEMENT_TYPE_SPRITE;
 
-struct Row {
-    int32_t x, y;
-    double value;
-};
-
-void expect_table(const Gauge& gauge, const std::vector<Row>& rows)
-{
-    SCOPED_TRACE(gauge.name());
-    auto* needle = reinterpret_cast<const ELEMENT_NEEDLE*>(gauge.elements().back().element);
-    ASSERT_EQ(needle->nonlinearity_table_size, rows.size());
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const NONLINEARITY& r = needle->nonlinearity_table[i];
-        EXPECT_EQ(r.pt.x, rows[i].x) << "row " << i + 1;
-        EXPECT_EQ(r.pt.y, rows[i].y) << "row " << i + 1;
-        EXPECT_EQ(r.value, rows[i].value) << "row " << i + 1;
-        EXPECT_EQ(r.degrees, 0) << "row " << i + 1;
-    }
-}
-
 TEST(PressureGaugesRecords, HeadersChainsTablesAndMouseRectangles)
 {
     gaugetest::ModuleBench mb("pressure_gauges");
@@ -117,14 +98,15 @@ TEST(PressureGaugesRecords, HeadersChainsTablesAndMouseRectangles)
         gaugetest::expect_rectangles(d.gauge, {});
     }
 
-    expect_table(as450, {{75, 11, 0}, {82, 12, 50}, {90, 13, 70}, {99, 17, 90}, {111, 23, 110}, {123, 33, 130},
-                         {133, 49, 150}, {138, 69, 170}, {133, 100, 200}, {97, 134, 250}, {47, 131, 300},
-                         {15, 94, 350}, {20, 44, 400}, {59, 13, 450}});
-    expect_table(as800, {{75, 15, 0}, {117, 27, 50}, {137, 59, 100}, {137, 92, 150}, {122, 118, 200},
-                         {100, 133, 250}, {75, 139, 300}, {32, 123, 400}, {13, 89, 500}, {14, 56, 600},
-                         {29, 32, 700}, {47, 18, 800}});
-    expect_table(var30, {{138, 75, -30}, {124, 115, -20}, {64, 137, -10}, {27, 116, -5}, {12, 75, 0}, {27, 33, 5},
-                         {64, 13, 10}, {124, 35, 20}, {138, 75, 30}});
+    using gaugetest::expect_calibration_table;
+    expect_calibration_table(as450, 2, {{75, 11, 0}, {82, 12, 50}, {90, 13, 70}, {99, 17, 90}, {111, 23, 110},
+                                        {123, 33, 130}, {133, 49, 150}, {138, 69, 170}, {133, 100, 200},
+                                        {97, 134, 250}, {47, 131, 300}, {15, 94, 350}, {20, 44, 400}, {59, 13, 450}});
+    expect_calibration_table(as800, 2, {{75, 15, 0}, {117, 27, 50}, {137, 59, 100}, {137, 92, 150}, {122, 118, 200},
+                                        {100, 133, 250}, {75, 139, 300}, {32, 123, 400}, {13, 89, 500},
+                                        {14, 56, 600}, {29, 32, 700}, {47, 18, 800}});
+    expect_calibration_table(var30, 2, {{138, 75, -30}, {124, 115, -20}, {64, 137, -10}, {27, 116, -5}, {12, 75, 0},
+                                        {27, 33, 5}, {64, 13, 10}, {124, 35, 20}, {138, 75, 30}});
 }
 
 TEST(PressureGaugesDials, ConvertAndClampTheHostValue)

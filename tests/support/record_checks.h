@@ -5,6 +5,7 @@
 #pragma once
 
 #include "bench/bench.h"
+#include "frame/dial_marks.h"
 
 #include <gtest/gtest.h>
 
@@ -215,6 +216,23 @@ inline void expect_chain(const gaugebench::Gauge& gauge, const std::vector<Eleme
         detail::expect_element_place(e, gauge, row, depth + 1 == rows.size());
         EXPECT_EQ(detail::failure_list(e), row.failures);
         detail::expect_kind_fields(e, row);
+    }
+}
+
+// A needle's calibration table, row by row (the degrees field stays 0).
+inline void expect_calibration_table(const gaugebench::Gauge& gauge, uint32_t depth,
+                                     const std::vector<DialMark>& marks)
+{
+    SCOPED_TRACE(gauge.name() + " depth " + std::to_string(depth));
+    const auto* n = reinterpret_cast<const ELEMENT_NEEDLE*>(gauge.elements()[depth].element);
+    ASSERT_EQ(n->nonlinearity_table_size, marks.size());
+    for (size_t i = 0; i < marks.size(); ++i) {
+        SCOPED_TRACE("row " + std::to_string(i));
+        const NONLINEARITY& row = n->nonlinearity_table[i];
+        EXPECT_EQ(row.pt.x, marks[i].x);
+        EXPECT_EQ(row.pt.y, marks[i].y);
+        EXPECT_EQ(row.value, marks[i].value);
+        EXPECT_EQ(row.degrees, 0);
     }
 }
 
