@@ -14,19 +14,31 @@ using gaugetest::ElementRow;
 constexpr int32_t kTimeOfDay = host_token::kTimeOfDay, kClockSeconds = host_token::kClockSeconds;
 constexpr uint32_t S = ELEMENT_TYPE_STATIC_IMAGE, N = ELEMENT_TYPE_NEEDLE, I = ELEMENT_TYPE_ICON;
 
-const std::vector<ElementRow> kClockChain = {
-    {S, 4096, {0, 0}, {0, 0}, 0x3},
-    {I, 4101, {0, 0}, {0, 0}, 0x4003, 0, false, 1},
-    {I, 4117, {102, 70}, {0, 0}, 0x3, 0, true, 3},
-    {N, 4133, {108, 145}, {0, 4}, 0x4083, kTimeOfDay, true},
-    {N, 4144, {108, 145}, {4, 4}, 0x4083, kTimeOfDay, true},
-    {N, 4133, {108, 61}, {0, 4}, 0x4083, kTimeOfDay, true},
-    {N, 4144, {108, 61}, {4, 4}, 0x4083, kTimeOfDay, true},
-    {N, 4160, {108, 102}, {0, 7}, 0x4083, kTimeOfDay, true},
-    {N, 4176, {108, 102}, {0, 4}, 0x4083, kTimeOfDay, true},
-    {N, 4192, {108, 102}, {5, 5}, 0x4083, kClockSeconds, true},
-    {I, 4197, {0, 0}, {0, 0}, 0x3, 0, false, 1},
-};
+// Clock and Clock_M_1 share the 220x206 artwork: everything but the
+// markings and the stopwatch subdial's hands.
+std::vector<ElementRow> small_artwork_chain(uint32_t markings, const std::vector<ElementRow>& stopwatch_hands)
+{
+    std::vector<ElementRow> chain = {
+        {S, 4096, {0, 0}, {0, 0}, 0x3},
+        {I, markings, {0, 0}, {0, 0}, 0x4003, 0, false, 1},
+        {I, 4117, {102, 70}, {0, 0}, 0x3, 0, true, 3},
+    };
+    chain.insert(chain.end(), stopwatch_hands.begin(), stopwatch_hands.end());
+    const std::vector<ElementRow> above = {
+        {N, 4133, {108, 61}, {0, 4}, 0x4083, kTimeOfDay, true},
+        {N, 4144, {108, 61}, {4, 4}, 0x4083, kTimeOfDay, true},
+        {N, 4160, {108, 102}, {0, 7}, 0x4083, kTimeOfDay, true},
+        {N, 4176, {108, 102}, {0, 4}, 0x4083, kTimeOfDay, true},
+        {N, 4192, {108, 102}, {5, 5}, 0x4083, kClockSeconds, true},
+        {I, 4197, {0, 0}, {0, 0}, 0x3, 0, false, 1},
+    };
+    chain.insert(chain.end(), above.begin(), above.end());
+    return chain;
+}
+
+const std::vector<ElementRow> kClockChain =
+    small_artwork_chain(4101, {{N, 4133, {108, 145}, {0, 4}, 0x4083, kTimeOfDay, true},
+                               {N, 4144, {108, 145}, {4, 4}, 0x4083, kTimeOfDay, true}});
 
 const std::vector<ElementRow> kClockMChain = {
     {S, 4352, {0, 0}, {0, 0}, 0x3},
@@ -40,18 +52,9 @@ const std::vector<ElementRow> kClockMChain = {
     {N, 4448, {192, 181}, {69, 8}, 0x4083, kTimeOfDay, true},
 };
 
-const std::vector<ElementRow> kClockM1Chain = {
-    {S, 4096, {0, 0}, {0, 0}, 0x3},
-    {I, 4112, {0, 0}, {0, 0}, 0x4003, 0, false, 1},
-    {I, 4117, {102, 70}, {0, 0}, 0x3, 0, true, 3},
-    {N, 4144, {108, 145}, {0, 4}, 0x4083, kTimeOfDay, true},  // the long hand placed by its left end
-    {N, 4133, {108, 61}, {0, 4}, 0x4083, kTimeOfDay, true},
-    {N, 4144, {108, 61}, {4, 4}, 0x4083, kTimeOfDay, true},
-    {N, 4160, {108, 102}, {0, 7}, 0x4083, kTimeOfDay, true},
-    {N, 4176, {108, 102}, {0, 4}, 0x4083, kTimeOfDay, true},
-    {N, 4192, {108, 102}, {5, 5}, 0x4083, kClockSeconds, true},
-    {I, 4197, {0, 0}, {0, 0}, 0x3, 0, false, 1},
-};
+// The long hand placed on the stopwatch subdial by its left end.
+const std::vector<ElementRow> kClockM1Chain =
+    small_artwork_chain(4112, {{N, 4144, {108, 145}, {0, 4}, 0x4083, kTimeOfDay, true}});
 
 struct ClockRecords {
     const char* name;

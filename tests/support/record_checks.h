@@ -152,14 +152,21 @@ inline void expect_axis(const MOVING_IMAGE_AXIS& axis, MOVING_IMAGE_UPDATE_CALLB
     EXPECT_EQ(callback != nullptr, row.callback);
 }
 
+// A needle's or an icon's own source variable and update callback.
+template <typename Element>
+void expect_source(const Element* e, const ElementRow& row)
+{
+    EXPECT_EQ(e->source_var.id, row.token);
+    EXPECT_EQ(e->source_fn, nullptr);
+    EXPECT_EQ(e->update_cb != nullptr, row.callback);
+}
+
 inline void expect_kind_fields(const ELEMENT_HEADER* e, const ElementRow& row)
 {
     switch (e->element_type) {
     case ELEMENT_TYPE_NEEDLE: {
         const auto* n = reinterpret_cast<const ELEMENT_NEEDLE*>(e);
-        EXPECT_EQ(n->source_var.id, row.token);
-        EXPECT_EQ(n->source_fn, nullptr);
-        EXPECT_EQ(n->update_cb != nullptr, row.callback);
+        expect_source(n, row);
         EXPECT_EQ(n->nonlinearity_table_size, row.count);
         EXPECT_EQ(n->nonlinearity_table != nullptr, row.count > 0);
         EXPECT_EQ(n->max_degrees_per_tick, row.max_deg);
@@ -167,9 +174,7 @@ inline void expect_kind_fields(const ELEMENT_HEADER* e, const ElementRow& row)
     }
     case ELEMENT_TYPE_ICON: {
         const auto* i = reinterpret_cast<const ELEMENT_ICON*>(e);
-        EXPECT_EQ(i->source_var.id, row.token);
-        EXPECT_EQ(i->source_fn, nullptr);
-        EXPECT_EQ(i->update_cb != nullptr, row.callback);
+        expect_source(i, row);
         EXPECT_EQ(i->num_icons, row.count);
         EXPECT_EQ(i->switch_type, 0u);
         break;
