@@ -18,10 +18,11 @@
 #include "adf/adf_gauges.h"
 #include "adf/adf_scale.h"
 #include "adf/adf_state.h"
-#include "compass/breaker_records.h"
-#include "compass/compass_state.h"
-#include "compass/panel_power.h"
+#include "compass/adf_pointer.h"
+#include "frame/key_events.h"
 #include "frame/records.h"
+#include "frame/breaker_records.h"
+#include "frame/panel_power.h"
 
 // ---------------------------------------------------------------------------
 // State
@@ -35,8 +36,6 @@ int adf_channel_key = 2;   // lever image: 0 left, 2 right
 int adf_loop_switch = 1;   // lever image: 0 left, 1 centre, 2 right
 double adf_loop_release_tick = 0;
 
-constexpr uint32_t kFrequencyBelow1000Event = 66122;
-constexpr uint32_t kFrequencyFrom1000Event = 66123;
 constexpr double kLoopHoldTicks = 12.0;
 constexpr uint32_t kMaxDigit = 9;
 constexpr uint32_t kMinHundreds = 2, kMaxHundreds = 12;
@@ -68,7 +67,7 @@ void GAUGE_CALL adf_gauge_callback(GAUGEHDR*, int32_t service, uintptr_t)
         const uint32_t hundreds = first ? adf1_hundreds : adf2_hundreds;
         const uint32_t word = first ? adf_frequency_word(adf1_hundreds, adf1_tens, adf1_units)
                                     : adf_frequency_word(adf2_hundreds, adf2_tens, adf2_units);
-        host_trigger_key_event(hundreds > 9u ? kFrequencyFrom1000Event : kFrequencyBelow1000Event, word);
+        host_trigger_key_event(hundreds > 9u ? key_event::kAdfFrequencyFrom1000 : key_event::kAdfFrequencyBelow1000, word);
         break;
     }
     default:

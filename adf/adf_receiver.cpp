@@ -9,20 +9,24 @@
 // Owns:   mode, audio switch, loop-switch release, breaker and the decoded
 //         receiver state, tuning meter angle, the pointer's error and step,
 //         the tracking and wander timers, tick_var.
-// Reads:  adf_bearing, adf_pointer_angle (GIK_2K2; the pointer is moved here
-//         too), radio_power.
+// Reads:  adf_bearing and adf_pointer_angle (GIK_2K2's, compass/adf_pointer.h;
+//         the steps move the pointer), radio_power.
+#include "adf/adf_receiver.h"
 #include "adf/adf_state.h"
-#include "compass/compass_state.h"
-#include "compass/gyro_math.h"
-#include "compass/panel_power.h"
+#include "compass/adf_pointer.h"
+#include "frame/angle_wrap.h"
+#include "frame/host_tokens.h"
+#include "frame/key_events.h"
 #include "frame/records.h"
+#include "frame/step_timer.h"
+#include "frame/panel_power.h"
 
 #include <math.h>
 
 // ---------------------------------------------------------------------------
 // State
 
-MODULE_VAR tick_var = module_var(1);
+MODULE_VAR tick_var = module_var(host_token::kTickCount);
 
 uint32_t adf_mode = 1;  // the ADF gauge's connection turns it off
 int adf_audio_switch = 2;
@@ -34,7 +38,7 @@ double adf_tuning_angle = 0;
 
 namespace {
 
-MODULE_VAR adf_signal_var = module_var(20);
+MODULE_VAR adf_signal_var = module_var(host_token::kAdfSignal);
 
 int adf_auto_mode = 1;
 int adf_signal_present = 1;
@@ -54,7 +58,6 @@ constexpr double kSignalThreshold = 10.0;
 constexpr double kMeterPerSignalUnit = 0.067;
 constexpr double kMeterFullScale = 120.0;
 constexpr double kMeterZeroDeg = -150.0;
-constexpr uint32_t kStationAudioEvent = 65851;
 
 int powered_product() { return adf_breaker * radio_power * adf_operable; }
 
@@ -112,7 +115,7 @@ void adf_signal_update()
 
     const int telegraph = adf_audio_switch == 0 ? 1 : 0;
     const int audio = telegraph * adf_receiver_on * adf_signal_present * powered_product();
-    host_trigger_key_event(kStationAudioEvent, static_cast<uint32_t>(audio));
+    host_trigger_key_event(key_event::kAdfStationAudio, static_cast<uint32_t>(audio));
 }
 
 void adf_mode_update()

@@ -1,6 +1,5 @@
-// The ADF receiver's module-wide state that the control panel and the
-// compass indicator share, and the receiver steps that GIK_2K2's callback
-// runs every frame. Owned by adf/adf_receiver.cpp unless noted.
+// The ADF's module-wide state that its receiver (adf/adf_receiver.cpp, the
+// owner unless noted) and its control panel (adf/adf_panel.cpp) share.
 #pragma once
 
 #include "frame/gauge_module.h"
@@ -16,11 +15,3 @@ extern int adf_breaker;          // AZS_ARK closed
 extern int adf_operable;         // always 1
 extern int adf_receiver_on;      // decoded from the mode
 extern double adf_tuning_angle;  // tuning meter needle, degrees
-
-// The receiver's steps, in the order GIK_2K2's pre-update service calls
-// them (with the compass alignment between the mode decoding and the wander).
-void adf_pointer_error_update();
-void adf_track_step();
-void adf_signal_update();
-void adf_mode_update();
-void adf_wander_step();

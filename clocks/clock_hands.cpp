@@ -2,12 +2,14 @@
 #include "clocks/clock_hands.h"
 
 #include "clocks/clock_scale.h"
+#include "frame/host_tokens.h"
+#include "frame/records.h"
 
 namespace {
 
 // Token 5 (clock seconds), looked up by the gauge callbacks of the clocks
 // whose third centre hand is the stopwatch's.
-MODULE_VAR seconds_lookup_var = {5, nullptr, 0, {}, {}};
+MODULE_VAR seconds_lookup_var = module_var(host_token::kClockSeconds);
 
 constexpr double kDegPerSecond = clock_scale::kSecondsDegPerSecond;
 constexpr double kTwelveOClock = clock_scale::kTwelveOClockDeg;

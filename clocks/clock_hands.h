@@ -7,10 +7,10 @@
 // the clocks whose third centre hand is the stopwatch's, through
 // seconds_lookup_var in the gauge callback. Sends no events.
 //
-// State: one ClockState per gauge kind, owned by that gauge's file; every
-// copy of one gauge on any panel shares it, the kinds never do. The
+// State: one ClockState per gauge kind, owned by clocks/clock_gauges.cpp;
+// every copy of one gauge on any panel shares it, the kinds never do. The
 // callbacks below are templates bound to that record, so one definition
-// serves all three clocks and each gauge file names its own state.
+// serves all three clocks and each kind's records name its own state.
 //
 // Angles are needle angles: 0 at 3 o'clock, clockwise positive, 12 o'clock
 // at -90. They are never normalised; a hand's angle plus or minus a multiple

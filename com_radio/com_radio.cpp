@@ -12,26 +12,24 @@
 #include "com_radio/com_radio_gauges.h"
 #include "com_radio/com_radio_scale.h"
 
+#include "frame/host_tokens.h"
+#include "frame/key_event_click.h"
+#include "frame/key_events.h"
 #include "frame/records.h"
 
-using namespace com_scale;
+using namespace com_radio_scale;
 
 namespace {
 
 // ---------------------------------------------------------------------------
 // State
 
-MODULE_VAR com_frequency_var = module_var(23);
+MODULE_VAR com_frequency_var = module_var(host_token::kComFrequency);
 int com_tens = 1;
 int com_units = 2;
 int com_tenths = 3;
 int com_hundredths = 4;
 int com_switch = 1;
-
-constexpr uint32_t kComWholeDown = 0x10064;
-constexpr uint32_t kComWholeUp = 0x10065;
-constexpr uint32_t kComFractionDown = 0x10066;
-constexpr uint32_t kComFractionUp = 0x10067;
 
 // ---------------------------------------------------------------------------
 // Callbacks and handlers
@@ -57,29 +55,10 @@ double GAUGE_CALL com_tenths_cb(ELEMENT_MOVING_IMAGE*) { return com_tenths; }
 double GAUGE_CALL com_hundredths_cb(ELEMENT_MOVING_IMAGE*) { return com_hundredths; }
 double GAUGE_CALL com_switch_image_cb(ELEMENT_ICON*) { return com_switch; }
 
-BOOL32 GAUGE_CALL com_whole_down_click(MOUSECALLBACK*, uint32_t)
-{
-    host_trigger_key_event(kComWholeDown, 0);
-    return 1;
-}
-
-BOOL32 GAUGE_CALL com_whole_up_click(MOUSECALLBACK*, uint32_t)
-{
-    host_trigger_key_event(kComWholeUp, 0);
-    return 1;
-}
-
-BOOL32 GAUGE_CALL com_fraction_down_click(MOUSECALLBACK*, uint32_t)
-{
-    host_trigger_key_event(kComFractionDown, 0);
-    return 1;
-}
-
-BOOL32 GAUGE_CALL com_fraction_up_click(MOUSECALLBACK*, uint32_t)
-{
-    host_trigger_key_event(kComFractionUp, 0);
-    return 1;
-}
+constexpr MOUSE_FUNCTION com_whole_down_click = key_event_click<key_event::kComWholeDown>;
+constexpr MOUSE_FUNCTION com_whole_up_click = key_event_click<key_event::kComWholeUp>;
+constexpr MOUSE_FUNCTION com_fraction_down_click = key_event_click<key_event::kComFractionDown>;
+constexpr MOUSE_FUNCTION com_fraction_up_click = key_event_click<key_event::kComFractionUp>;
 
 BOOL32 GAUGE_CALL com_switch_click(MOUSECALLBACK*, uint32_t)
 {
@@ -95,33 +74,33 @@ FAILURE_RECORD com_drum_failures[] = {{20, 1, nullptr}, {9, 0, nullptr}, {0, 0, 
 constexpr MovingAxis drum_x{0, 0, 1, com_drum_x_cb};
 constexpr MovingAxis drum_y(MOVING_IMAGE_UPDATE_CALLBACK digit_cb)
 {
-    return MovingAxis{0, com_drum_value_min, com_drum_value_max, digit_cb};
+    return MovingAxis{0, kDrumValueMin, kDrumValueMax, digit_cb};
 }
 constexpr ElementPlacement drum_at(int32_t x)
 {
-    return ElementPlacement{COM_BMP_DRUM, {x, com_drum_y_px}, {0, 0}, FLAGS_LUMINOUS};
+    return ElementPlacement{kDrumBitmap, {x, kDrumYPx}, {0, 0}, FLAGS_LUMINOUS};
 }
 
-ELEMENT_ICON com_switch_icon = icon({COM_BMP_SWITCH, {com_switch_x_px, com_switch_y_px}, {0, 0}, FLAGS_LUMINOUS},
+ELEMENT_ICON com_switch_icon = icon({kSwitchBitmap, {kSwitchXPx, kSwitchYPx}, {0, 0}, FLAGS_LUMINOUS},
                                     {0, 2, com_switch_image_cb}, &com_1_gauge, nullptr);
 ELEMENT_HEADER* com_switch_list[] = {&com_switch_icon.header, nullptr};
 ELEMENT_MOVING_IMAGE com_tens_drum =
-    moving_image(drum_at(com_drum_tens_x_px), drum_x, drum_y(com_tens_cb), &com_1_gauge, com_switch_list);
+    moving_image(drum_at(kDrumTensXPx), drum_x, drum_y(com_tens_cb), &com_1_gauge, com_switch_list);
 ELEMENT_HEADER* com_tens_list[] = {&com_tens_drum.header, nullptr};
 ELEMENT_MOVING_IMAGE com_units_drum =
-    moving_image(drum_at(com_drum_units_x_px), drum_x, drum_y(com_units_cb), &com_1_gauge, com_tens_list);
+    moving_image(drum_at(kDrumUnitsXPx), drum_x, drum_y(com_units_cb), &com_1_gauge, com_tens_list);
 ELEMENT_HEADER* com_units_list[] = {&com_units_drum.header, nullptr};
 ELEMENT_MOVING_IMAGE com_tenths_drum =
-    moving_image(drum_at(com_drum_tenths_x_px), drum_x, drum_y(com_tenths_cb), &com_1_gauge, com_units_list);
+    moving_image(drum_at(kDrumTenthsXPx), drum_x, drum_y(com_tenths_cb), &com_1_gauge, com_units_list);
 ELEMENT_HEADER* com_tenths_list[] = {&com_tenths_drum.header, nullptr};
-ELEMENT_MOVING_IMAGE com_hundredths_drum = moving_image(drum_at(com_drum_hundredths_x_px), drum_x,
+ELEMENT_MOVING_IMAGE com_hundredths_drum = moving_image(drum_at(kDrumHundredthsXPx), drum_x,
                                                         drum_y(com_hundredths_cb), &com_1_gauge, com_tenths_list,
                                                         com_drum_failures);
 ELEMENT_HEADER* com_hundredths_list[] = {&com_hundredths_drum.header, nullptr};
-ELEMENT_ICON com_face_luminous = icon({COM_BMP_FACE_LUMINOUS, {0, 0}, {0, 0}, FLAGS_LUMINOUS}, {0, 1, nullptr},
+ELEMENT_ICON com_face_luminous = icon({kFaceLuminousBitmap, {0, 0}, {0, 0}, FLAGS_LUMINOUS}, {0, 1, nullptr},
                                       &com_1_gauge, com_hundredths_list);
 ELEMENT_HEADER* com_face_luminous_list[] = {&com_face_luminous.header, nullptr};
-ELEMENT_STATIC_IMAGE com_face = static_image({COM_BMP_FACE, {0, 0}, {0, 0}, FLAGS_PLAIN}, &com_1_gauge, com_face_luminous_list);
+ELEMENT_STATIC_IMAGE com_face = static_image({kFaceBitmap, {0, 0}, {0, 0}, FLAGS_PLAIN}, &com_1_gauge, com_face_luminous_list);
 ELEMENT_HEADER* com_1_elements[] = {&com_face.header, nullptr};
 
 MOUSERECT com_1_mouse[] = {

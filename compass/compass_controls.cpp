@@ -12,12 +12,12 @@
 // Reads:  gik_heading_error, gik_align_direction, gik_card_angle,
 //         gik_course_arrow_output (GIK_2K2); bus_power, radio_supply_switch,
 //         radio_supply_selector. Writes gik_heading_error and radio_power.
-#include "compass/breaker_records.h"
 #include "compass/compass_gauges.h"
 #include "compass/compass_state.h"
-#include "compass/gyro_math.h"
-#include "compass/panel_power.h"
+#include "frame/angle_wrap.h"
 #include "frame/records.h"
+#include "frame/breaker_records.h"
+#include "frame/panel_power.h"
 
 // ---------------------------------------------------------------------------
 // State

@@ -1,6 +1,7 @@
-// Module-wide state of the compass system that more than one file reads.
-// Each variable has one owner, named beside it; everything else stays
-// inside its own file.
+// Module-wide state of the compass system that more than one of its files
+// reads. Each variable has one owner, named beside it; everything else stays
+// inside its own file. (The ADF pointer's two variables, which the ADF moves,
+// are in compass/adf_pointer.h.)
 #pragma once
 
 #include "frame/gauge_module.h"
@@ -12,8 +13,6 @@ extern double gik_heading_error;           // degrees; fast alignment works it o
 extern int gik_align_direction;            // -1 or +1: the shorter way to zero error
 extern double gik_course_arrow_output;     // the course arrow's last value, for GIK_Ext
 extern double gik_card_angle;              // the card's last value, for GIK_Ext
-extern double adf_bearing;                 // station bearing 0..360, for the ADF receiver
-extern double adf_pointer_angle;           // ADF pointer, degrees clockwise from the nose
 
 // Owned by compass/compass_controls.cpp (AZS_GIK, AZS_GPK).
 extern int gik_breaker;

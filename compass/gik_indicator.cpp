@@ -16,20 +16,25 @@
 // it absorbs the aircraft's turns while the compass is unpowered (card and
 // arrow stand still) and is worked off by one degree every twelfth clock
 // second while powered, the shorter way round. Its pre-update service also
-// runs the ADF receiver steps around the alignment, in a fixed order.
-#include "adf/adf_state.h"
+// runs the ADF receiver steps around the alignment, in the order that
+// gik_pre_update below fixes.
+#include "adf/adf_receiver.h"
+#include "compass/adf_pointer.h"
 #include "compass/compass_gauges.h"
 #include "compass/compass_scale.h"
 #include "compass/compass_state.h"
-#include "compass/gyro_math.h"
-#include "compass/panel_power.h"
+#include "frame/angle_wrap.h"
+#include "frame/host_tokens.h"
+#include "frame/key_events.h"
 #include "frame/records.h"
+#include "frame/step_timer.h"
+#include "frame/panel_power.h"
 
 // ---------------------------------------------------------------------------
 // State
 
-MODULE_VAR seconds_var = module_var(5);
-MODULE_VAR minutes_var = module_var(4);
+MODULE_VAR seconds_var = module_var(host_token::kClockSeconds);
+MODULE_VAR minutes_var = module_var(host_token::kClockMinutes);
 
 double gik_heading_error = 0;
 int gik_align_direction = +1;
@@ -40,7 +45,7 @@ double adf_pointer_angle = 27.0;
 
 namespace {
 
-MODULE_VAR compass_heading_var = module_var(81);
+MODULE_VAR compass_heading_var = module_var(host_token::kCompassHeading);
 
 double gik_course_setting = 90.0;
 double gik_course_arrow_angle = 0;
@@ -48,7 +53,6 @@ StepTimer gik_align_timer = {0, 0};
 int gik_operable_a = 1;
 int gik_operable_b = 1;
 
-constexpr uint32_t kGikPanelWindow = 62;
 constexpr uint32_t kGikAlignPeriodSeconds = 12;
 
 int gik_power_product() { return gik_breaker * bus_power * gik_operable_b * gik_operable_a; }
@@ -94,7 +98,7 @@ double GAUGE_CALL gik_adf_pointer_cb(ELEMENT_NEEDLE* element)
 // ---------------------------------------------------------------------------
 // Mouse handlers
 
-BOOL32 GAUGE_CALL gik_window_click(MOUSECALLBACK*, uint32_t) { return host_panel_window_toggle(kGikPanelWindow); }
+BOOL32 GAUGE_CALL gik_window_click(MOUSECALLBACK*, uint32_t) { return host_panel_window_toggle(panel_window::kCompassPopup); }
 
 BOOL32 GAUGE_CALL gik_course_down_click(MOUSECALLBACK*, uint32_t)
 {
@@ -145,6 +149,19 @@ void gik_align_step()
         gik_heading_error = 0.0;
 }
 
+// The per-frame hub of the compass and the ADF: the ADF receiver's steps
+// with the compass alignment between the mode decoding and the wander. The
+// ADF works only while GIK_2K2 is on a shown panel.
+void gik_pre_update()
+{
+    adf_pointer_error_update();
+    adf_track_step();
+    adf_signal_update();
+    adf_mode_update();
+    gik_align_step();
+    adf_wander_step();
+}
+
 void GAUGE_CALL gik_gauge_callback(GAUGEHDR*, int32_t service, uintptr_t)
 {
     switch (service) {
@@ -152,12 +169,7 @@ void GAUGE_CALL gik_gauge_callback(GAUGEHDR*, int32_t service, uintptr_t)
         gik_connect();
         break;
     case PANEL_SERVICE_PRE_UPDATE:
-        adf_pointer_error_update();
-        adf_track_step();
-        adf_signal_update();
-        adf_mode_update();
-        gik_align_step();
-        adf_wander_step();
+        gik_pre_update();
         break;
     default:
         break;
@@ -172,11 +184,11 @@ using namespace compass_scale;
 constexpr PIXPOINT kCentre = {kGikDialCentre, kGikDialCentre};
 
 ELEMENT_NEEDLE gik_adf_pointer = needle({8848, kCentre, {kGikPointerPivotX, kGikPointerPivotY}, FLAGS_LUMINOUS_ROTATED},
-                                        {39, gik_adf_pointer_cb}, &gik_2k2_gauge, nullptr);
+                                        {host_token::kAdfBearing, gik_adf_pointer_cb}, &gik_2k2_gauge, nullptr);
 ELEMENT_HEADER* gik_adf_pointer_list[] = {&gik_adf_pointer.header, nullptr};
 
 ELEMENT_NEEDLE gik_course_arrow = needle({8821, kCentre, {kGikArrowPivotX, kGikArrowPivotY}, FLAGS_LUMINOUS_ROTATED},
-                                         {81, gik_course_arrow_cb}, &gik_2k2_gauge, gik_adf_pointer_list);
+                                         {host_token::kCompassHeading, gik_course_arrow_cb}, &gik_2k2_gauge, gik_adf_pointer_list);
 ELEMENT_HEADER* gik_course_arrow_list[] = {&gik_course_arrow.header, nullptr};
 
 ELEMENT_ICON gik_index_marks =
@@ -187,7 +199,7 @@ ELEMENT_ICON gik_bezel = icon({8800, {0, 0}, {0, 0}, FLAGS_PLAIN}, {0, 1, nullpt
 ELEMENT_HEADER* gik_bezel_list[] = {&gik_bezel.header, nullptr};
 
 ELEMENT_SPRITE gik_card = sprite({8773, {0, 0}, kCentre, FLAGS_LUMINOUS_ROTATED},
-                                 {81, 1.0, gik_card_cb, kGikCardTextureScale, kGikCardTextureScale}, &gik_2k2_gauge,
+                                 {host_token::kCompassHeading, 1.0, gik_card_cb, kGikCardTextureScale, kGikCardTextureScale}, &gik_2k2_gauge,
                                  gik_bezel_list);
 ELEMENT_HEADER* gik_card_list[] = {&gik_card.header, nullptr};
 

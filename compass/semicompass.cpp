@@ -16,9 +16,11 @@
 // Clicking the tape window switches between the fine and coarse tapes.
 #include "compass/compass_gauges.h"
 #include "compass/compass_state.h"
-#include "compass/gyro_math.h"
-#include "compass/panel_power.h"
+#include "frame/angle_wrap.h"
+#include "frame/host_tokens.h"
 #include "frame/records.h"
+#include "frame/step_timer.h"
+#include "frame/panel_power.h"
 
 #include <math.h>
 
@@ -29,7 +31,7 @@ namespace {
 // ---------------------------------------------------------------------------
 // State
 
-MODULE_VAR latitude_var = module_var(71);
+MODULE_VAR latitude_var = module_var(host_token::kLatitude);
 
 int gpk_uncaged = 0;
 int gpk_tape_select = 0;  // 0 fine tape, 1 coarse tape
@@ -156,11 +158,11 @@ ELEMENT_HEADER* gpk_bezel_list[] = {&gpk_bezel.header, nullptr};
 ELEMENT_ICON gpk_flag = icon({10368, {45, 68}, {0, 0}, FLAGS_LUMINOUS}, {0, 1, gpk_flag_cb}, &gpk_gauge, gpk_bezel_list);
 ELEMENT_HEADER* gpk_flag_list[] = {&gpk_flag.header, nullptr};
 
-ELEMENT_MOVING_IMAGE gpk_coarse_tape = moving_image({10352, {7, 0}, {0, 0}, FLAGS_LUMINOUS}, {86, 0, 360, gpk_tape_cb},
+ELEMENT_MOVING_IMAGE gpk_coarse_tape = moving_image({10352, {7, 0}, {0, 0}, FLAGS_LUMINOUS}, {host_token::kSemicompassHeading, 0, 360, gpk_tape_cb},
                                                     {0, 0, 1, tape_y_cb}, &gpk_gauge, gpk_flag_list);
 ELEMENT_HEADER* gpk_coarse_tape_list[] = {&gpk_coarse_tape.header, nullptr};
 
-ELEMENT_MOVING_IMAGE gpk_fine_tape = moving_image({10336, {7, 0}, {0, 0}, FLAGS_LUMINOUS}, {86, 0, 360, gpk_tape_cb},
+ELEMENT_MOVING_IMAGE gpk_fine_tape = moving_image({10336, {7, 0}, {0, 0}, FLAGS_LUMINOUS}, {host_token::kSemicompassHeading, 0, 360, gpk_tape_cb},
                                                   {0, 0, 1, tape_y_cb}, &gpk_gauge, gpk_coarse_tape_list);
 ELEMENT_HEADER* gpk_fine_tape_list[] = {&gpk_fine_tape.header, nullptr};
 

@@ -7,11 +7,13 @@
 #ifndef FRAME_CALIBRATION_H
 #define FRAME_CALIBRATION_H
 
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <numbers>
 #include <vector>
 
+#include "frame/dial_marks.h"
 #include "frame/gauge_module.h"
 
 // The signed turn from `from_deg` to `to_deg`, folded into (-180, 180].
@@ -48,6 +50,14 @@ inline std::vector<CalibrationRow> calibration_rows(const NONLINEARITY* rows, si
         table.push_back({rows[i].value, angle});
     }
     return table;
+}
+
+// The same from a scale header's dial marks, as the gauge's table holds them.
+template <size_t N>
+std::vector<CalibrationRow> calibration_rows(const DialMark (&marks)[N], double pivot_x, double pivot_y)
+{
+    const std::array<NONLINEARITY, N> table = nonlinearity_table(marks);
+    return calibration_rows(table.data(), N, pivot_x, pivot_y);
 }
 
 // The needle angle for `value`; a NaN value reads as the first row.

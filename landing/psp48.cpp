@@ -13,6 +13,7 @@
 // no self-test runs; during a test they show the test position of the first
 // test flag set (left, middle, right) and both flags retract; otherwise they
 // rest at the centre. The host turns each bar by at most 20 degrees a frame.
+#include "frame/host_tokens.h"
 #include "frame/records.h"
 #include "landing/landing_gauges.h"
 #include "landing/landing_scale.h"
@@ -22,7 +23,7 @@ namespace {
 
 using namespace landing_scale;
 
-MODULE_VAR receiver_flags_var = module_var(42);
+MODULE_VAR receiver_flags_var = module_var(host_token::kNavFlags);
 int localizer_signal = 0;
 
 constexpr uint32_t kLocalizerBit = 1;  // bit 1 (value 2) of the receiver flags word
@@ -105,18 +106,18 @@ ELEMENT_HEADER* bezel_list[] = {&bezel.header, nullptr};
 constexpr int32_t kBarMaxDegreesPerFrame = 20;
 //                                   bitmap       position   pivot     flags
 ELEMENT_NEEDLE course_bar = needle({kBarBitmap, {141, 53}, {0, 2}, FLAGS_LUMINOUS_ROTATED},
-                                   {40, course_needle_cb, nullptr, 0, kBarMaxDegreesPerFrame}, &psp48_gauge,
+                                   {host_token::kCourseDeviation, course_needle_cb, nullptr, 0, kBarMaxDegreesPerFrame}, &psp48_gauge,
                                    bezel_list);
 ELEMENT_HEADER* course_bar_list[] = {&course_bar.header, nullptr};
 ELEMENT_NEEDLE glide_bar = needle({kBarBitmap, {56, 142}, {0, 2}, FLAGS_LUMINOUS_ROTATED},
-                                  {41, glide_needle_cb, nullptr, 0, kBarMaxDegreesPerFrame}, &psp48_gauge,
+                                  {host_token::kGlideSlopeDeviation, glide_needle_cb, nullptr, 0, kBarMaxDegreesPerFrame}, &psp48_gauge,
                                   course_bar_list);
 ELEMENT_HEADER* glide_bar_list[] = {&glide_bar.header, nullptr};
 
-ELEMENT_ICON course_flag = icon({kCourseFlagBitmap, {151, 180}, {0, 0}, FLAGS_LUMINOUS}, {43, 1, course_flag_cb},
+ELEMENT_ICON course_flag = icon({kCourseFlagBitmap, {151, 180}, {0, 0}, FLAGS_LUMINOUS}, {host_token::kCourseSignal, 1, course_flag_cb},
                                 &psp48_gauge, glide_bar_list);
 ELEMENT_HEADER* course_flag_list[] = {&course_flag.header, nullptr};
-ELEMENT_ICON glide_flag = icon({kGlideFlagBitmap, {178, 115}, {0, 0}, FLAGS_LUMINOUS}, {44, 1, glide_flag_cb},
+ELEMENT_ICON glide_flag = icon({kGlideFlagBitmap, {178, 115}, {0, 0}, FLAGS_LUMINOUS}, {host_token::kGlideSlopeSignal, 1, glide_flag_cb},
                                &psp48_gauge, course_flag_list);
 ELEMENT_HEADER* glide_flag_list[] = {&glide_flag.header, nullptr};
 

@@ -16,6 +16,9 @@
 // the button is held).
 //
 // The host's services are called through the service table directly.
+#include "frame/host_tokens.h"
+#include "frame/key_event_click.h"
+#include "frame/key_events.h"
 #include "frame/records.h"
 #include "landing/landing_gauges.h"
 #include "landing/landing_scale.h"
@@ -34,12 +37,8 @@ constexpr int32_t kTestFrames = 12;
 constexpr int kTestFrequencyLow = 1010;   // 110.10 MHz
 constexpr int kTestFrequencyHigh = 1030;  // 110.30 MHz
 
-constexpr uint32_t kEventWholeDown = 65640;
-constexpr uint32_t kEventWholeUp = 65641;
-constexpr uint32_t kEventFractionDown = 65642;
-constexpr uint32_t kEventFractionUp = 65643;
 
-MODULE_VAR nav_frequency_var = module_var(24);
+MODULE_VAR nav_frequency_var = module_var(host_token::kNavFrequency);
 int8_t frequency_digits[4] = {0, 0, 0, 0};  // tens, units, tenths, hundredths of MHz
 int frequency_code = 0;                     // the four digits as a decimal number: 1010 for 110.10
 
@@ -77,29 +76,10 @@ double GAUGE_CALL switch_icon_cb(ELEMENT_ICON*) { return psp_power_switch; }
 
 // --- Mouse handlers ----------------------------------------------------------
 
-BOOL32 GAUGE_CALL whole_down_click(MOUSECALLBACK*, uint32_t)
-{
-    host_services()->trigger_key_event(kEventWholeDown, 0);
-    return 1;
-}
-
-BOOL32 GAUGE_CALL whole_up_click(MOUSECALLBACK*, uint32_t)
-{
-    host_services()->trigger_key_event(kEventWholeUp, 0);
-    return 1;
-}
-
-BOOL32 GAUGE_CALL fraction_down_click(MOUSECALLBACK*, uint32_t)
-{
-    host_services()->trigger_key_event(kEventFractionDown, 0);
-    return 1;
-}
-
-BOOL32 GAUGE_CALL fraction_up_click(MOUSECALLBACK*, uint32_t)
-{
-    host_services()->trigger_key_event(kEventFractionUp, 0);
-    return 1;
-}
+constexpr MOUSE_FUNCTION whole_down_click = key_event_click<key_event::kNavWholeDown>;
+constexpr MOUSE_FUNCTION whole_up_click = key_event_click<key_event::kNavWholeUp>;
+constexpr MOUSE_FUNCTION fraction_down_click = key_event_click<key_event::kNavFractionDown>;
+constexpr MOUSE_FUNCTION fraction_up_click = key_event_click<key_event::kNavFractionUp>;
 
 BOOL32 GAUGE_CALL switch_click(MOUSECALLBACK*, uint32_t)
 {

@@ -11,6 +11,8 @@
 // Sends: 65883 pressure setting up, 65884 down, value 0.
 // Owns:  altitude_metres_factor, pressure_window_frames, pressure_ring_angle,
 //        units_var (module-wide state of pressure_gauges, used only here).
+#include "frame/host_tokens.h"
+#include "frame/key_events.h"
 #include "frame/records.h"
 #include "pressure/pressure_gauges.h"
 #include "pressure/pressure_scale.h"
@@ -22,12 +24,10 @@ using namespace pressure_scale;
 double altitude_metres_factor = 1.0;    // host altitude unit to metres, set every frame
 uint32_t pressure_window_frames = 0;    // frames the magnified pressure window stays shown
 double pressure_ring_angle = 0.0;       // the ring's last rotation, for the index marks
-MODULE_VAR units_var = module_var(335);
+MODULE_VAR units_var = module_var(host_token::kUnitSystem);
 
 constexpr int32_t kMetricUnits = 2;
 constexpr uint32_t kPressureWindowFrames = 180;
-constexpr uint32_t kEventPressureUp = 65883;
-constexpr uint32_t kEventPressureDown = 65884;
 // The magnified pressure window: its background, strip and frame.
 constexpr uint32_t kPressureWindowDepths[] = {8, 9, 10};
 
@@ -107,14 +107,14 @@ BOOL32 GAUGE_CALL pressure_window_click(MOUSECALLBACK*, uint32_t)
 
 BOOL32 GAUGE_CALL pressure_down_click(MOUSECALLBACK*, uint32_t)
 {
-    host_trigger_key_event(kEventPressureDown, 0);
+    host_trigger_key_event(key_event::kPressureSettingDown, 0);
     pressure_window_frames = kPressureWindowFrames;
     return 1;
 }
 
 BOOL32 GAUGE_CALL pressure_up_click(MOUSECALLBACK*, uint32_t)
 {
-    host_trigger_key_event(kEventPressureUp, 0);
+    host_trigger_key_event(key_event::kPressureSettingUp, 0);
     pressure_window_frames = kPressureWindowFrames;
     return 1;
 }
@@ -126,7 +126,7 @@ ELEMENT_ICON window_frame = icon({9584, {50, 50}, {0, 0}, FLAGS_PLAIN}, {0, 1, n
 ELEMENT_HEADER* window_frame_list[] = {&window_frame.header, nullptr};
 
 ELEMENT_MOVING_IMAGE pressure_strip = moving_image({9573, {50, 50}, {0, 0}, FLAGS_LUMINOUS}, {0, 0, 0, nullptr},
-                                                   {76, 0, kStripRangeMmHg, pressure_strip_cb}, &altimeter_gauge,
+                                                   {host_token::kPressureSetting, 0, kStripRangeMmHg, pressure_strip_cb}, &altimeter_gauge,
                                                    window_frame_list);
 ELEMENT_HEADER* pressure_strip_list[] = {&pressure_strip.header, nullptr};
 
@@ -137,10 +137,10 @@ ELEMENT_HEADER* window_background_list[] = {&window_background.header, nullptr};
 FAILURE_RECORD altitude_failures[] = {{7, 1, nullptr}, {0, 0, nullptr}};
 
 //                                         bitmap  position   pivot     flags
-ELEMENT_NEEDLE long_needle = needle({9557, {75, 75}, {27, 5}, FLAGS_LUMINOUS_ROTATED}, {74, metre_needle_cb},
+ELEMENT_NEEDLE long_needle = needle({9557, {75, 75}, {27, 5}, FLAGS_LUMINOUS_ROTATED}, {host_token::kAltitude, metre_needle_cb},
                                     &altimeter_gauge, window_background_list, altitude_failures);
 ELEMENT_HEADER* long_needle_list[] = {&long_needle.header, nullptr};
-ELEMENT_NEEDLE short_needle = needle({9552, {75, 75}, {15, 6}, FLAGS_LUMINOUS_ROTATED}, {74, kilometre_needle_cb},
+ELEMENT_NEEDLE short_needle = needle({9552, {75, 75}, {15, 6}, FLAGS_LUMINOUS_ROTATED}, {host_token::kAltitude, kilometre_needle_cb},
                                      &altimeter_gauge, long_needle_list, altitude_failures);
 ELEMENT_HEADER* short_needle_list[] = {&short_needle.header, nullptr};
 ELEMENT_NEEDLE kilometre_index = needle({9541, {74, 75}, {0, 2}, FLAGS_LUMINOUS_ROTATED}, {0, kilometre_index_cb},
@@ -158,7 +158,7 @@ ELEMENT_ICON dial_face = icon({9504, {0, 0}, {0, 0}, FLAGS_PLAIN}, {0, 1, nullpt
 ELEMENT_HEADER* dial_face_list[] = {&dial_face.header, nullptr};
 
 ELEMENT_SPRITE pressure_ring = sprite({9488, {0, 0}, {kDialCentrePx, kDialCentrePx}, FLAGS_LUMINOUS_ROTATED},
-                                      {76, 1.0, pressure_ring_cb, kRingTextureScale, kRingTextureScale},
+                                      {host_token::kPressureSetting, 1.0, pressure_ring_cb, kRingTextureScale, kRingTextureScale},
                                       &altimeter_gauge, dial_face_list);
 ELEMENT_HEADER* pressure_ring_list[] = {&pressure_ring.header, nullptr};
 

@@ -9,6 +9,8 @@
 //
 // The four gauges differ only in their numbers: NeedleDial holds them and
 // NeedleDialGauge lays out the same three-element chain for each.
+#include "frame/dial_marks.h"
+#include "frame/host_tokens.h"
 #include "frame/records.h"
 #include "pressure/pressure_gauges.h"
 #include "pressure/pressure_scale.h"
@@ -57,18 +59,9 @@ double GAUGE_CALL vario_10_cb(ELEMENT_NEEDLE* needle)
 
 // --- Calibration tables ----------------------------------------------------------
 
-template <size_t N>
-constexpr std::array<NONLINEARITY, N> nonlinearity_rows(const DialMark (&marks)[N])
-{
-    std::array<NONLINEARITY, N> rows{};
-    for (size_t i = 0; i < N; ++i)
-        rows[i] = NONLINEARITY{{marks[i].x, marks[i].y}, marks[i].value, 0};
-    return rows;
-}
-
-std::array airspeed_450_table = nonlinearity_rows(kAirspeed450Marks);
-std::array airspeed_800_table = nonlinearity_rows(kAirspeed800Marks);
-std::array vario_30_table = nonlinearity_rows(kVario30Marks);
+std::array airspeed_450_table = nonlinearity_table(kAirspeed450Marks);
+std::array airspeed_800_table = nonlinearity_table(kAirspeed800Marks);
+std::array vario_30_table = nonlinearity_table(kVario30Marks);
 
 FAILURE_RECORD airspeed_failures[] = {{6, 1, nullptr}, {0, 0, nullptr}};
 FAILURE_RECORD vario_failures[] = {{3, 1, nullptr}, {19, 1, nullptr}, {0, 0, nullptr}};
@@ -116,19 +109,19 @@ constexpr int32_t kVarioMaxDegreesPerFrame = 6;
 // name, bezel, dial, needle bitmap, needle pivot; needle source: token, callback, table, rows, degrees per frame; failures
 constexpr NeedleDial kAirspeed450 = {
     "AirSpeed_US450", 9632, 9637, 9653, {27, 4},
-    {61, airspeed_450_cb, airspeed_450_table.data(), airspeed_450_table.size(), 0},
+    {host_token::kIndicatedAirspeed, airspeed_450_cb, airspeed_450_table.data(), airspeed_450_table.size(), 0},
     airspeed_failures};
 constexpr NeedleDial kAirspeed800 = {
     "AirSpeed_US800", 9632, 9648, 9653, {27, 4},
-    {61, airspeed_800_cb, airspeed_800_table.data(), airspeed_800_table.size(), 0},
+    {host_token::kIndicatedAirspeed, airspeed_800_cb, airspeed_800_table.data(), airspeed_800_table.size(), 0},
     airspeed_failures};
 constexpr NeedleDial kVario10 = {
     "VariometrVAR10", 9728, 9733, 9749, {29, 6},
-    {65, vario_10_cb, nullptr, 0, kVarioMaxDegreesPerFrame},
+    {host_token::kVerticalSpeed, vario_10_cb, nullptr, 0, kVarioMaxDegreesPerFrame},
     vario_failures};
 constexpr NeedleDial kVario30 = {
     "VariometrVAR30", 9728, 9744, 9749, {29, 6},
-    {65, vario_30_cb, vario_30_table.data(), vario_30_table.size(), kVarioMaxDegreesPerFrame},
+    {host_token::kVerticalSpeed, vario_30_cb, vario_30_table.data(), vario_30_table.size(), kVarioMaxDegreesPerFrame},
     vario_failures};
 
 constinit NeedleDialGauge airspeed_450{kAirspeed450, &airspeed_us450_gauge};

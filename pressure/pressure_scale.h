@@ -5,6 +5,8 @@
 // right), so -90 points to 12 o'clock.
 #pragma once
 
+#include "frame/dial_marks.h"
+
 #include <cstdint>
 
 namespace pressure_scale {
@@ -46,13 +48,9 @@ constexpr int kStripPxPerMmHg = 5;  // (575 - 50) / 105
 constexpr double kKnotsToKmh = 1.852;
 constexpr double kVerticalSpeedUnitsPerMs = 256.0;  // token 65 is m/s x 256
 
-// A dial mark: where the needle points (gauge pixels, on a circle about the
-// pivot (75,75)) for a value on the dial's scale. Rows ascend in value.
-struct DialMark {
-    int32_t x;
-    int32_t y;
-    double value;
-};
+// Dial marks (frame/dial_marks.h): where the needle points (gauge pixels, on
+// a circle about the pivot (75,75)) for a value on the dial's scale. Marks
+// ascend in value.
 
 // AirSpeed_US450, km/h, 0..450.
 constexpr DialMark kAirspeed450Marks[] = {

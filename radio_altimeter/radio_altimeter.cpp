@@ -13,7 +13,7 @@
 // Reads:  token 614 height above the ground (double, dial unit) as the
 //         needles' source; token 79 bank (degrees, 0 to 360) and token 77
 //         pitch (degrees) through lookup_var; bus_power and radio_power
-//         (compass/panel_power.h).
+//         (frame/panel_power.h).
 // Sends:  no key events; play and stop requests to the warning sound
 //         (sound/sound.h), set up at the lamp's pre-install and released at
 //         its pre-kill.
@@ -22,15 +22,17 @@
 #include "radio_altimeter/radio_altimeter_gauges.h"
 #include "radio_altimeter/radio_altimeter_scale.h"
 
-#include "compass/breaker_records.h"
-#include "compass/panel_power.h"
+#include "frame/dial_marks.h"
+#include "frame/host_tokens.h"
 #include "frame/records.h"
+#include "frame/breaker_records.h"
+#include "frame/panel_power.h"
 #include "sound/sound.h"
 
 #include <array>
 #include <cmath>
 
-using namespace rv_scale;
+using namespace radio_altimeter_scale;
 
 namespace {
 
@@ -45,8 +47,8 @@ int rv_sound_switch = 1;            // 0 muted by a click on the lamp
 int rv_lamp_previous = 0;
 int rv_sound_frames = 0;            // frames left in the current warning burst
 
-MODULE_VAR bank_var = module_var(79);
-MODULE_VAR pitch_var = module_var(77);
+MODULE_VAR bank_var = module_var(host_token::kBank);
+MODULE_VAR pitch_var = module_var(host_token::kPitch);
 
 // Degrees become radians with the factor 1/57.3 (not pi/180), as the
 // instrument's correction has always been computed.
@@ -67,21 +69,21 @@ double GAUGE_CALL rv_needle_cb(ELEMENT_NEEDLE* needle)
 {
     const double h = needle->source_var.var_value.n;
     if (rv_breaker * radio_power == 0) {
-        rv_indicated_height = rv_height_min;
-        return rv_height_min;
+        rv_indicated_height = kHeightMin;
+        return kHeightMin;
     }
     host_lookup_var(&bank_var);
     const double bank = bank_var.var_value.n;
     if (bank > 89 && bank < 271)  // banked beyond the beam's reach: off scale
-        return rv_height_max;
+        return kHeightMax;
     const double cos_bank = beam_cosine(bank);
     host_lookup_var(&pitch_var);
     const double cos_pitch = beam_cosine(pitch_var.var_value.n);
     double r = h / cos_pitch / cos_bank;
-    if (r > rv_height_max)
-        r = rv_height_max;
-    else if (r < rv_height_min)
-        r = rv_height_min;
+    if (r > kHeightMax)
+        r = kHeightMax;
+    else if (r < kHeightMin)
+        r = kHeightMin;
     rv_indicated_height = r;
     return r;
 }
@@ -89,21 +91,21 @@ double GAUGE_CALL rv_needle_cb(ELEMENT_NEEDLE* needle)
 // ---------------------------------------------------------------------------
 // RV_WarnKey
 
-double GAUGE_CALL rv_knob_cb(ELEMENT_NEEDLE*) { return rv_warning_setting + rv_knob_angle_offset; }
+double GAUGE_CALL rv_knob_cb(ELEMENT_NEEDLE*) { return rv_warning_setting + kKnobAngleOffset; }
 
 BOOL32 GAUGE_CALL rv_knob_down_click(MOUSECALLBACK*, uint32_t)
 {
-    rv_warning_setting -= rv_knob_setting_step;
-    if (rv_warning_setting < rv_knob_setting_min)
-        rv_warning_setting = rv_knob_setting_min;
+    rv_warning_setting -= kKnobSettingStep;
+    if (rv_warning_setting < kKnobSettingMin)
+        rv_warning_setting = kKnobSettingMin;
     return 1;
 }
 
 BOOL32 GAUGE_CALL rv_knob_up_click(MOUSECALLBACK*, uint32_t)
 {
-    rv_warning_setting += rv_knob_setting_step;
-    if (rv_warning_setting > rv_knob_setting_max)
-        rv_warning_setting = rv_knob_setting_max;
+    rv_warning_setting += kKnobSettingStep;
+    if (rv_warning_setting > kKnobSettingMax)
+        rv_warning_setting = kKnobSettingMax;
     return 1;
 }
 
@@ -138,7 +140,7 @@ void GAUGE_CALL rv_warn_lamp_callback(GAUGEHDR*, int32_t service, uintptr_t extr
         sound_release(&sound_device);
         HostWindow window = find_host_window();
         sound_create_device(window, &sound_device);
-        sound_load_wave(sound_device, &sound_buffer, rv_warning_sound_id, reinterpret_cast<RESOURCE_HANDLE>(extra));
+        sound_load_wave(sound_device, &sound_buffer, kWarningSoundId, reinterpret_cast<RESOURCE_HANDLE>(extra));
         break;
     }
     case PANEL_SERVICE_PRE_KILL:
@@ -183,50 +185,43 @@ BOOL32 GAUGE_CALL rv_breaker_click(MOUSECALLBACK*, uint32_t)
 // ---------------------------------------------------------------------------
 // Records
 
-constexpr std::array<NONLINEARITY, rv_dial_row_count> dial_table()
-{
-    std::array<NONLINEARITY, rv_dial_row_count> rows{};
-    for (uint32_t i = 0; i < rv_dial_row_count; ++i)
-        rows[i] = NONLINEARITY{{rv_dial_rows[i].x, rv_dial_rows[i].y}, rv_dial_rows[i].value, 0};
-    return rows;
-}
-constinit std::array<NONLINEARITY, rv_dial_row_count> rv_needle_table = dial_table();
+constinit std::array rv_needle_table = nonlinearity_table(kDialMarks);
 
 // RV_UM
-constexpr NeedleSource rv_height_source{614, rv_needle_cb, rv_needle_table.data(), rv_dial_row_count, 10};
-constexpr PIXPOINT rv_needle_pivot{rv_needle_pivot_x, rv_needle_pivot_y};
-constexpr PIXPOINT rv_needle_bitmap_pivot{rv_needle_bitmap_pivot_x, rv_needle_bitmap_pivot_y};
+constexpr NeedleSource rv_height_source{host_token::kRadioHeight, rv_needle_cb, rv_needle_table.data(), kDialMarkCount, 10};
+constexpr PIXPOINT rv_needle_pivot{kNeedlePivotX, kNeedlePivotY};
+constexpr PIXPOINT rv_needle_bitmap_pivot{kNeedleBitmapPivotX, kNeedleBitmapPivotY};
 
-ELEMENT_NEEDLE rv_um_needle_luminous = needle({RV_BMP_NEEDLE_LUMINOUS, rv_needle_pivot, rv_needle_bitmap_pivot, FLAGS_LUMINOUS_ROTATED},
+ELEMENT_NEEDLE rv_um_needle_luminous = needle({kNeedleLuminousBitmap, rv_needle_pivot, rv_needle_bitmap_pivot, FLAGS_LUMINOUS_ROTATED},
                                               rv_height_source, &rv_um_gauge, nullptr);
 ELEMENT_HEADER* rv_um_needle_luminous_list[] = {&rv_um_needle_luminous.header, nullptr};
-ELEMENT_NEEDLE rv_um_needle = needle({RV_BMP_NEEDLE, rv_needle_pivot, rv_needle_bitmap_pivot, FLAGS_ROTATED},
+ELEMENT_NEEDLE rv_um_needle = needle({kNeedleBitmap, rv_needle_pivot, rv_needle_bitmap_pivot, FLAGS_ROTATED},
                                      rv_height_source, &rv_um_gauge, rv_um_needle_luminous_list);
 ELEMENT_HEADER* rv_um_needle_list[] = {&rv_um_needle.header, nullptr};
-ELEMENT_ICON rv_um_scale = icon({RV_BMP_DIAL_LUMINOUS, {0, 0}, {0, 0}, FLAGS_LUMINOUS}, {0, 1, nullptr}, &rv_um_gauge,
+ELEMENT_ICON rv_um_scale = icon({kDialLuminousBitmap, {0, 0}, {0, 0}, FLAGS_LUMINOUS}, {0, 1, nullptr}, &rv_um_gauge,
                                 rv_um_needle_list);
 ELEMENT_HEADER* rv_um_scale_list[] = {&rv_um_scale.header, nullptr};
-ELEMENT_STATIC_IMAGE rv_um_dial = static_image({RV_BMP_DIAL, {0, 0}, {0, 0}, FLAGS_PLAIN}, &rv_um_gauge, rv_um_scale_list);
+ELEMENT_STATIC_IMAGE rv_um_dial = static_image({kDialBitmap, {0, 0}, {0, 0}, FLAGS_PLAIN}, &rv_um_gauge, rv_um_scale_list);
 ELEMENT_HEADER* rv_um_elements[] = {&rv_um_dial.header, nullptr};
 
 MOUSERECT rv_um_mouse[] = {mouse_parent(), mouse_end_parent(), mouse_end_of_list()};
 
 // RV_WarnKey
 constexpr NeedleSource rv_knob_source{0, rv_knob_cb};
-constexpr PIXPOINT rv_knob_pivot{rv_knob_pivot_x, rv_knob_pivot_y};
-constexpr PIXPOINT rv_knob_bitmap_pivot{rv_knob_bitmap_pivot_x, rv_knob_bitmap_pivot_y};
+constexpr PIXPOINT rv_knob_pivot{kKnobPivotX, kKnobPivotY};
+constexpr PIXPOINT rv_knob_bitmap_pivot{kKnobBitmapPivotX, kKnobBitmapPivotY};
 
-ELEMENT_NEEDLE rv_knob_luminous = needle({RV_BMP_KNOB_LUMINOUS, rv_knob_pivot, rv_knob_bitmap_pivot, FLAGS_LUMINOUS_ROTATED},
+ELEMENT_NEEDLE rv_knob_luminous = needle({kKnobLuminousBitmap, rv_knob_pivot, rv_knob_bitmap_pivot, FLAGS_LUMINOUS_ROTATED},
                                          rv_knob_source, &rv_warn_key_gauge, nullptr);
 ELEMENT_HEADER* rv_knob_luminous_list[] = {&rv_knob_luminous.header, nullptr};
-ELEMENT_NEEDLE rv_knob = needle({RV_BMP_KNOB, rv_knob_pivot, rv_knob_bitmap_pivot, FLAGS_ROTATED}, rv_knob_source,
+ELEMENT_NEEDLE rv_knob = needle({kKnobBitmap, rv_knob_pivot, rv_knob_bitmap_pivot, FLAGS_ROTATED}, rv_knob_source,
                                 &rv_warn_key_gauge, rv_knob_luminous_list);
 ELEMENT_HEADER* rv_knob_list[] = {&rv_knob.header, nullptr};
-ELEMENT_ICON rv_knob_labels = icon({RV_BMP_KNOB_LABELS, {0, 0}, {0, 0}, FLAGS_LUMINOUS}, {0, 1, nullptr},
+ELEMENT_ICON rv_knob_labels = icon({kKnobLabelsBitmap, {0, 0}, {0, 0}, FLAGS_LUMINOUS}, {0, 1, nullptr},
                                    &rv_warn_key_gauge, rv_knob_list);
 ELEMENT_HEADER* rv_knob_labels_list[] = {&rv_knob_labels.header, nullptr};
 ELEMENT_STATIC_IMAGE rv_knob_plate =
-    static_image({RV_BMP_KNOB_PLATE, {0, 0}, {0, 0}, FLAGS_PLAIN}, &rv_warn_key_gauge, rv_knob_labels_list);
+    static_image({kKnobPlateBitmap, {0, 0}, {0, 0}, FLAGS_PLAIN}, &rv_warn_key_gauge, rv_knob_labels_list);
 ELEMENT_HEADER* rv_warn_key_elements[] = {&rv_knob_plate.header, nullptr};
 
 MOUSERECT rv_warn_key_mouse[] = {
@@ -238,11 +233,11 @@ MOUSERECT rv_warn_key_mouse[] = {
 };
 
 // RV_WarnLamp
-ELEMENT_ICON rv_lamp_lit = icon({RV_BMP_LAMP_LIT, {0, 0}, {0, 0}, FLAGS_BRIGHT}, {0, 1, rv_lamp_image_cb},
+ELEMENT_ICON rv_lamp_lit = icon({kLampLitBitmap, {0, 0}, {0, 0}, FLAGS_BRIGHT}, {0, 1, rv_lamp_image_cb},
                                 &rv_warn_lamp_gauge, nullptr);
 ELEMENT_HEADER* rv_lamp_lit_list[] = {&rv_lamp_lit.header, nullptr};
 ELEMENT_STATIC_IMAGE rv_lamp_unlit =
-    static_image({RV_BMP_LAMP_UNLIT, {0, 0}, {0, 0}, FLAGS_PLAIN}, &rv_warn_lamp_gauge, rv_lamp_lit_list);
+    static_image({kLampUnlitBitmap, {0, 0}, {0, 0}, FLAGS_PLAIN}, &rv_warn_lamp_gauge, rv_lamp_lit_list);
 ELEMENT_HEADER* rv_warn_lamp_elements[] = {&rv_lamp_unlit.header, nullptr};
 
 MOUSERECT rv_warn_lamp_mouse[] = {

@@ -1,5 +1,7 @@
 // The ADF control panel, channel key and breaker through the bench: the
 // frequency words sent to the host, the dials, knobs, switches and lamps.
+#include "frame/host_tokens.h"
+#include "frame/key_events.h"
 #include "tests/adf/adf_test_panel.h"
 
 #include <vector>
@@ -8,7 +10,8 @@ namespace {
 
 using gaugetest::AdfPanel;
 
-constexpr uint32_t kBelow1000 = 66122, kFrom1000 = 66123;
+using key_event::kAdfFrequencyBelow1000;
+using key_event::kAdfFrequencyFrom1000;
 
 // Channel 1's dials.
 struct Channel1 {
@@ -32,7 +35,7 @@ std::pair<uint32_t, uint32_t> sent_frequency(AdfPanel& p)
     p.bench.run_frame();
     std::vector<gaugebench::KeyEvent> sent;
     for (const auto& e : p.bench.key_events())
-        if (e.id == kBelow1000 || e.id == kFrom1000)
+        if (e.id == kAdfFrequencyBelow1000 || e.id == kAdfFrequencyFrom1000)
             sent.push_back(e);
     if (sent.size() != 1)
         return {0, 0};
@@ -43,12 +46,12 @@ TEST(AdfPanel, SendsTheSelectedChannelsFrequencyEveryFrameWhileTheReceiverIsOn)
 {
     AdfPanel p;
     p.power_up();
-    EXPECT_EQ(sent_frequency(p), std::make_pair(kBelow1000, 0x4140u));  // channel 2, 414 kHz
-    EXPECT_EQ(sent_frequency(p), std::make_pair(kBelow1000, 0x4140u));
+    EXPECT_EQ(sent_frequency(p), std::make_pair(kAdfFrequencyBelow1000, 0x4140u));  // channel 2, 414 kHz
+    EXPECT_EQ(sent_frequency(p), std::make_pair(kAdfFrequencyBelow1000, 0x4140u));
     p.channel_key();
-    EXPECT_EQ(sent_frequency(p), std::make_pair(kBelow1000, 0x4560u));  // channel 1, 456 kHz
+    EXPECT_EQ(sent_frequency(p), std::make_pair(kAdfFrequencyBelow1000, 0x4560u));  // channel 1, 456 kHz
     p.channel_key();
-    EXPECT_EQ(sent_frequency(p), std::make_pair(kBelow1000, 0x4140u));
+    EXPECT_EQ(sent_frequency(p), std::make_pair(kAdfFrequencyBelow1000, 0x4140u));
 }
 
 TEST(AdfPanel, FrequenciesFrom1000KhzUseTheirOwnEventWithoutTheThousandsDigit)
@@ -60,13 +63,13 @@ TEST(AdfPanel, FrequenciesFrom1000KhzUseTheirOwnEventWithoutTheThousandsDigit)
     ch.hundreds(8);  // 4 -> 12
     ch.tens_up(4);   // 5 -> 9
     ch.units_up(3);  // 6 -> 9
-    EXPECT_EQ(sent_frequency(p), std::make_pair(kFrom1000, 0x2990u));  // 1299 kHz
+    EXPECT_EQ(sent_frequency(p), std::make_pair(kAdfFrequencyFrom1000, 0x2990u));  // 1299 kHz
     ch.hundreds(1);  // past 12 back to 2
-    EXPECT_EQ(sent_frequency(p), std::make_pair(kBelow1000, 0x2990u));  // 299 kHz
+    EXPECT_EQ(sent_frequency(p), std::make_pair(kAdfFrequencyBelow1000, 0x2990u));  // 299 kHz
     ch.hundreds(8);  // 10
     ch.tens_down(4);
     ch.units_down(9);
-    EXPECT_EQ(sent_frequency(p), std::make_pair(kFrom1000, 0x0500u));  // 1050 kHz
+    EXPECT_EQ(sent_frequency(p), std::make_pair(kAdfFrequencyFrom1000, 0x0500u));  // 1050 kHz
 }
 
 TEST(AdfPanel, DigitsAndModeStayInsideTheirRanges)
@@ -77,10 +80,10 @@ TEST(AdfPanel, DigitsAndModeStayInsideTheirRanges)
     Channel1 ch{p};
     ch.units_up(10);
     ch.tens_up(10);
-    EXPECT_EQ(sent_frequency(p), std::make_pair(kBelow1000, 0x4990u));
+    EXPECT_EQ(sent_frequency(p), std::make_pair(kAdfFrequencyBelow1000, 0x4990u));
     ch.units_down(12);
     ch.tens_down(12);
-    EXPECT_EQ(sent_frequency(p), std::make_pair(kBelow1000, 0x4000u));
+    EXPECT_EQ(sent_frequency(p), std::make_pair(kAdfFrequencyBelow1000, 0x4000u));
 
     for (int i = 0; i < 5; ++i)
         p.mode_up();
@@ -96,11 +99,11 @@ TEST(AdfPanel, ModeOffSendsNoFrequencyAndDarkensLampsAndMeter)
 {
     AdfPanel p;
     p.toggle_breaker();
-    p.bench.set_var(AdfPanel::kSignal, 1000);
+    p.bench.set_var(host_token::kAdfSignal, 1000);
     p.bench.clear_key_events();
     p.bench.run_frames(5);  // connected: the mode knob is off
-    EXPECT_TRUE(p.bench.key_events(kBelow1000).empty());
-    EXPECT_TRUE(p.bench.key_events(kFrom1000).empty());
+    EXPECT_TRUE(p.bench.key_events(kAdfFrequencyBelow1000).empty());
+    EXPECT_TRUE(p.bench.key_events(kAdfFrequencyFrom1000).empty());
     EXPECT_EQ(p.adf_value(AdfPanel::kLamp1), -1.0);
     EXPECT_EQ(p.adf_value(AdfPanel::kLamp2), -1.0);
     EXPECT_EQ(p.adf_value(AdfPanel::kTuningNeedle), -150.0);

@@ -1,5 +1,7 @@
 // The ADF receiver through the bench: pointer tracking and wander, the
 // tuning meter, station audio, the loop switch and the mode decoding.
+#include "frame/host_tokens.h"
+#include "frame/key_events.h"
 #include "tests/adf/adf_test_panel.h"
 
 #include <cmath>
@@ -26,8 +28,8 @@ std::vector<double> track(AdfPanel& p, int first_tick, int last_tick)
 TEST(AdfReceiver, PointerTracksTheStationInHalvingStepsOfAtMostFourDegrees)
 {
     AdfPanel p;
-    p.bench.set_var(AdfPanel::kSignal, 50);
-    p.bench.set_var(AdfPanel::kBearing, 90);
+    p.bench.set_var(host_token::kAdfSignal, 50);
+    p.bench.set_var(host_token::kAdfBearing, 90);
     p.power_up();
     ASSERT_EQ(p.pointer(), 27.0);
     std::vector<double> expected;
@@ -41,8 +43,8 @@ TEST(AdfReceiver, PointerTracksTheStationInHalvingStepsOfAtMostFourDegrees)
 TEST(AdfReceiver, PointerTurnsTheShorterWayAcrossNorth)
 {
     AdfPanel p;
-    p.bench.set_var(AdfPanel::kSignal, 50);
-    p.bench.set_var(AdfPanel::kBearing, 350);
+    p.bench.set_var(host_token::kAdfSignal, 50);
+    p.bench.set_var(host_token::kAdfBearing, 350);
     p.power_up();
     for (int i = 0; i < 27; ++i)
         p.loop_left();  // 27 -> 0; tracking waits until the switch springs back at tick 14
@@ -54,8 +56,8 @@ TEST(AdfReceiver, BearingsOutsideZeroTo360AreFoldedBeforeTracking)
     for (double bearing : {-400.0, -30.0, 400.0, 360.0}) {
         SCOPED_TRACE(bearing);
         AdfPanel p;
-        p.bench.set_var(AdfPanel::kSignal, 50);
-        p.bench.set_var(AdfPanel::kBearing, bearing);
+        p.bench.set_var(host_token::kAdfSignal, 50);
+        p.bench.set_var(host_token::kAdfBearing, bearing);
         p.power_up();
         track(p, 2, 200);
         const double settled = std::remainder(bearing - p.pointer(), 360.0);
@@ -66,10 +68,10 @@ TEST(AdfReceiver, BearingsOutsideZeroTo360AreFoldedBeforeTracking)
 TEST(AdfReceiver, AtMostOneTrackingStepPerTick)
 {
     AdfPanel p;
-    p.bench.set_var(AdfPanel::kSignal, 50);
-    p.bench.set_var(AdfPanel::kBearing, 90);
+    p.bench.set_var(host_token::kAdfSignal, 50);
+    p.bench.set_var(host_token::kAdfBearing, 90);
     p.power_up();
-    p.bench.set_var(AdfPanel::kTick, 2);
+    p.bench.set_var(host_token::kTickCount, 2);
     p.bench.run_frames(50);
     EXPECT_EQ(p.pointer(), 31.0);
 }
@@ -88,8 +90,8 @@ TEST(AdfReceiver, NoTrackingWithoutPowerOutsideCompassModeOrAtSignalTen)
                                            {"off", true, 0, 50}}) {
         SCOPED_TRACE(c.what);
         AdfPanel p;
-        p.bench.set_var(AdfPanel::kSignal, c.signal);
-        p.bench.set_var(AdfPanel::kBearing, 90);
+        p.bench.set_var(host_token::kAdfSignal, c.signal);
+        p.bench.set_var(host_token::kAdfBearing, 90);
         if (!c.breaker)
             p.toggle_breaker();
         p.power_up(c.mode);
@@ -106,7 +108,7 @@ TEST(AdfReceiver, WithoutAStationTheCompassModePointerWanders)
     for (const Case& c : std::vector<Case>{{0, 0.005}, {4, 0.005}, {40, -0.3734}}) {
         SCOPED_TRACE(c.tick);
         AdfPanel p;
-        p.bench.set_var(AdfPanel::kSignal, 10);  // exactly 10: not received
+        p.bench.set_var(host_token::kAdfSignal, 10);  // exactly 10: not received
         p.power_up();
         p.tick(c.tick - 2);  // arms the wander timer
         const double before = p.pointer();
@@ -138,11 +140,11 @@ TEST(AdfReceiver, TuningMeterShowsSignalAndNoiseUpToFullScale)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         AdfPanel p;
-        p.bench.set_var(AdfPanel::kSignal, c.signal);
+        p.bench.set_var(host_token::kAdfSignal, c.signal);
         if (!c.breaker)
             p.toggle_breaker();
         p.power_up(c.mode);
-        p.bench.set_var(AdfPanel::kTick, c.tick);
+        p.bench.set_var(host_token::kTickCount, c.tick);
         p.bench.run_frames(3);
         EXPECT_NEAR(p.adf_value(AdfPanel::kTuningNeedle), c.angle, 1e-9);
     }
@@ -157,8 +159,8 @@ TEST(AdfReceiver, InLoopModeTheMeterWeighsTheSignalByThePointersDistanceFromTheB
     for (const Case& c : std::vector<Case>{{117, 0.7266}, {72, 0.5506}, {27.9, 0}, {207, 0.9587}}) {
         SCOPED_TRACE(c.bearing);
         AdfPanel p;
-        p.bench.set_var(AdfPanel::kSignal, 1000);
-        p.bench.set_var(AdfPanel::kBearing, c.bearing);
+        p.bench.set_var(host_token::kAdfSignal, 1000);
+        p.bench.set_var(host_token::kAdfBearing, c.bearing);
         p.power_up(3);
         p.bench.run_frames(3);
         EXPECT_NEAR(p.adf_value(AdfPanel::kTuningNeedle), c.gain * 67 - 150, 0.01);
@@ -178,13 +180,13 @@ TEST(AdfReceiver, StationAudioIsSentEveryFrameOnlyOnTelegraphWithAStation)
                                            {true, 11, 2, 1}}) {
         SCOPED_TRACE(testing::Message() << c.telegraph << " " << c.signal << " " << c.mode);
         AdfPanel p;
-        p.bench.set_var(AdfPanel::kSignal, c.signal);
+        p.bench.set_var(host_token::kAdfSignal, c.signal);
         if (c.telegraph)
             p.audio_switch();
         p.power_up(c.mode);
         p.bench.clear_key_events();
         p.bench.run_frames(5);
-        const auto audio = p.bench.key_events(65851);
+        const auto audio = p.bench.key_events(key_event::kAdfStationAudio);
         ASSERT_EQ(audio.size(), 5u);
         for (const auto& e : audio)
             EXPECT_EQ(e.value, c.audio);
@@ -194,10 +196,10 @@ TEST(AdfReceiver, StationAudioIsSentEveryFrameOnlyOnTelegraphWithAStation)
 TEST(AdfReceiver, LoopSwitchTurnsThePointerAndSpringsBackAfterTwelveTicks)
 {
     AdfPanel p;
-    p.bench.set_var(AdfPanel::kSignal, 50);
-    p.bench.set_var(AdfPanel::kBearing, 28);
+    p.bench.set_var(host_token::kAdfSignal, 50);
+    p.bench.set_var(host_token::kAdfBearing, 28);
     p.power_up();
-    p.bench.set_var(AdfPanel::kTick, 100);
+    p.bench.set_var(host_token::kTickCount, 100);
     p.loop_right();
     std::vector<double> lever;
     for (double t : {100, 112, 113}) {
@@ -254,11 +256,11 @@ TEST(AdfReceiver, NonFiniteTicksFireEachStepTimerOnceAtMost)
     for (double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 1e300}) {
         SCOPED_TRACE(bad);
         AdfPanel p;
-        p.bench.set_var(AdfPanel::kSignal, 50);
-        p.bench.set_var(AdfPanel::kBearing, 90);
+        p.bench.set_var(host_token::kAdfSignal, 50);
+        p.bench.set_var(host_token::kAdfBearing, 90);
         p.power_up();
         const double before = p.pointer();
-        p.bench.set_var(AdfPanel::kTick, bad);
+        p.bench.set_var(host_token::kTickCount, bad);
         p.bench.run_frames(40);
         // One tracking step of 4 degrees at most, however many frames (and
         // whether or not an earlier case already fired the module's timer).

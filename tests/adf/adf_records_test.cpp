@@ -1,6 +1,6 @@
 // The ADF's records read back through the bench: headers, element chains
 // and mouse rectangles of ADF, AdfExtKey and AZS_ARK.
-#include "tests/compass/record_tables.h"
+#include "tests/support/record_checks.h"
 #include "tests/support/test_support.h"
 
 #include <vector>
@@ -9,10 +9,8 @@ namespace {
 
 using gaugetest::ElementRow;
 using gaugetest::RectRow;
-using gaugetest::with_frame_records;
 
 constexpr uint32_t S = ELEMENT_TYPE_STATIC_IMAGE, N = ELEMENT_TYPE_NEEDLE, I = ELEMENT_TYPE_ICON;
-constexpr int32_t CHILD = MOUSE_RECT_CHILD;
 constexpr uint32_t SINGLE = 0x20000000, REPEAT = 0x20200000;
 constexpr int32_t UP = CURSOR_UPARROW, DOWN = CURSOR_DOWNARROW, HAND = CURSOR_HAND;
 
@@ -21,9 +19,9 @@ const std::vector<ElementRow> adf_chain = {
     {I, 13573, {95, 14}, {0, 0}, 0x4003, 0, false, 1},
     {N, 13589, {139, 189}, {56, 56}, 0x4083, 0, true},
     {N, 13605, {139, 189}, {41, 41}, 0x4083, 0, true},
-    {N, 13589, {324, 189}, {56, 56}, 0x4083, 0, true, 0, 0, 0, {{21, 1}, {5, 1}}},
+    {N, 13589, {324, 189}, {56, 56}, 0x4083, 0, true, 0, 0, {}, {}, {{21, 1}, {5, 1}}},
     {N, 13605, {324, 189}, {41, 41}, 0x4083, 0, true},
-    {N, 13621, {130, 55}, {0, 5}, 0x4083, 0, true, 0, 10, 0, {{20, 1}, {13, 1}}},
+    {N, 13621, {130, 55}, {0, 5}, 0x4083, 0, true, 0, 10, {}, {}, {{20, 1}, {13, 1}}},
     {I, 13637, {0, 0}, {0, 0}, 0x3, 0, false, 1},
     {I, 13653, {0, 0}, {0, 0}, 0x4003, 0, false, 1},
     {N, 13680, {46, 189}, {16, 2}, 0x4083, 0, true},
@@ -40,14 +38,14 @@ const std::vector<ElementRow> adf_chain = {
 };
 
 const std::vector<RectRow> adf_rectangles = {
-    {CHILD, {125, 145, 30, 40}, UP, SINGLE},   {CHILD, {125, 195, 30, 40}, DOWN, SINGLE},
-    {CHILD, {165, 170, 30, 40}, UP, SINGLE},   {CHILD, {48, 170, 30, 90}, UP, SINGLE},
-    {CHILD, {15, 170, 30, 90}, DOWN, SINGLE},  {CHILD, {310, 145, 30, 40}, UP, SINGLE},
-    {CHILD, {310, 195, 30, 40}, DOWN, SINGLE}, {CHILD, {350, 170, 30, 40}, UP, SINGLE},
-    {CHILD, {233, 170, 30, 90}, UP, SINGLE},   {CHILD, {200, 170, 30, 90}, DOWN, SINGLE},
-    {CHILD, {233, 44, 30, 40}, UP, SINGLE},    {CHILD, {203, 44, 30, 40}, DOWN, SINGLE},
-    {CHILD, {274, 20, 25, 18}, DOWN, REPEAT},  {CHILD, {299, 20, 25, 18}, UP, REPEAT},
-    {CHILD, {16, 82, 16, 34}, HAND, SINGLE},
+    {{125, 145, 30, 40}, UP, SINGLE},   {{125, 195, 30, 40}, DOWN, SINGLE},
+    {{165, 170, 30, 40}, UP, SINGLE},   {{48, 170, 30, 90}, UP, SINGLE},
+    {{15, 170, 30, 90}, DOWN, SINGLE},  {{310, 145, 30, 40}, UP, SINGLE},
+    {{310, 195, 30, 40}, DOWN, SINGLE}, {{350, 170, 30, 40}, UP, SINGLE},
+    {{233, 170, 30, 90}, UP, SINGLE},   {{200, 170, 30, 90}, DOWN, SINGLE},
+    {{233, 44, 30, 40}, UP, SINGLE},    {{203, 44, 30, 40}, DOWN, SINGLE},
+    {{274, 20, 25, 18}, DOWN, REPEAT},  {{299, 20, 25, 18}, UP, REPEAT},
+    {{16, 82, 16, 34}, HAND, SINGLE},
 };
 
 TEST(AdfRecords, HeadersChainsAndRectanglesAreAsTabled)
@@ -58,7 +56,7 @@ TEST(AdfRecords, HeadersChainsAndRectanglesAreAsTabled)
     auto& adf = mb.add("ADF");
     gaugetest::expect_header(adf, {"ADF", 300, true}, empty);
     gaugetest::expect_chain(adf, adf_chain);
-    gaugetest::expect_rectangles(adf, with_frame_records(adf_rectangles));
+    gaugetest::expect_rectangles(adf, adf_rectangles);
 
     auto& key = mb.add("AdfExtKey");
     gaugetest::expect_header(key, {"AdfExtKey", 16, false}, empty);
@@ -68,7 +66,7 @@ TEST(AdfRecords, HeadersChainsAndRectanglesAreAsTabled)
                                      {I, 9882, {17, 7}, {0, 0}, 0x3, 0, true, 3},
                                      {I, 9893, {17, 7}, {0, 0}, 0x4003, 0, true, 3},
                                  });
-    gaugetest::expect_rectangles(key, with_frame_records({{CHILD, {0, 0, 68, 30}, HAND, SINGLE}}));
+    gaugetest::expect_rectangles(key, {{{0, 0, 68, 30}, HAND, SINGLE}});
 
     auto& breaker = mb.add("AZS_ARK");
     gaugetest::expect_header(breaker, {"AZS_ARK", 16, false}, empty);
@@ -77,7 +75,7 @@ TEST(AdfRecords, HeadersChainsAndRectanglesAreAsTabled)
                                          {I, 8464, {0, 0}, {0, 0}, 0x3, 0, true, 3},
                                          {I, 8496, {0, 0}, {0, 0}, 0x4003, 0, true, 3},
                                      });
-    gaugetest::expect_rectangles(breaker, with_frame_records({{CHILD, {0, 0, 16, 34}, HAND, SINGLE}}));
+    gaugetest::expect_rectangles(breaker, {{{0, 0, 16, 34}, HAND, SINGLE}});
 }
 
 TEST(AdfRecords, DialsKnobsAndLuminousCopiesShareTheirCallbacks)

@@ -4,18 +4,18 @@
 // no timer.
 #pragma once
 
+#include "frame/host_tokens.h"
 #include "tests/support/test_support.h"
 
 namespace gaugetest {
 
 struct AdfPanel {
-    static constexpr int32_t kTick = 1, kSignal = 20, kBearing = 39;
     static constexpr uint32_t kPointer = 5;  // on GIK_2K2
     static constexpr uint32_t kTuningNeedle = 6, kLoopSwitch = 14, kAudioSwitch = 16, kLamp1 = 18, kLamp2 = 19;
 
     AdfPanel()
     {
-        bench.set_var(kTick, 1);
+        bench.set_var(host_token::kTickCount, 1);
         gik = &mb.add("GIK_2K2");
         adf = &mb.add("ADF");
         key = &mb.add("AdfExtKey");
@@ -38,7 +38,7 @@ struct AdfPanel {
     void channel_key() { bench.press(*key, 30, 15); }
     void tick(double t)
     {
-        bench.set_var(kTick, t);
+        bench.set_var(host_token::kTickCount, t);
         bench.run_frame();
     }
     // The pointer's angle from the nose, clockwise (the needle shows it - 90).

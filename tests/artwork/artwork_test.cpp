@@ -7,6 +7,7 @@
 #include "clocks/clock_scale.h"
 #include "com_radio/com_radio_scale.h"
 #include "compass/compass_scale.h"
+#include "frame/calibration.h"
 #include "landing/landing_scale.h"
 #include "pressure/pressure_scale.h"
 #include "radio_altimeter/radio_altimeter_scale.h"
@@ -154,7 +155,7 @@ TEST(ArtworkCatalogue, OpaqueDarkPaintIsNotTheTransparentBlack)
 TEST(ArtworkSound, ChunkLayoutAndTone)
 {
     ModuleBench mb("panel_gauges");
-    const ResourceBytes r = mb.module.resource(0, "WAVE", rv_scale::rv_warning_sound_id);
+    const ResourceBytes r = mb.module.resource(0, "WAVE", radio_altimeter_scale::kWarningSoundId);
     ASSERT_NE(nullptr, r.data);
     ASSERT_GE(r.size, 12u);
     const unsigned char* p = r.data;
@@ -212,30 +213,6 @@ TEST(ArtworkSound, ChunkLayoutAndTone)
 
 // ---- dial marks against the gauges' scales -------------------------------------
 
-struct Row {
-    int x, y;
-    double value;
-};
-
-// The host's turn for a table value: the direction to each row's point,
-// interpolated along the shorter turn between rows.
-double table_angle(const std::vector<Row>& rows, double px, double py, double value)
-{
-    auto at = [&](size_t i) { return std::atan2(rows[i].y - py, rows[i].x - px) * 180 / kPi; };
-    double angle = at(0);
-    if (value <= rows[0].value)
-        return angle;
-    for (size_t i = 1; i < rows.size(); ++i) {
-        double step = at(i) - at(i - 1);
-        step -= step > 180 ? 360 : 0;
-        step += step <= -180 ? 360 : 0;
-        if (value <= rows[i].value)
-            return angle + step * (value - rows[i - 1].value) / (rows[i].value - rows[i - 1].value);
-        angle += step;
-    }
-    return angle;
-}
-
 // True when a light mark crosses the ray at angle deg between radii r0 and r1
 // (looking a degree either side for antialiased edges).
 bool light_mark_on_ray(const gaugebench::Bitmap& b, double cx, double cy, double deg, double r0, double r1)
@@ -251,39 +228,34 @@ bool light_mark_on_ray(const gaugebench::Bitmap& b, double cx, double cy, double
     return false;
 }
 
-template <typename Marks>
-std::vector<Row> rows_of(const Marks& marks)
-{
-    std::vector<Row> rows;
-    for (const auto& m : marks)
-        rows.push_back({m.x, m.y, m.value});
-    return rows;
-}
-
 TEST(DialMarks, TableNeedlesPointAtThePrintedValues)
 {
     struct Case {
         const char* module;
         uint32_t dial;
-        std::vector<Row> rows;
+        std::vector<CalibrationRow> rows;  // the needle's calibration about the dial centre (75,75)
         std::vector<double> printed;
     };
     const Case cases[] = {
-        {"pressure_gauges", 9637, rows_of(pressure_scale::kAirspeed450Marks), {50, 100, 150, 200, 250, 300, 350, 400, 450}},
-        {"pressure_gauges", 9648, rows_of(pressure_scale::kAirspeed800Marks), {50, 100, 150, 200, 300, 500, 700, 800}},
-        {"pressure_gauges", 9744, rows_of(pressure_scale::kVario30Marks), {-30, -20, -10, -5, 0, 5, 10, 20}},
-        {"panel_gauges", rv_scale::RV_BMP_DIAL_LUMINOUS, rows_of(rv_scale::rv_dial_rows),
+        {"pressure_gauges", 9637, calibration_rows(pressure_scale::kAirspeed450Marks, 75, 75),
+         {50, 100, 150, 200, 250, 300, 350, 400, 450}},
+        {"pressure_gauges", 9648, calibration_rows(pressure_scale::kAirspeed800Marks, 75, 75),
+         {50, 100, 150, 200, 300, 500, 700, 800}},
+        {"pressure_gauges", 9744, calibration_rows(pressure_scale::kVario30Marks, 75, 75),
+         {-30, -20, -10, -5, 0, 5, 10, 20}},
+        {"panel_gauges", radio_altimeter_scale::kDialLuminousBitmap,
+         calibration_rows(radio_altimeter_scale::kDialMarks, 75, 75),
          {0, 20, 40, 60, 80, 100, 150, 200, 250, 300, 400, 500, 600}},
     };
     for (const Case& c : cases) {
         ModuleBench mb(c.module);
         const gaugebench::Bitmap& dial = mb.module.bitmap(c.dial);
         for (double v : c.printed) {
-            const double a = table_angle(c.rows, 75, 75, v);
+            const double a = calibrated_angle(c.rows, v);
             EXPECT_TRUE(light_mark_on_ray(dial, 75, 75, a, 56, 64)) << c.dial << ": no mark for " << v << " at " << a;
         }
         // and no major mark a quarter of the way from one printed value to the next
-        const double between = table_angle(c.rows, 75, 75, c.printed[0] + (c.printed[1] - c.printed[0]) / 4);
+        const double between = calibrated_angle(c.rows, c.printed[0] + (c.printed[1] - c.printed[0]) / 4);
         EXPECT_FALSE(light_mark_on_ray(dial, 75, 75, between, 54.5, 56.5)) << c.dial;
     }
 }
@@ -376,8 +348,8 @@ TEST(DialMarks, DrumDigitsSitInTheirWindows)
         double pitch, first_centre;
     };
     const Case cases[] = {
-        {"panel_gauges", com_scale::COM_BMP_DRUM, com_scale::com_drum_digit_pitch_px,
-         com_scale::com_drum_window_height_px / 2.0},
+        {"panel_gauges", com_radio_scale::kDrumBitmap, com_radio_scale::kDrumDigitPitchPx,
+         com_radio_scale::kDrumWindowHeightPx / 2.0},
         {"landing_gauges", landing_scale::kDrumBitmap, double(landing_scale::kDrumDigitPitchPx),
          landing_scale::kDrumWindowHeightPx / 2.0},
         {"landing_gauges", landing_scale::kFourthDrumBitmap, double(landing_scale::kDrumDigitPitchPx),

@@ -1,64 +1,60 @@
 // The clocks' records as the host reads them: linkage, headers, element
 // chains and mouse rectangles, read back through the bench.
-#include "tests/support/test_support.h"
+#include "frame/host_tokens.h"
 #include "tests/support/record_checks.h"
+#include "tests/support/test_support.h"
 
 #include <string>
 #include <vector>
 
 namespace {
 
-struct ElementRow {
-    uint32_t kind;
-    uint32_t bitmap;
-    PIXPOINT position;
-    PIXPOINT pivot;
-    uint32_t image_flags;
-    int32_t token;
-    uint32_t icon_images;  // icons only
-    bool has_callback;
-};
+using gaugetest::ElementRow;
 
+constexpr int32_t kTimeOfDay = host_token::kTimeOfDay, kClockSeconds = host_token::kClockSeconds;
 constexpr uint32_t S = ELEMENT_TYPE_STATIC_IMAGE, N = ELEMENT_TYPE_NEEDLE, I = ELEMENT_TYPE_ICON;
 
-const std::vector<ElementRow> kClockChain = {
-    {S, 4096, {0, 0}, {0, 0}, 0x3, 0, 0, false},
-    {I, 4101, {0, 0}, {0, 0}, 0x4003, 0, 1, false},
-    {I, 4117, {102, 70}, {0, 0}, 0x3, 0, 3, true},
-    {N, 4133, {108, 145}, {0, 4}, 0x4083, 557, 0, true},
-    {N, 4144, {108, 145}, {4, 4}, 0x4083, 557, 0, true},
-    {N, 4133, {108, 61}, {0, 4}, 0x4083, 557, 0, true},
-    {N, 4144, {108, 61}, {4, 4}, 0x4083, 557, 0, true},
-    {N, 4160, {108, 102}, {0, 7}, 0x4083, 557, 0, true},
-    {N, 4176, {108, 102}, {0, 4}, 0x4083, 557, 0, true},
-    {N, 4192, {108, 102}, {5, 5}, 0x4083, 5, 0, true},
-    {I, 4197, {0, 0}, {0, 0}, 0x3, 0, 1, false},
-};
+// Clock and Clock_M_1 share the 220x206 artwork: everything but the
+// markings and the stopwatch subdial's hands.
+std::vector<ElementRow> small_artwork_chain(uint32_t markings, const std::vector<ElementRow>& stopwatch_hands)
+{
+    std::vector<ElementRow> chain = {
+        {S, 4096, {0, 0}, {0, 0}, 0x3},
+        {I, markings, {0, 0}, {0, 0}, 0x4003, 0, false, 1},
+        {I, 4117, {102, 70}, {0, 0}, 0x3, 0, true, 3},
+    };
+    chain.insert(chain.end(), stopwatch_hands.begin(), stopwatch_hands.end());
+    const std::vector<ElementRow> above = {
+        {N, 4133, {108, 61}, {0, 4}, 0x4083, kTimeOfDay, true},
+        {N, 4144, {108, 61}, {4, 4}, 0x4083, kTimeOfDay, true},
+        {N, 4160, {108, 102}, {0, 7}, 0x4083, kTimeOfDay, true},
+        {N, 4176, {108, 102}, {0, 4}, 0x4083, kTimeOfDay, true},
+        {N, 4192, {108, 102}, {5, 5}, 0x4083, kClockSeconds, true},
+        {I, 4197, {0, 0}, {0, 0}, 0x3, 0, false, 1},
+    };
+    chain.insert(chain.end(), above.begin(), above.end());
+    return chain;
+}
+
+const std::vector<ElementRow> kClockChain =
+    small_artwork_chain(4101, {{N, 4133, {108, 145}, {0, 4}, 0x4083, kTimeOfDay, true},
+                               {N, 4144, {108, 145}, {4, 4}, 0x4083, kTimeOfDay, true}});
 
 const std::vector<ElementRow> kClockMChain = {
-    {S, 4352, {0, 0}, {0, 0}, 0x3, 0, 0, false},
-    {I, 4357, {0, 0}, {0, 0}, 0x4003, 0, 1, false},
-    {I, 4368, {183, 129}, {0, 0}, 0x3, 0, 3, true},
-    {N, 4384, {192, 255}, {33, 7}, 0x4083, 557, 0, true},
-    {N, 4389, {192, 107}, {6, 7}, 0x4083, 557, 0, true},
-    {N, 4400, {192, 107}, {6, 6}, 0x4083, 557, 0, true},
-    {N, 4416, {192, 181}, {12, 12}, 0x4083, 557, 0, true},
-    {N, 4432, {192, 181}, {9, 10}, 0x4083, 557, 0, true},
-    {N, 4448, {192, 181}, {69, 8}, 0x4083, 557, 0, true},
+    {S, 4352, {0, 0}, {0, 0}, 0x3},
+    {I, 4357, {0, 0}, {0, 0}, 0x4003, 0, false, 1},
+    {I, 4368, {183, 129}, {0, 0}, 0x3, 0, true, 3},
+    {N, 4384, {192, 255}, {33, 7}, 0x4083, kTimeOfDay, true},
+    {N, 4389, {192, 107}, {6, 7}, 0x4083, kTimeOfDay, true},
+    {N, 4400, {192, 107}, {6, 6}, 0x4083, kTimeOfDay, true},
+    {N, 4416, {192, 181}, {12, 12}, 0x4083, kTimeOfDay, true},
+    {N, 4432, {192, 181}, {9, 10}, 0x4083, kTimeOfDay, true},
+    {N, 4448, {192, 181}, {69, 8}, 0x4083, kTimeOfDay, true},
 };
 
-const std::vector<ElementRow> kClockM1Chain = {
-    {S, 4096, {0, 0}, {0, 0}, 0x3, 0, 0, false},
-    {I, 4112, {0, 0}, {0, 0}, 0x4003, 0, 1, false},
-    {I, 4117, {102, 70}, {0, 0}, 0x3, 0, 3, true},
-    {N, 4144, {108, 145}, {0, 4}, 0x4083, 557, 0, true},  // the long hand placed by its left end
-    {N, 4133, {108, 61}, {0, 4}, 0x4083, 557, 0, true},
-    {N, 4144, {108, 61}, {4, 4}, 0x4083, 557, 0, true},
-    {N, 4160, {108, 102}, {0, 7}, 0x4083, 557, 0, true},
-    {N, 4176, {108, 102}, {0, 4}, 0x4083, 557, 0, true},
-    {N, 4192, {108, 102}, {5, 5}, 0x4083, 5, 0, true},
-    {I, 4197, {0, 0}, {0, 0}, 0x3, 0, 1, false},
-};
+// The long hand placed on the stopwatch subdial by its left end.
+const std::vector<ElementRow> kClockM1Chain =
+    small_artwork_chain(4112, {{N, 4144, {108, 145}, {0, 4}, 0x4083, kTimeOfDay, true}});
 
 struct ClockRecords {
     const char* name;
@@ -71,14 +67,6 @@ const ClockRecords kClocks[] = {
     {"Clock_M", &kClockMChain, {327, 249, 65, 65}, {0, 249, 65, 65}, {142, 132, 100, 100}},
     {"Clock_M_1", &kClockM1Chain, {188, 126, 31, 31}, {0, 126, 31, 31}, {80, 73, 60, 60}},
 };
-
-void expect_box(const PIXBOX& actual, const PIXBOX& expected, const std::string& what)
-{
-    EXPECT_EQ(actual.x, expected.x) << what;
-    EXPECT_EQ(actual.y, expected.y) << what;
-    EXPECT_EQ(actual.width, expected.width) << what;
-    EXPECT_EQ(actual.height, expected.height) << what;
-}
 
 TEST(ClockRecords, LinkageListsTheThreeClocksInTableOrder)
 {
@@ -136,63 +124,18 @@ TEST_P(ClockRecordsTest, ElementChainMatchesTheTable)
 {
     const ClockRecords& c = GetParam();
     gaugetest::ModuleBench mb("timepiece_gauges");
-    const gaugebench::Gauge& gauge = mb.add(c.name);
-    const std::vector<ElementRow>& rows = *c.chain;
-    ASSERT_EQ(gauge.elements().size(), rows.size());
-    for (size_t d = 0; d < rows.size(); ++d) {
-        SCOPED_TRACE("depth " + std::to_string(d));
-        const ElementRow& row = rows[d];
-        const ELEMENT_HEADER* e = gauge.elements()[d].element;
-        gaugetest::expect_element_place(e, gauge, row.kind, row.bitmap, row.position, row.pivot, d + 1 == rows.size());
-        EXPECT_EQ(e->image_flags, row.image_flags);
-        EXPECT_EQ(e->failure_systems, nullptr);
-        EXPECT_EQ(e->previous_element, nullptr);
-        if (row.kind == N) {
-            const auto* needle = reinterpret_cast<const ELEMENT_NEEDLE*>(e);
-            EXPECT_EQ(needle->source_var.id, row.token);
-            EXPECT_EQ(needle->nonlinearity_table, nullptr);
-            EXPECT_EQ(needle->nonlinearity_table_size, 0u);
-            EXPECT_EQ(needle->max_degrees_per_tick, 0);
-            EXPECT_EQ(needle->source_fn, nullptr);
-            EXPECT_EQ(needle->update_cb != nullptr, row.has_callback);
-        } else if (row.kind == I) {
-            const auto* icon = reinterpret_cast<const ELEMENT_ICON*>(e);
-            EXPECT_EQ(icon->source_var.id, row.token);
-            EXPECT_EQ(icon->num_icons, row.icon_images);
-            EXPECT_EQ(icon->switch_type, 0u);
-            EXPECT_EQ(icon->source_fn, nullptr);
-            EXPECT_EQ(icon->update_cb != nullptr, row.has_callback);
-        }
-    }
+    gaugetest::expect_chain(mb.add(c.name), *c.chain);
 }
 
 TEST_P(ClockRecordsTest, MouseRectanglesAreTwoKnobsAndTheDialCentre)
 {
     const ClockRecords& c = GetParam();
     gaugetest::ModuleBench mb("timepiece_gauges");
-    const GAUGEHDR* header = mb.module.find_gauge(c.name);
-    const MOUSERECT* r = header->mouse_rect;
-    ASSERT_NE(r, nullptr);
-    const int32_t kinds[] = {MOUSE_RECT_PARENT, MOUSE_RECT_CHILD, MOUSE_RECT_CHILD, MOUSE_RECT_CHILD,
-                             MOUSE_RECT_END_PARENT, MOUSE_RECT_EOL};
-    for (size_t i = 0; i < std::size(kinds); ++i)
-        EXPECT_EQ(r[i].rect_type, kinds[i]) << "record " << i;
-    expect_box(r[0].relative_box, {0, 0, 0, 0}, "parent");
-    EXPECT_EQ(r[0].cursor, CURSOR_NONE);
-    EXPECT_EQ(r[0].mouse_function, nullptr);
-
-    const PIXBOX boxes[] = {c.right_knob, c.left_knob, c.centre};
-    for (size_t i = 0; i < 3; ++i) {
-        const MOUSERECT& child = r[1 + i];
-        const std::string what = "child " + std::to_string(i);
-        expect_box(child.relative_box, boxes[i], what);
-        EXPECT_EQ(child.cursor, CURSOR_HAND) << what;
-        EXPECT_EQ(child.help_id, 0) << what;
-        EXPECT_EQ(child.mouse_flags, 0x20000000u) << what;
-        EXPECT_EQ(child.event_id, 0u) << what;
-        EXPECT_EQ(child.api_data, nullptr) << what;
-        EXPECT_NE(child.mouse_function, nullptr) << what;
-    }
+    const gaugebench::Gauge& gauge = mb.add(c.name);
+    gaugetest::expect_rectangles(gauge, {{c.right_knob, CURSOR_HAND, MOUSE_LEFTSINGLE},
+                                         {c.left_knob, CURSOR_HAND, MOUSE_LEFTSINGLE},
+                                         {c.centre, CURSOR_HAND, MOUSE_LEFTSINGLE}});
+    const MOUSERECT* r = gauge.header()->mouse_rect;
     EXPECT_NE(r[1].mouse_function, r[2].mouse_function);
     EXPECT_NE(r[2].mouse_function, r[3].mouse_function);
 }

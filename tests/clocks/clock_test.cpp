@@ -1,6 +1,8 @@
 // The three clocks through the bench: hand angles from the time of day, the
 // flight-time dial and stopwatch under their knobs, and the centre click that
 // hides the centre hands.
+#include "frame/calibration.h"
+#include "frame/host_tokens.h"
 #include "tests/support/test_support.h"
 
 #include <cmath>
@@ -9,20 +11,11 @@
 
 namespace {
 
-constexpr int32_t kClockSeconds = 5;
-constexpr int32_t kTimeOfDay = 557;
+using host_token::kClockSeconds;
+using host_token::kTimeOfDay;
 
 // Angles that differ by whole turns show the same.
-double turn_difference(double a, double b)
-{
-    double d = std::fmod(a - b, 360.0);
-    if (d > 180.0)
-        d -= 360.0;
-    if (d <= -180.0)
-        d += 360.0;
-    return d;
-}
-#define EXPECT_SAME_DIRECTION(a, b) EXPECT_NEAR(turn_difference((a), (b)), 0.0, 1e-6)
+#define EXPECT_SAME_DIRECTION(a, b) EXPECT_NEAR(angle_difference_deg((b), (a)), 0.0, 1e-6)
 
 struct Point {
     int x;

@@ -1,4 +1,6 @@
 // COM_1 through the bench: records, the BCD drums and the tuning knobs.
+#include "frame/host_tokens.h"
+#include "frame/key_events.h"
 #include "tests/support/test_support.h"
 
 #include <map>
@@ -113,7 +115,7 @@ TEST_F(ComRadio, DrumsShowTheFrequencyNibbles)
         {0xFFFF, "15 15 15 15 "},
     };
     for (const Case& c : cases) {
-        mb.bench.set_var_bits(23, c.bits);
+        mb.bench.set_var_bits(host_token::kComFrequency, c.bits);
         mb.bench.run_frame();
         EXPECT_EQ(drums(), c.drums) << std::hex << c.bits;
     }
@@ -121,12 +123,13 @@ TEST_F(ComRadio, DrumsShowTheFrequencyNibbles)
 
 TEST_F(ComRadio, KnobsSendTheTuningEventsAndRepeatWhileHeld)
 {
-    mb.bench.set_var_bits(23, 0x2345);
+    mb.bench.set_var_bits(host_token::kComFrequency, 0x2345);
     struct Knob {
         int x, y;
         uint32_t event;
     };
-    for (const Knob& k : {Knob{70, 100, 65636}, Knob{110, 100, 65637}, Knob{290, 100, 65638}, Knob{330, 100, 65639}}) {
+    for (const Knob& k : {Knob{70, 100, key_event::kComWholeDown}, Knob{110, 100, key_event::kComWholeUp},
+                        Knob{290, 100, key_event::kComFractionDown}, Knob{330, 100, key_event::kComFractionUp}}) {
         SCOPED_TRACE(k.event);
         mb.bench.clear_key_events();
         ASSERT_TRUE(mb.bench.press(com, k.x, k.y));
@@ -145,7 +148,7 @@ TEST_F(ComRadio, KnobsSendTheTuningEventsAndRepeatWhileHeld)
 
 TEST_F(ComRadio, SwitchOnlyChangesItsPicture)
 {
-    mb.bench.set_var_bits(23, 0x2345);
+    mb.bench.set_var_bits(host_token::kComFrequency, 0x2345);
     mb.bench.run_frame();
     EXPECT_EQ(com.element(6).icon_image, 1);
     for (int expected : {0, 1, 0}) {

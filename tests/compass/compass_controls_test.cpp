@@ -1,11 +1,14 @@
 // Sogl_GIK, GIK_Ext and the two compass breakers, through the bench.
+#include "frame/host_tokens.h"
 #include "tests/support/test_support.h"
 
 #include <vector>
 
 namespace {
 
-constexpr int32_t kMinutes = 4, kSeconds = 5, kHeading = 81;
+using host_token::kClockMinutes;
+using host_token::kClockSeconds;
+using host_token::kCompassHeading;
 
 // GIK_2K2 connected with a zero seed at heading 0, its breaker, the
 // fast-alignment button and the remote tape (placed after the indicator, so
@@ -13,9 +16,9 @@ constexpr int32_t kMinutes = 4, kSeconds = 5, kHeading = 81;
 struct CompassPanel {
     CompassPanel()
     {
-        bench.set_var(kMinutes, 0);
-        bench.set_var(kSeconds, 5);  // no alignment step
-        bench.set_var(kHeading, 0);
+        bench.set_var(kClockMinutes, 0);
+        bench.set_var(kClockSeconds, 5);  // no alignment step
+        bench.set_var(kCompassHeading, 0);
         gik = &mb.add("GIK_2K2");
         breaker = &mb.add("AZS_GIK");
         button = &mb.add("Sogl_GIK");
@@ -24,7 +27,7 @@ struct CompassPanel {
     // Turns the unpowered compass so that the error becomes 360 - heading.
     void make_error(double heading_deg)
     {
-        bench.set_var(kHeading, heading_deg);
+        bench.set_var(kCompassHeading, heading_deg);
         bench.run_frame();
     }
     void toggle_breaker() { bench.press(*breaker, 8, 17); }
@@ -111,7 +114,7 @@ TEST(RemoteHeadingTape, ShowsTheCardWrappedAndTheCourseMarkAtTheCourse)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.heading_deg);
-        p.bench.set_var(kHeading, c.heading_deg);
+        p.bench.set_var(kCompassHeading, c.heading_deg);
         p.bench.run_frame();
         EXPECT_DOUBLE_EQ(p.tape->element_value(1), c.tape);
         EXPECT_DOUBLE_EQ(p.tape->element_value(2), c.mark);

@@ -1,6 +1,7 @@
 // GIK_2K2, the gyro-induction compass indicator, flown through the bench:
 // the clock seed, automatic alignment, the card and arrow with and without
 // power, the course knob and the window click.
+#include "frame/host_tokens.h"
 #include "tests/support/test_support.h"
 
 #include <cmath>
@@ -9,7 +10,9 @@
 
 namespace {
 
-constexpr int32_t kMinutes = 4, kSeconds = 5, kHeading = 81;
+using host_token::kClockMinutes;
+using host_token::kClockSeconds;
+using host_token::kCompassHeading;
 constexpr uint32_t kCard = 1, kArrow = 4;
 
 class GikCompass : public ::testing::Test {
@@ -18,9 +21,9 @@ protected:
     void connect(double minutes, double seconds, double heading_deg)
     {
         breaker = &mb.add("AZS_GIK");
-        bench.set_var(kMinutes, minutes);
-        bench.set_var(kSeconds, seconds);
-        bench.set_var(kHeading, heading_deg);
+        bench.set_var(kClockMinutes, minutes);
+        bench.set_var(kClockSeconds, seconds);
+        bench.set_var(kCompassHeading, heading_deg);
         gik = &mb.add("GIK_2K2");
     }
     void toggle_breaker() { ASSERT_TRUE(bench.press(*breaker, 8, 17)); }
@@ -29,7 +32,7 @@ protected:
     void make_error_by_turning(double heading_deg)
     {
         connect(0, 5, 0);
-        bench.set_var(kHeading, heading_deg);
+        bench.set_var(kCompassHeading, heading_deg);
         bench.run_frame();
     }
     double card() const { return gik->element_value(kCard); }
@@ -52,7 +55,7 @@ TEST_F(GikCompass, SeedAt123759IsWorkedOffIn143StepsOneEveryTwelveSeconds)
     std::vector<int> step_seconds;
     double last = card();
     for (int t = 0; t < 3000 && last != 0.0; ++t) {
-        bench.set_var(kSeconds, t % 60);
+        bench.set_var(kClockSeconds, t % 60);
         bench.run_frames(2);
         if (card() != last) {
             steps.push_back(card());
@@ -88,9 +91,9 @@ TEST(GikCompassCases, SeedIsTheClockProductOverTenAndNonFiniteClockValuesGiveThe
         gaugetest::ModuleBench fresh("panel_gauges");
         auto& azs = fresh.add("AZS_GIK");
         fresh.bench.press(azs, 8, 17);
-        fresh.bench.set_var(kMinutes, c.minutes);
-        fresh.bench.set_var(kSeconds, c.seconds);
-        fresh.bench.set_var(kHeading, 0);
+        fresh.bench.set_var(kClockMinutes, c.minutes);
+        fresh.bench.set_var(kClockSeconds, c.seconds);
+        fresh.bench.set_var(kCompassHeading, 0);
         auto& g = fresh.add("GIK_2K2");
         fresh.bench.run_frames(3);
         EXPECT_EQ(g.element_value(kCard), c.seed);
@@ -116,16 +119,16 @@ TEST(GikCompassCases, AlignmentStepsTheShorterWayAndSnapsRemaindersToZero)
         SCOPED_TRACE(c.heading_deg);
         gaugetest::ModuleBench fresh("panel_gauges");
         auto& azs = fresh.add("AZS_GIK");
-        fresh.bench.set_var(kMinutes, 0);
-        fresh.bench.set_var(kSeconds, 5);
-        fresh.bench.set_var(kHeading, 0);
+        fresh.bench.set_var(kClockMinutes, 0);
+        fresh.bench.set_var(kClockSeconds, 5);
+        fresh.bench.set_var(kCompassHeading, 0);
         auto& g = fresh.add("GIK_2K2");
-        fresh.bench.set_var(kHeading, c.heading_deg);
+        fresh.bench.set_var(kCompassHeading, c.heading_deg);
         fresh.bench.run_frame();
         fresh.bench.press(azs, 8, 17);
         fresh.bench.run_frame();
         ASSERT_DOUBLE_EQ(g.element_value(kCard), c.heading_deg + c.error_before);
-        fresh.bench.set_var(kSeconds, 12);
+        fresh.bench.set_var(kClockSeconds, 12);
         fresh.bench.run_frames(20);  // many frames in one firing second: one step
         EXPECT_DOUBLE_EQ(g.element_value(kCard), c.heading_deg + c.error_after);
     }
@@ -135,11 +138,11 @@ TEST_F(GikCompass, UnpoweredAlignmentChangesNothing)
 {
     make_error_by_turning(340);  // error 20
     for (int t = 0; t < 120; ++t) {
-        bench.set_var(kSeconds, t % 60);
+        bench.set_var(kClockSeconds, t % 60);
         bench.run_frames(2);
     }
     toggle_breaker();
-    bench.set_var(kSeconds, 5);
+    bench.set_var(kClockSeconds, 5);
     bench.run_frame();
     EXPECT_DOUBLE_EQ(card(), 360.0);  // 340 + 20
 }
@@ -148,13 +151,13 @@ TEST_F(GikCompass, CardAndArrowSumToTheCourseSettingAndHoldWhileUnpowered)
 {
     make_error_by_turning(340);  // error 20
     toggle_breaker();
-    bench.set_var(kHeading, 350);
+    bench.set_var(kCompassHeading, 350);
     bench.run_frame();
     EXPECT_DOUBLE_EQ(card(), 370.0);  // not wrapped
     EXPECT_DOUBLE_EQ(arrow(), -280.0);
 
     toggle_breaker();  // open: card and arrow hold, the error follows the turn
-    bench.set_var(kHeading, 10);
+    bench.set_var(kCompassHeading, 10);
     bench.run_frame();
     EXPECT_DOUBLE_EQ(card(), 370.0);
     EXPECT_DOUBLE_EQ(arrow(), -280.0);

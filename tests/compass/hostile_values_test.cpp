@@ -1,6 +1,8 @@
 // Every compass and ADF gauge under host values that have no integer:
 // NaN, infinities and values far outside 32 bits. Nothing may crash, and
 // the results that rest on truncation are the defined ones.
+#include "frame/host_tokens.h"
+#include "frame/key_events.h"
 #include "tests/support/test_support.h"
 
 #include <limits>
@@ -17,7 +19,9 @@ TEST(CompassAdfHostileValues, EveryGaugeRunsAndEveryRectangleAnswers)
     for (double bad : {std::numeric_limits<double>::quiet_NaN(), inf, -inf, 1e300, -1e300}) {
         SCOPED_TRACE(bad);
         gaugetest::ModuleBench mb("panel_gauges");
-        for (int32_t token : {1, 4, 5, 20, 39, 71, 81, 86})
+        for (int32_t token : {host_token::kTickCount, host_token::kClockMinutes, host_token::kClockSeconds,
+                              host_token::kAdfSignal, host_token::kAdfBearing, host_token::kLatitude,
+                              host_token::kCompassHeading, host_token::kSemicompassHeading})
             mb.bench.set_var(token, bad);
         std::vector<gaugebench::Gauge*> gauges;
         for (const char* name : kGauges)
@@ -33,7 +37,8 @@ TEST(CompassAdfHostileValues, EveryGaugeRunsAndEveryRectangleAnswers)
                 mb.bench.hold(*g, b.x + b.width / 2, b.y + b.height / 2, 8);
             }
         mb.bench.run_frames(40);
-        EXPECT_EQ(mb.bench.key_events(65851).size(), mb.bench.frame_number());  // audio every frame, whatever the values
+        // audio every frame, whatever the values
+        EXPECT_EQ(mb.bench.key_events(key_event::kAdfStationAudio).size(), mb.bench.frame_number());
     }
 }
 

@@ -1,5 +1,6 @@
 // GPK, the gyro semicompass, through the bench: start reading, caging and
 // setting, following the heading, drift with latitude, the two tapes.
+#include "frame/host_tokens.h"
 #include "tests/support/test_support.h"
 
 #include <cmath>
@@ -9,14 +10,16 @@
 
 namespace {
 
-constexpr int32_t kSeconds = 5, kLatitude = 71, kHeading = 86;
+using host_token::kClockSeconds;
+using host_token::kLatitude;
+using host_token::kSemicompassHeading;
 constexpr double kRadiansPerLatitudeUnit = 1.5704136579503998e-07;
 
 struct Semicompass {
     explicit Semicompass(double seconds = 0)
     {
-        bench.set_var(kSeconds, seconds);
-        bench.set_var(kHeading, 0);
+        bench.set_var(kClockSeconds, seconds);
+        bench.set_var(kSemicompassHeading, 0);
         gpk = &mb.add("GPK");
         breaker = &mb.add("AZS_GPK");
     }
@@ -60,7 +63,7 @@ TEST(Semicompass, CagedTheArrowsSetHalfDegreesAndWrap)
 {
     Semicompass s;
     s.run_gyro();
-    s.bench.set_var(kHeading, 359.7);  // reading 0.3
+    s.bench.set_var(kSemicompassHeading, 359.7);  // reading 0.3
     ASSERT_NEAR(s.reading(), 0.3, 1e-9);
     s.cage_knob();
     s.set_up();
@@ -79,19 +82,19 @@ TEST(Semicompass, CagedTheArrowsSetHalfDegreesAndWrap)
 TEST(Semicompass, RunningTheTapeFollowsTheHeadingFromWhereItStood)
 {
     Semicompass s;
-    s.bench.set_var(kHeading, 5);  // caged: offset 5
+    s.bench.set_var(kSemicompassHeading, 5);  // caged: offset 5
     s.reading();
     s.run_gyro();
-    s.bench.set_var(kHeading, 10);
+    s.bench.set_var(kSemicompassHeading, 10);
     EXPECT_DOUBLE_EQ(s.reading(), 355.0);
-    s.bench.set_var(kHeading, 0);
+    s.bench.set_var(kSemicompassHeading, 0);
     EXPECT_DOUBLE_EQ(s.reading(), 5.0);  // 365 wraps
 
     s.toggle_breaker();  // breaker open: the tape holds through a turn
-    s.bench.set_var(kHeading, 90);
+    s.bench.set_var(kSemicompassHeading, 90);
     EXPECT_DOUBLE_EQ(s.reading(), 5.0);
     s.toggle_breaker();
-    s.bench.set_var(kHeading, 100);
+    s.bench.set_var(kSemicompassHeading, 100);
     EXPECT_DOUBLE_EQ(s.reading(), 355.0);
 }
 
@@ -106,10 +109,10 @@ TEST(Semicompass, DriftsFifteenDegreesAnHourTimesTheSineOfTheLatitude)
         Semicompass s;
         s.bench.set_var(kLatitude, c.latitude_deg * std::numbers::pi / 180.0 / kRadiansPerLatitudeUnit);
         s.run_gyro();
-        s.bench.set_var(kHeading, 180);
+        s.bench.set_var(kSemicompassHeading, 180);
         const double start = s.reading();
         for (int t = 1; t <= 3600; ++t) {  // one hour, one frame a second
-            s.bench.set_var(kSeconds, t % 60);
+            s.bench.set_var(kClockSeconds, t % 60);
             s.bench.run_frame();
         }
         EXPECT_NEAR(s.gpk->element_value(1) - start, c.drift_per_hour, 1e-6);
@@ -119,12 +122,12 @@ TEST(Semicompass, DriftsFifteenDegreesAnHourTimesTheSineOfTheLatitude)
 TEST(Semicompass, OneDriftStepPerFiringSecondAndNegativeLatitudeWrapsBelowZero)
 {
     Semicompass s;
-    s.bench.set_var(kSeconds, 3);
-    s.bench.set_var(kHeading, 0.01);  // caged: offset 0.01
+    s.bench.set_var(kClockSeconds, 3);
+    s.bench.set_var(kSemicompassHeading, 0.01);  // caged: offset 0.01
     s.reading();
     s.bench.set_var(kLatitude, -std::numbers::pi / 6 / kRadiansPerLatitudeUnit);
     s.run_gyro();
-    s.bench.set_var(kSeconds, 6);
+    s.bench.set_var(kClockSeconds, 6);
     s.bench.run_frames(30);  // many frames in one second: one step of -0.0125
     // offset 0.01 - 0.0125 wraps to 359.9975; reading 359.99 + 359.9975 - 360
     EXPECT_NEAR(s.reading(), 359.9875, 1e-9);

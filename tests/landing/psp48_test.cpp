@@ -1,7 +1,9 @@
 // The course and glide-slope indicator PSP-48 and its control panel
 // PSP48_Pult, through the bench: records, frequency drums, power switch,
 // live bars and flags, and the self-test.
-#include "tests/pressure/record_checks.h"
+#include "frame/host_tokens.h"
+#include "frame/key_events.h"
+#include "tests/support/record_checks.h"
 #include "tests/support/test_support.h"
 
 #include <string>
@@ -10,16 +12,14 @@
 namespace {
 
 using gaugebench::Gauge;
-using recordcheck::ExpectedElement;
-using recordcheck::ExpectedRect;
 
 // Tokens.
-constexpr int32_t kNavFrequency = 24;
-constexpr int32_t kCourseDeviation = 40;
-constexpr int32_t kGlideDeviation = 41;
-constexpr int32_t kReceiverFlags = 42;
-constexpr int32_t kCourseSignal = 43;
-constexpr int32_t kGlideSignal = 44;
+using host_token::kCourseDeviation;
+using host_token::kCourseSignal;
+using host_token::kGlideSlopeDeviation;
+using host_token::kGlideSlopeSignal;
+using host_token::kNavFlags;
+using host_token::kNavFrequency;
 
 // Depths on PSP48_Pult (drums from the fourth digit to the first) and on PSP-48.
 constexpr uint32_t kFirstDrum = 5, kSecondDrum = 4, kThirdDrum = 3, kFourthDrum = 2, kSwitch = 6;
@@ -43,10 +43,10 @@ protected:
     void receive(uint32_t frequency_bits, double glide_deviation, double course_deviation)
     {
         mb.bench.set_var_bits(kNavFrequency, frequency_bits);
-        mb.bench.set_var_bits(kReceiverFlags, 2);
-        mb.bench.set_var(kGlideSignal, 1.0);
+        mb.bench.set_var_bits(kNavFlags, 2);
+        mb.bench.set_var(kGlideSlopeSignal, 1.0);
         mb.bench.set_var(kCourseSignal, 1);
-        mb.bench.set_var(kGlideDeviation, glide_deviation);
+        mb.bench.set_var(kGlideSlopeDeviation, glide_deviation);
         mb.bench.set_var(kCourseDeviation, course_deviation);
     }
     double glide() const { return psp.element_value(kGlideBar); }
@@ -88,28 +88,28 @@ TEST_F(Psp48Test, RecordsMatchTheInstrument)
 
     constexpr uint32_t S = ELEMENT_TYPE_STATIC_IMAGE, I = ELEMENT_TYPE_ICON, M = ELEMENT_TYPE_MOVING_IMAGE,
                        N = ELEMENT_TYPE_NEEDLE;
-    //                       kind bitmap  position    offset  flags   token callback count maxdeg y_max
-    recordcheck::expect_chain(pult, {
+    //                     kind bitmap  position    offset  flags   token callback count maxdeg x  y
+    gaugetest::expect_chain(pult, {
                                         {S, 17984, {0, 0}, {0, 0}, 0x3, 0, false},
                                         {I, 18000, {0, 0}, {0, 0}, 0x4003, 0, false, 1},
-                                        {M, 17989, {240, 44}, {0, 0}, 0x4003, 0, true, 0, 0, 1000},
-                                        {M, 17173, {212, 44}, {0, 0}, 0x4003, 0, true, 0, 0, 1000},
-                                        {M, 17173, {184, 44}, {0, 0}, 0x4003, 0, true, 0, 0, 1000},
-                                        {M, 17173, {156, 44}, {0, 0}, 0x4003, 0, true, 0, 0, 1000},
+                                        {M, 17989, {240, 44}, {0, 0}, 0x4003, 0, false, 0, 0, {}, {0, 1000, true}},
+                                        {M, 17173, {212, 44}, {0, 0}, 0x4003, 0, false, 0, 0, {}, {0, 1000, true}},
+                                        {M, 17173, {184, 44}, {0, 0}, 0x4003, 0, false, 0, 0, {}, {0, 1000, true}},
+                                        {M, 17173, {156, 44}, {0, 0}, 0x4003, 0, false, 0, 0, {}, {0, 1000, true}},
                                         {I, 18005, {46, 127}, {0, 0}, 0x3, 0, true, 2},
                                     });
-    recordcheck::expect_chain(psp, {
+    gaugetest::expect_chain(psp, {
                                        {S, 25456, {0, 0}, {0, 0}, 0x3, 0, false},
                                        {I, 25461, {0, 0}, {0, 0}, 0x4003, 0, false, 1},
-                                       {I, 25472, {178, 115}, {0, 0}, 0x4003, 44, true, 1},
-                                       {I, 25477, {151, 180}, {0, 0}, 0x4003, 43, true, 1},
-                                       {N, 25488, {56, 142}, {0, 2}, 0x4083, 41, true, 0, 20},
-                                       {N, 25488, {141, 53}, {0, 2}, 0x4083, 40, true, 0, 20},
+                                       {I, 25472, {178, 115}, {0, 0}, 0x4003, kGlideSlopeSignal, true, 1},
+                                       {I, 25477, {151, 180}, {0, 0}, 0x4003, kCourseSignal, true, 1},
+                                       {N, 25488, {56, 142}, {0, 2}, 0x4083, kGlideSlopeDeviation, true, 0, 20},
+                                       {N, 25488, {141, 53}, {0, 2}, 0x4083, kCourseDeviation, true, 0, 20},
                                        {I, 25493, {0, 0}, {0, 0}, 0x3, 0, false, 1},
                                    });
 
     const uint32_t repeat = MOUSE_LEFTSINGLE | MOUSE_DOWN_REPEAT;
-    recordcheck::expect_mouse_rects(pult, {
+    gaugetest::expect_rectangles(pult, {
                                               {{156, 82, 28, 28}, CURSOR_DOWNARROW, repeat},
                                               {{184, 82, 28, 28}, CURSOR_UPARROW, repeat},
                                               {{212, 82, 28, 28}, CURSOR_DOWNARROW, repeat},
@@ -119,7 +119,7 @@ TEST_F(Psp48Test, RecordsMatchTheInstrument)
                                               {{191, 129, 40, 40}, CURSOR_HAND, repeat},
                                               {{259, 129, 40, 40}, CURSOR_HAND, repeat},
                                           });
-    recordcheck::expect_mouse_rects(psp, {});
+    gaugetest::expect_rectangles(psp, {});
 }
 
 TEST_F(Psp48Test, DrumsShowTheReceiverFrequencyAndOnlyTheTestFrequenciesStartATest)
@@ -193,10 +193,10 @@ TEST_F(Psp48Test, BarsAndFlagsFollowTheReceiverOnlyWithLocalizerAndPower)
         if ((pult.element(kSwitch).icon_image == 1) != c.switch_on)
             click(kSwitchPoint);
         mb.bench.set_var_bits(kNavFrequency, 0x1010);
-        mb.bench.set_var_bits(kReceiverFlags, c.receiver_flags);
-        mb.bench.set_var(kGlideSignal, c.glide_signal);
+        mb.bench.set_var_bits(kNavFlags, c.receiver_flags);
+        mb.bench.set_var(kGlideSlopeSignal, c.glide_signal);
         mb.bench.set_var(kCourseSignal, c.course_signal);
-        mb.bench.set_var(kGlideDeviation, 10);
+        mb.bench.set_var(kGlideSlopeDeviation, 10);
         mb.bench.set_var(kCourseDeviation, -20);
         mb.bench.run_frame();
         EXPECT_NEAR(glide(), c.glide, 1e-12);
@@ -329,7 +329,10 @@ TEST_F(Psp48Test, ArrowsSendTheirEventsAndRepeatWhileHeld)
         uint32_t event;
     };
     const Case cases[] = {
-        {{160, 90}, 65640}, {{190, 100}, 65641}, {{215, 85}, 65642}, {{267, 109}, 65643},
+        {{160, 90}, key_event::kNavWholeDown},
+        {{190, 100}, key_event::kNavWholeUp},
+        {{215, 85}, key_event::kNavFractionDown},
+        {{267, 109}, key_event::kNavFractionUp},
     };
     mb.bench.set_var_bits(kNavFrequency, 0x1010);
     for (const Case& c : cases) {
@@ -353,10 +356,10 @@ TEST(Psp48WithoutPanel, BarsRestAndFlagsFollowNothingButTheTest)
 {
     gaugetest::ModuleBench mb("landing_gauges");
     Gauge& psp = mb.add("PSP-48");
-    mb.bench.set_var_bits(kReceiverFlags, 2);
-    mb.bench.set_var(kGlideSignal, 1.0);
+    mb.bench.set_var_bits(kNavFlags, 2);
+    mb.bench.set_var(kGlideSlopeSignal, 1.0);
     mb.bench.set_var(kCourseSignal, 1);
-    mb.bench.set_var(kGlideDeviation, 50);
+    mb.bench.set_var(kGlideSlopeDeviation, 50);
     mb.bench.set_var(kCourseDeviation, 50);
     mb.bench.run_frames(3);
     EXPECT_EQ(psp.element_value(kGlideBar), 0.0);

@@ -1,6 +1,8 @@
 // The Altimeter of pressure_gauges through the bench: pressure setting ring,
 // strip and index marks, the two altitude needles in either unit system, and
 // the magnified pressure window with its knob.
+#include "frame/host_tokens.h"
+#include "frame/key_events.h"
 #include "tests/support/test_support.h"
 
 #include <vector>
@@ -9,9 +11,9 @@ namespace {
 
 using gaugebench::Gauge;
 
-constexpr int32_t kAltitude = 74;
-constexpr int32_t kPressureSetting = 76;
-constexpr int32_t kUnits = 335;
+using host_token::kAltitude;
+using host_token::kPressureSetting;
+using host_token::kUnitSystem;
 
 constexpr uint32_t kRing = 1, kMetreIndex = 4, kKilometreIndex = 5, kShortNeedle = 6, kLongNeedle = 7;
 constexpr uint32_t kWindowDepths[] = {8, 9, 10};
@@ -75,7 +77,7 @@ TEST_F(AltimeterTest, NeedlesShowWholeMetresInEitherUnitSystem)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.units << " " << c.altitude);
-        mb.bench.set_var(kUnits, c.units);
+        mb.bench.set_var(kUnitSystem, c.units);
         mb.bench.set_var(kAltitude, c.altitude);
         mb.bench.run_frame();  // the unit system read this frame applies to this frame
         EXPECT_NEAR(altimeter.element_value(kLongNeedle), c.long_needle, 1e-9);
@@ -111,7 +113,7 @@ TEST_F(AltimeterTest, KnobSendsOneEventPerRepetitionAndKeepsTheWindowShown)
         int x, y;
         uint32_t event;
     };
-    for (const Case& c : {Case{60, 150, 65884}, Case{90, 165, 65883}}) {
+    for (const Case& c : {Case{60, 150, key_event::kPressureSettingDown}, Case{90, 165, key_event::kPressureSettingUp}}) {
         SCOPED_TRACE(c.event);
         mb.bench.clear_key_events();
         mb.bench.run_frames(200);

@@ -1,6 +1,7 @@
 // pressure_gauges through the bench: the records of all five gauges, and the
 // airspeed and vertical speed conversions with their clamps.
-#include "tests/pressure/record_checks.h"
+#include "frame/host_tokens.h"
+#include "tests/support/record_checks.h"
 #include "tests/support/test_support.h"
 
 #include <string>
@@ -9,29 +10,13 @@
 namespace {
 
 using gaugebench::Gauge;
-using recordcheck::ExpectedElement;
+using host_token::kAltitude;
+using host_token::kIndicatedAirspeed;
+using host_token::kPressureSetting;
+using host_token::kVerticalSpeed;
 
 constexpr uint32_t S = ELEMENT_TYPE_STATIC_IMAGE, I = ELEMENT_TYPE_ICON, M = ELEMENT_TYPE_MOVING_IMAGE,
                    N = ELEMENT_TYPE_NEEDLE, P = ELEMENT_TYPE_SPRITE;
-
-struct Row {
-    int32_t x, y;
-    double value;
-};
-
-void expect_table(const Gauge& gauge, const std::vector<Row>& rows)
-{
-    SCOPED_TRACE(gauge.name());
-    auto* needle = reinterpret_cast<const ELEMENT_NEEDLE*>(gauge.elements().back().element);
-    ASSERT_EQ(needle->nonlinearity_table_size, rows.size());
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const NONLINEARITY& r = needle->nonlinearity_table[i];
-        EXPECT_EQ(r.pt.x, rows[i].x) << "row " << i + 1;
-        EXPECT_EQ(r.pt.y, rows[i].y) << "row " << i + 1;
-        EXPECT_EQ(r.value, rows[i].value) << "row " << i + 1;
-        EXPECT_EQ(r.degrees, 0) << "row " << i + 1;
-    }
-}
 
 TEST(PressureGaugesRecords, HeadersChainsTablesAndMouseRectangles)
 {
@@ -64,30 +49,25 @@ TEST(PressureGaugesRecords, HeadersChainsTablesAndMouseRectangles)
     for (const Gauge* g : {&var10, &as800, &var30})
         EXPECT_EQ(g->header()->gauge_callback, as450.header()->gauge_callback) << g->name();
 
-    //                              kind bitmap position  offset    flags   token callback count maxdeg y_max failures
-    recordcheck::expect_chain(altimeter, {
+    //                            kind bitmap position  offset    flags   token callback count maxdeg x  y  failures
+    gaugetest::expect_chain(altimeter, {
                                              {S, 9472, {0, 0}, {0, 0}, 0x3, 0, false},
-                                             {P, 9488, {0, 0}, {75, 75}, 0x4083, 76, true},
+                                             {P, 9488, {0, 0}, {75, 75}, 0x4083, kPressureSetting, true},
                                              {I, 9504, {0, 0}, {0, 0}, 0x3, 0, false, 1},
                                              {I, 9520, {0, 0}, {0, 0}, 0x4003, 0, false, 1},
                                              {N, 9536, {74, 75}, {0, 3}, 0x4083, 0, true},
                                              {N, 9541, {74, 75}, {0, 2}, 0x4083, 0, true},
-                                             {N, 9552, {75, 75}, {15, 6}, 0x4083, 74, true, 0, 0, 0, {{7, 1}}},
-                                             {N, 9557, {75, 75}, {27, 5}, 0x4083, 74, true, 0, 0, 0, {{7, 1}}},
+                                             {N, 9552, {75, 75}, {15, 6}, 0x4083, kAltitude, true, 0, 0, {}, {}, {{7, 1}}},
+                                             {N, 9557, {75, 75}, {27, 5}, 0x4083, kAltitude, true, 0, 0, {}, {}, {{7, 1}}},
                                              {I, 9568, {50, 50}, {0, 0}, 0x3, 0, false, 1},
-                                             {M, 9573, {50, 50}, {0, 0}, 0x4003, 76, true, 0, 0, 105},
+                                             {M, 9573, {50, 50}, {0, 0}, 0x4003, 0, false, 0, 0, {}, {kPressureSetting, 105, true}},
                                              {I, 9584, {50, 50}, {0, 0}, 0x3, 0, false, 1},
                                          });
     auto* ring = reinterpret_cast<const ELEMENT_SPRITE*>(altimeter.element(1).element);
-    EXPECT_EQ(ring->rotation.scale, 1.0);
     EXPECT_EQ(ring->texture_scale_x, 2.0f);
     EXPECT_EQ(ring->texture_scale_y, 2.0f);
-    for (const SPRITE_PART* shift : {&ring->x_shift, &ring->y_shift}) {
-        EXPECT_EQ(shift->source_var.id, 0);
-        EXPECT_EQ(shift->scale, 0.0);
-    }
     const uint32_t repeat = MOUSE_LEFTSINGLE | MOUSE_DOWN_REPEAT;
-    recordcheck::expect_mouse_rects(altimeter, {
+    gaugetest::expect_rectangles(altimeter, {
                                                    {{50, 50, 50, 50}, CURSOR_HAND, MOUSE_LEFTSINGLE},
                                                    {{55, 140, 20, 30}, CURSOR_DOWNARROW, repeat},
                                                    {{75, 140, 20, 30}, CURSOR_UPARROW, repeat},
@@ -100,32 +80,33 @@ TEST(PressureGaugesRecords, HeadersChainsTablesAndMouseRectangles)
         int32_t token;
         uint32_t rows;
         int32_t max_degrees;
-        std::vector<std::array<int32_t, 2>> failures;
+        std::vector<std::pair<int32_t, int32_t>> failures;
     };
     const DialCase dials[] = {
-        {as450, 9632, 9637, 9653, {27, 4}, 61, 14, 0, {{6, 1}}},
-        {as800, 9632, 9648, 9653, {27, 4}, 61, 12, 0, {{6, 1}}},
-        {var10, 9728, 9733, 9749, {29, 6}, 65, 0, 6, {{3, 1}, {19, 1}}},
-        {var30, 9728, 9744, 9749, {29, 6}, 65, 9, 6, {{3, 1}, {19, 1}}},
+        {as450, 9632, 9637, 9653, {27, 4}, kIndicatedAirspeed, 14, 0, {{6, 1}}},
+        {as800, 9632, 9648, 9653, {27, 4}, kIndicatedAirspeed, 12, 0, {{6, 1}}},
+        {var10, 9728, 9733, 9749, {29, 6}, kVerticalSpeed, 0, 6, {{3, 1}, {19, 1}}},
+        {var30, 9728, 9744, 9749, {29, 6}, kVerticalSpeed, 9, 6, {{3, 1}, {19, 1}}},
     };
     for (const DialCase& d : dials) {
-        recordcheck::expect_chain(d.gauge, {
+        gaugetest::expect_chain(d.gauge, {
                                                {S, d.bezel, {0, 0}, {0, 0}, 0x3, 0, false},
                                                {I, d.dial, {0, 0}, {0, 0}, 0x4003, 0, false, 1},
                                                {N, d.needle, {75, 75}, d.pivot, 0x4083, d.token, true, d.rows,
-                                                d.max_degrees, 0, d.failures},
+                                                d.max_degrees, {}, {}, d.failures},
                                            });
-        recordcheck::expect_mouse_rects(d.gauge, {});
+        gaugetest::expect_rectangles(d.gauge, {});
     }
 
-    expect_table(as450, {{75, 11, 0}, {82, 12, 50}, {90, 13, 70}, {99, 17, 90}, {111, 23, 110}, {123, 33, 130},
-                         {133, 49, 150}, {138, 69, 170}, {133, 100, 200}, {97, 134, 250}, {47, 131, 300},
-                         {15, 94, 350}, {20, 44, 400}, {59, 13, 450}});
-    expect_table(as800, {{75, 15, 0}, {117, 27, 50}, {137, 59, 100}, {137, 92, 150}, {122, 118, 200},
-                         {100, 133, 250}, {75, 139, 300}, {32, 123, 400}, {13, 89, 500}, {14, 56, 600},
-                         {29, 32, 700}, {47, 18, 800}});
-    expect_table(var30, {{138, 75, -30}, {124, 115, -20}, {64, 137, -10}, {27, 116, -5}, {12, 75, 0}, {27, 33, 5},
-                         {64, 13, 10}, {124, 35, 20}, {138, 75, 30}});
+    using gaugetest::expect_calibration_table;
+    expect_calibration_table(as450, 2, {{75, 11, 0}, {82, 12, 50}, {90, 13, 70}, {99, 17, 90}, {111, 23, 110},
+                                        {123, 33, 130}, {133, 49, 150}, {138, 69, 170}, {133, 100, 200},
+                                        {97, 134, 250}, {47, 131, 300}, {15, 94, 350}, {20, 44, 400}, {59, 13, 450}});
+    expect_calibration_table(as800, 2, {{75, 15, 0}, {117, 27, 50}, {137, 59, 100}, {137, 92, 150}, {122, 118, 200},
+                                        {100, 133, 250}, {75, 139, 300}, {32, 123, 400}, {13, 89, 500},
+                                        {14, 56, 600}, {29, 32, 700}, {47, 18, 800}});
+    expect_calibration_table(var30, 2, {{138, 75, -30}, {124, 115, -20}, {64, 137, -10}, {27, 116, -5}, {12, 75, 0},
+                                        {27, 33, 5}, {64, 13, 10}, {124, 35, 20}, {138, 75, 30}});
 }
 
 TEST(PressureGaugesDials, ConvertAndClampTheHostValue)
@@ -156,7 +137,7 @@ TEST(PressureGaugesDials, ConvertAndClampTheHostValue)
         SCOPED_TRACE(testing::Message() << c.gauge << " " << c.host_value);
         gaugetest::ModuleBench mb("pressure_gauges");
         Gauge& gauge = mb.add(c.gauge);
-        const int32_t token = std::string(c.gauge).rfind("AirSpeed", 0) == 0 ? 61 : 65;
+        const int32_t token = std::string(c.gauge).rfind("AirSpeed", 0) == 0 ? kIndicatedAirspeed : kVerticalSpeed;
         mb.bench.set_var(token, c.host_value);
         mb.bench.run_frame();
         EXPECT_NEAR(gauge.element_value(2), c.needle_value, 1e-9);
@@ -167,10 +148,10 @@ TEST(PressureGaugesDials, AirspeedNeedleFollowsTheDialTable)
 {
     gaugetest::ModuleBench mb("pressure_gauges");
     Gauge& as450 = mb.add("AirSpeed_US450");
-    mb.bench.set_var(61, 0);
+    mb.bench.set_var(kIndicatedAirspeed, 0);
     mb.bench.run_frame();
     EXPECT_NEAR(as450.element(2).needle_angle_deg, -90.0, 1e-9) << "0 km/h at 12 o'clock";
-    mb.bench.set_var(61, 200 / 1.852);
+    mb.bench.set_var(kIndicatedAirspeed, 200 / 1.852);
     mb.bench.run_frame();
     // Row 9, (133,100) about the pivot (75,75).
     EXPECT_NEAR(as450.element(2).needle_angle_deg, 23.3177, 1e-3);

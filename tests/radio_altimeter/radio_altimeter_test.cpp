@@ -1,138 +1,77 @@
 // The radio altimeter through the bench: records, the height needles, the
 // warning knob and its nine positions, the lamp and the breaker.
+#include "frame/host_tokens.h"
 #include "tests/sound/sound_fixture.h"
+#include "tests/support/record_checks.h"
 
 #include <cmath>
 #include <numbers>
-#include <map>
 
 namespace {
 
 using soundtest::WarningPanel;
 
-struct ElementRow {
-    const char* gauge;
-    uint32_t depth;
-    uint32_t kind;
-    uint32_t bitmap;
-    PIXPOINT position;
-    PIXPOINT offset;
-    uint32_t flags;
-};
+constexpr uint32_t S = ELEMENT_TYPE_STATIC_IMAGE, N = ELEMENT_TYPE_NEEDLE, I = ELEMENT_TYPE_ICON;
+constexpr uint32_t SINGLE = 0x20000000, REPEAT = 0x20200000;
+constexpr int32_t kHeight = host_token::kRadioHeight;
 
 TEST(RadioAltimeterRecords, HeadersChainsAndRectangles)
 {
     gaugetest::ModuleBench mb("panel_gauges");
-    std::map<std::string, gaugebench::Gauge*> gauges;
-    struct HeaderRow {
-        const char* name;
-        uint32_t size_x_mm;
-        size_t elements;
+    const GAUGE_CALLBACK empty = mb.module.find_gauge("Sogl_GIK")->gauge_callback;
+    struct GaugeRecords {
+        gaugetest::HeaderRow header;
+        std::vector<gaugetest::ElementRow> chain;
+        std::vector<gaugetest::RectRow> children;
     };
-    for (const HeaderRow& h : {HeaderRow{"RV_UM", 100, 4}, HeaderRow{"RV_WarnKey", 75, 4}, HeaderRow{"RV_WarnLamp", 30, 2},
-                               HeaderRow{"AZS_RV", 16, 3}}) {
-        SCOPED_TRACE(h.name);
-        gauges[h.name] = &mb.add(h.name);
-        GAUGEHDR* header = gauges[h.name]->header();
-        EXPECT_EQ(header->gauge_header_version, 700u);
-        EXPECT_STREQ(header->gauge_name, h.name);
-        EXPECT_EQ(header->size_x_mm, h.size_x_mm);
-        EXPECT_EQ(header->size_y_mm, 0u);
-        EXPECT_NE(header->gauge_callback, nullptr);
-        EXPECT_EQ(gauges[h.name]->elements().size(), h.elements);
+    const GaugeRecords gauges[] = {
+        {{"RV_UM", 100, false},
+         {
+             {S, 9984, {0, 0}, {0, 0}, 0x3},
+             {I, 10000, {0, 0}, {0, 0}, 0x4003, 0, false, 1},
+             {N, 10005, {75, 75}, {25, 25}, 0x83, kHeight, true, 19, 10},
+             {N, 10021, {75, 75}, {25, 25}, 0x4083, kHeight, true, 19, 10},
+         },
+         {}},
+        {{"RV_WarnKey", 75, true},
+         {
+             {S, 10496, {0, 0}, {0, 0}, 0x3},
+             {I, 10512, {0, 0}, {0, 0}, 0x4003, 0, false, 1},
+             {N, 10517, {74, 74}, {37, 33}, 0x83, 0, true},
+             {N, 10533, {74, 74}, {37, 33}, 0x4083, 0, true},
+         },
+         {{{10, 20, 65, 100}, CURSOR_DOWNARROW, REPEAT}, {{75, 20, 65, 100}, CURSOR_UPARROW, REPEAT}}},
+        {{"RV_WarnLamp", 30, true},
+         {
+             {S, 10560, {0, 0}, {0, 0}, 0x3},
+             {I, 10624, {0, 0}, {0, 0}, 0x7, 0, true, 1},
+         },
+         {{{11, 21, 34, 37}, CURSOR_HAND, SINGLE}}},
+        {{"AZS_RV", 16, false},
+         {
+             {S, 8213, {0, 0}, {0, 0}, 0x3},
+             {I, 8464, {0, 0}, {0, 0}, 0x3, 0, true, 3},
+             {I, 8496, {0, 0}, {0, 0}, 0x4003, 0, true, 3},
+         },
+         {{{0, 0, 16, 34}, CURSOR_HAND, SINGLE}}},
+    };
+    for (const GaugeRecords& g : gauges) {
+        const gaugebench::Gauge& gauge = mb.add(g.header.name);
+        gaugetest::expect_header(gauge, g.header, empty);
+        gaugetest::expect_chain(gauge, g.chain);
+        gaugetest::expect_rectangles(gauge, g.children);
     }
-    // The indicator and the breaker have the empty callback; key and lamp their own.
-    EXPECT_EQ(gauges["RV_UM"]->header()->gauge_callback, gauges["AZS_RV"]->header()->gauge_callback);
-    EXPECT_NE(gauges["RV_UM"]->header()->gauge_callback, gauges["RV_WarnKey"]->header()->gauge_callback);
-    EXPECT_NE(gauges["RV_UM"]->header()->gauge_callback, gauges["RV_WarnLamp"]->header()->gauge_callback);
-    EXPECT_NE(gauges["RV_WarnKey"]->header()->gauge_callback, gauges["RV_WarnLamp"]->header()->gauge_callback);
+    EXPECT_NE(mb.module.find_gauge("RV_WarnKey")->gauge_callback, mb.module.find_gauge("RV_WarnLamp")->gauge_callback);
 
-    const ElementRow rows[] = {
-        {"RV_UM", 0, ELEMENT_TYPE_STATIC_IMAGE, 9984, {0, 0}, {0, 0}, 0x3},
-        {"RV_UM", 1, ELEMENT_TYPE_ICON, 10000, {0, 0}, {0, 0}, 0x4003},
-        {"RV_UM", 2, ELEMENT_TYPE_NEEDLE, 10005, {75, 75}, {25, 25}, 0x83},
-        {"RV_UM", 3, ELEMENT_TYPE_NEEDLE, 10021, {75, 75}, {25, 25}, 0x4083},
-        {"RV_WarnKey", 0, ELEMENT_TYPE_STATIC_IMAGE, 10496, {0, 0}, {0, 0}, 0x3},
-        {"RV_WarnKey", 1, ELEMENT_TYPE_ICON, 10512, {0, 0}, {0, 0}, 0x4003},
-        {"RV_WarnKey", 2, ELEMENT_TYPE_NEEDLE, 10517, {74, 74}, {37, 33}, 0x83},
-        {"RV_WarnKey", 3, ELEMENT_TYPE_NEEDLE, 10533, {74, 74}, {37, 33}, 0x4083},
-        {"RV_WarnLamp", 0, ELEMENT_TYPE_STATIC_IMAGE, 10560, {0, 0}, {0, 0}, 0x3},
-        {"RV_WarnLamp", 1, ELEMENT_TYPE_ICON, 10624, {0, 0}, {0, 0}, 0x7},
-        {"AZS_RV", 0, ELEMENT_TYPE_STATIC_IMAGE, 8213, {0, 0}, {0, 0}, 0x3},
-        {"AZS_RV", 1, ELEMENT_TYPE_ICON, 8464, {0, 0}, {0, 0}, 0x3},
-        {"AZS_RV", 2, ELEMENT_TYPE_ICON, 8496, {0, 0}, {0, 0}, 0x4003},
-    };
-    for (const ElementRow& r : rows) {
-        SCOPED_TRACE(std::string(r.gauge) + " depth " + std::to_string(r.depth));
-        const ELEMENT_HEADER* e = gauges[r.gauge]->element(r.depth).element;
-        EXPECT_EQ(e->element_type, r.kind);
-        EXPECT_EQ(e->resource_id, r.bitmap);
-        EXPECT_EQ(e->position.x, r.position.x);
-        EXPECT_EQ(e->position.y, r.position.y);
-        EXPECT_EQ(e->ofs.x, r.offset.x);
-        EXPECT_EQ(e->ofs.y, r.offset.y);
-        EXPECT_EQ(e->image_flags, r.flags);
-        EXPECT_EQ(e->failure_systems, nullptr);
-        EXPECT_EQ(e->gauge_header, mb.module.find_gauge(r.gauge));
-    }
-
-    // Both indicator needles: token 614, the 19-row dial, 10 degrees a frame.
-    const NONLINEARITY expected[] = {
-        {{19, 109}, -3, 0}, {{16, 101}, 0, 0},   {{10, 74}, 10, 0},   {{14, 53}, 20, 0},   {{22, 37}, 30, 0},
-        {{32, 26}, 40, 0},  {{44, 18}, 50, 0},   {{55, 13}, 60, 0},   {{66, 11}, 70, 0},   {{75, 10}, 80, 0},
-        {{84, 11}, 90, 0},  {{91, 12}, 100, 0},  {{117, 26}, 150, 0}, {{130, 41}, 200, 0}, {{136, 55}, 250, 0},
-        {{139, 66}, 300, 0}, {{138, 83}, 400, 0}, {{135, 97}, 500, 0}, {{131, 106}, 600, 0},
-    };
-    for (uint32_t depth : {2u, 3u}) {
-        auto* n = reinterpret_cast<ELEMENT_NEEDLE*>(gauges["RV_UM"]->element(depth).element);
-        EXPECT_EQ(n->source_var.id, 614);
-        EXPECT_EQ(n->max_degrees_per_tick, 10);
-        ASSERT_EQ(n->nonlinearity_table_size, 19u);
-        for (uint32_t i = 0; i < 19; ++i) {
-            EXPECT_EQ(n->nonlinearity_table[i].pt.x, expected[i].pt.x) << "row " << i;
-            EXPECT_EQ(n->nonlinearity_table[i].pt.y, expected[i].pt.y) << "row " << i;
-            EXPECT_EQ(n->nonlinearity_table[i].value, expected[i].value) << "row " << i;
-            EXPECT_EQ(n->nonlinearity_table[i].degrees, 0) << "row " << i;
-        }
-    }
-    for (uint32_t depth : {2u, 3u}) {
-        auto* n = reinterpret_cast<ELEMENT_NEEDLE*>(gauges["RV_WarnKey"]->element(depth).element);
-        EXPECT_EQ(n->source_var.id, 0);
-        EXPECT_EQ(n->nonlinearity_table, nullptr);
-        EXPECT_EQ(n->max_degrees_per_tick, 0);
-    }
-
-    struct RectRow {
-        const char* gauge;
-        PIXBOX box;
-        int32_t cursor;
-        uint32_t flags;
-    };
-    const RectRow rects[] = {
-        {"RV_WarnKey", {10, 20, 65, 100}, CURSOR_DOWNARROW, 0x20200000},
-        {"RV_WarnKey", {75, 20, 65, 100}, CURSOR_UPARROW, 0x20200000},
-        {"RV_WarnLamp", {11, 21, 34, 37}, CURSOR_HAND, 0x20000000},
-        {"AZS_RV", {0, 0, 16, 34}, CURSOR_HAND, 0x20000000},
-    };
-    std::map<std::string, size_t> seen;
-    for (const RectRow& r : rects) {
-        SCOPED_TRACE(r.gauge);
-        const gaugebench::Gauge* g = gauges[r.gauge];
-        const auto children = g->child_rectangles();
-        const size_t i = seen[r.gauge]++;
-        ASSERT_LT(i, children.size());
-        const MOUSERECT* m = children[i];
-        EXPECT_EQ(m->relative_box.x, r.box.x);
-        EXPECT_EQ(m->relative_box.y, r.box.y);
-        EXPECT_EQ(m->relative_box.width, r.box.width);
-        EXPECT_EQ(m->relative_box.height, r.box.height);
-        EXPECT_EQ(m->cursor, r.cursor);
-        EXPECT_EQ(m->mouse_flags, r.flags);
-        EXPECT_EQ(m->event_id, 0u);
-        EXPECT_NE(m->mouse_function, nullptr);
-    }
-    for (const auto& [name, g] : gauges)
-        EXPECT_EQ(g->child_rectangles().size(), seen[name]) << name;
+    // Both indicator needles: the 19-row dial.
+    const gaugebench::Gauge& indicator = mb.add("RV_UM");
+    for (uint32_t depth : {2u, 3u})
+        gaugetest::expect_calibration_table(indicator, depth,
+                                            {{19, 109, -3}, {16, 101, 0}, {10, 74, 10}, {14, 53, 20}, {22, 37, 30},
+                                             {32, 26, 40}, {44, 18, 50}, {55, 13, 60}, {66, 11, 70}, {75, 10, 80},
+                                             {84, 11, 90}, {91, 12, 100}, {117, 26, 150}, {130, 41, 200},
+                                             {136, 55, 250}, {139, 66, 300}, {138, 83, 400}, {135, 97, 500},
+                                             {131, 106, 600}});
 }
 
 // The indicator with the breaker closed, fed height, bank and pitch.
@@ -141,9 +80,9 @@ protected:
     WarningPanel panel;
     double show(double height, double bank, double pitch)
     {
-        panel.mb.bench.set_var(614, height);
-        panel.mb.bench.set_var(79, bank);
-        panel.mb.bench.set_var(77, pitch);
+        panel.mb.bench.set_var(host_token::kRadioHeight, height);
+        panel.mb.bench.set_var(host_token::kBank, bank);
+        panel.mb.bench.set_var(host_token::kPitch, pitch);
         panel.mb.bench.run_frame();
         EXPECT_EQ(panel.indicator.element_value(2), panel.indicator.element_value(3));
         return panel.indicator.element_value(2);
@@ -213,11 +152,11 @@ TEST(RadioAltimeterNeedleDial, TurnsAtMostTenDegreesAFrameAlongTheTable)
 {
     WarningPanel panel;
     panel.close_breaker();
-    panel.mb.bench.set_var(614, 0);
+    panel.mb.bench.set_var(host_token::kRadioHeight, 0);
     panel.mb.bench.run_frame();
     const double at_zero = panel.indicator.element(2).needle_angle_deg;
     EXPECT_NEAR(at_zero, std::atan2(101 - 75, 16 - 75) * 180 / std::numbers::pi, 1e-6);  // row (16, 101)
-    panel.mb.bench.set_var(614, 600);
+    panel.mb.bench.set_var(host_token::kRadioHeight, 600);
     panel.mb.bench.run_frame();
     EXPECT_NEAR(std::fabs(panel.indicator.element(2).needle_angle_deg - at_zero), 10, 1e-6);
 }
@@ -244,7 +183,7 @@ TEST(RadioAltimeterWarning, NineKnobPositions)
             panel.knob_up();
         for (double height : {-3.0, 0.0, 49.9, 50.0, 99.9, 100.0, 299.9, 300.0, 399.9, 400.0, 600.0}) {
             SCOPED_TRACE(testing::Message() << "knob " << p.knob_angle << " height " << height);
-            panel.mb.bench.set_var(614, height);
+            panel.mb.bench.set_var(host_token::kRadioHeight, height);
             panel.mb.bench.run_frames(2);
             EXPECT_EQ(panel.key.element_value(2), p.knob_angle);
             EXPECT_EQ(panel.key.element_value(3), p.knob_angle);
@@ -260,7 +199,7 @@ TEST(RadioAltimeterWarning, LampTestNeedsPower)
     WarningPanel panel;
     panel.add_lamp();
     panel.knob_to_lamp_test();
-    panel.mb.bench.set_var(614, 1000);
+    panel.mb.bench.set_var(host_token::kRadioHeight, 1000);
     panel.mb.bench.run_frames(2);
     EXPECT_FALSE(panel.lamp_lit());
     panel.close_breaker();

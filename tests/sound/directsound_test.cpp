@@ -103,9 +103,9 @@ TEST_F(DirectSoundNullDevice, SetsUpPlaysLoopingAndStopsForReal)
 {
     ASSERT_EQ(sound_create_device(find_host_window(), &device), 1);
     ASSERT_NE(device, nullptr);
-    const std::vector<uint8_t> expected = data_chunk_of(mb.module.resource(0, "WAVE", rv_scale::rv_warning_sound_id));
+    const std::vector<uint8_t> expected = data_chunk_of(mb.module.resource(0, "WAVE", radio_altimeter_scale::kWarningSoundId));
     ASSERT_EQ(expected.size(), 35863u);
-    ASSERT_EQ(sound_load_wave(device, &buffer, rv_scale::rv_warning_sound_id, panel_module()), 35863u);
+    ASSERT_EQ(sound_load_wave(device, &buffer, radio_altimeter_scale::kWarningSoundId, panel_module()), 35863u);
     ASSERT_NE(buffer, nullptr);
 
     DSBCAPS caps{};
@@ -155,14 +155,14 @@ TEST_F(DirectSoundNullDevice, SetsUpPlaysLoopingAndStopsForReal)
 TEST_F(DirectSoundNullDevice, SetUpAgainReleasesTheOldDeviceAndBuffer)
 {
     ASSERT_EQ(sound_create_device(find_host_window(), &device), 1);
-    ASSERT_EQ(sound_load_wave(device, &buffer, rv_scale::rv_warning_sound_id, panel_module()), 35863u);
+    ASSERT_EQ(sound_load_wave(device, &buffer, radio_altimeter_scale::kWarningSoundId, panel_module()), 35863u);
     IDirectSound* old_device = device;
     IDirectSoundBuffer* old_buffer = buffer;
     old_device->AddRef();  // kept alive here to count what the sound code gives back
     old_buffer->AddRef();
 
     ASSERT_EQ(sound_create_device(find_host_window(), &device), 1);
-    ASSERT_EQ(sound_load_wave(device, &buffer, rv_scale::rv_warning_sound_id, panel_module()), 35863u);
+    ASSERT_EQ(sound_load_wave(device, &buffer, radio_altimeter_scale::kWarningSoundId, panel_module()), 35863u);
     EXPECT_NE(device, old_device);
     EXPECT_NE(buffer, old_buffer);
     EXPECT_EQ(old_buffer->Release(), 0u) << "the first buffer was not released, or released twice";
@@ -173,10 +173,10 @@ TEST_F(DirectSoundNullDevice, SetUpAgainReleasesTheOldDeviceAndBuffer)
 TEST_F(DirectSoundNullDevice, MissingResourceTurnsSoundOffWithNoBufferLeft)
 {
     ASSERT_EQ(sound_create_device(find_host_window(), &device), 1);
-    EXPECT_EQ(sound_load_wave(device, &buffer, rv_scale::rv_warning_sound_id + 1, panel_module()), 0u);
+    EXPECT_EQ(sound_load_wave(device, &buffer, radio_altimeter_scale::kWarningSoundId + 1, panel_module()), 0u);
     EXPECT_EQ(buffer, nullptr);
     EXPECT_EQ(sound_available, 0);
-    EXPECT_EQ(sound_load_wave(device, &buffer, rv_scale::rv_warning_sound_id, panel_module()), 0u)
+    EXPECT_EQ(sound_load_wave(device, &buffer, radio_altimeter_scale::kWarningSoundId, panel_module()), 0u)
         << "sound stays off after the first failure";
     EXPECT_EQ(references_of(device), 1u);
 }
@@ -186,7 +186,7 @@ TEST_F(DirectSoundNoDevice, NoDeviceTurnsSoundOffForGood)
     EXPECT_EQ(sound_create_device(find_host_window(), &device), 0);
     EXPECT_EQ(device, nullptr);
     EXPECT_EQ(sound_available, 0);
-    EXPECT_EQ(sound_load_wave(device, &buffer, rv_scale::rv_warning_sound_id, panel_module()), 0u);
+    EXPECT_EQ(sound_load_wave(device, &buffer, radio_altimeter_scale::kWarningSoundId, panel_module()), 0u);
     EXPECT_EQ(buffer, nullptr);
     EXPECT_EQ(sound_play(&buffer, SOUND_PLAY_LOOPING), 0);
     EXPECT_EQ(sound_stop(&buffer), 0);

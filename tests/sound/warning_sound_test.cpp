@@ -5,6 +5,7 @@
 // Natively the sound runs on SDL's "dummy" driver (or "disk" to capture what
 // is played); the native sound layer's probe tells what was made and
 // requested, and GAUGES_SOUND_FAIL refuses chosen steps.
+#include "frame/host_tokens.h"
 #include "tests/sound/sound_fixture.h"
 
 #include "sound/host_kind.h"
@@ -56,7 +57,7 @@ TEST(HostKind, FromTheExecutableName)
 TEST(WarningSound, TheModuleCarriesTheWarningTone)
 {
     gaugetest::ModuleBench mb("panel_gauges");
-    const ResourceBytes wave = mb.module.resource(0, "WAVE", rv_scale::rv_warning_sound_id);
+    const ResourceBytes wave = mb.module.resource(0, "WAVE", radio_altimeter_scale::kWarningSoundId);
     ASSERT_NE(wave.data, nullptr) << "the sound resource WAVE 10672 is missing from panel_gauges";
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(wave.data), 4), "RIFF");
 }
@@ -164,7 +165,7 @@ TEST(WarningSound, PlaysTheToneFromTheResource)
         ScopedEnv file("SDL_DISKAUDIOFILE", capture);
         ScopedEnv delay("SDL_DISKAUDIODELAY", "5");
         WarningPanel panel("disk");
-        const ResourceBytes wave = panel.mb.module.resource(0, "WAVE", rv_scale::rv_warning_sound_id);
+        const ResourceBytes wave = panel.mb.module.resource(0, "WAVE", radio_altimeter_scale::kWarningSoundId);
         ASSERT_NE(wave.data, nullptr);
         const uint8_t* data = wave.data + 0x3A;  // after the RIFF, fmt, fact and data headers
         for (int i = 0; i < 2000; ++i)
@@ -239,7 +240,7 @@ TEST(WarningSound, FailuresSilenceTheModuleAndTheGaugesGoOn)
         const bool set_up = p.buffers_live == 1;
 
         // A frame with the lamp out asks for a stop, then the burst for plays.
-        panel.mb.bench.set_var(614, 100);
+        panel.mb.bench.set_var(host_token::kRadioHeight, 100);
         panel.mb.bench.run_frame();
         panel.knob_to_lamp_test();
         panel.mb.bench.run_frames(70);

@@ -255,31 +255,6 @@ void mask_fill(cairo_t* cr)
     cairo_paint(cr);
 }
 
-double table_angle(const std::vector<TableRow>& rows, double pivot_x, double pivot_y, double value)
-{
-    auto row_angle = [&](size_t i) {
-        return std::atan2(rows[i].y - pivot_y, rows[i].x - pivot_x) * 180.0 / kPi;
-    };
-    double angle = row_angle(0);
-    if (rows.size() == 1 || value <= rows[0].value)
-        return angle;
-    for (size_t i = 1; i < rows.size(); ++i) {
-        double step = row_angle(i) - row_angle(i - 1);
-        if (step > 180.0)
-            step -= 360.0;
-        if (step <= -180.0)
-            step += 360.0;
-        const double next = angle + step;
-        if (value <= rows[i].value) {
-            const double span = rows[i].value - rows[i - 1].value;
-            const double t = span > 0 ? (value - rows[i - 1].value) / span : 1.0;
-            return angle + (next - angle) * t;
-        }
-        angle = next;
-    }
-    return angle;
-}
-
 Bitmap bmp(uint32_t id, int w, int h, std::function<void(cairo_t*)> paint, int bits)
 {
     return Bitmap{id, w, h, bits, std::move(paint)};

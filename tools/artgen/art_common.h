@@ -98,15 +98,6 @@ void lever_horizontal(cairo_t* cr, double w, double h, int position, bool lumino
 // A window (mask) bitmap: white where the element below shows.
 void mask_fill(cairo_t* cr);
 
-// A needle's angle for a value on a calibration table, as the host turns it:
-// the direction from the pivot to each row's point, interpolated linearly
-// between rows along the shorter turn.
-struct TableRow {
-    int x, y;
-    double value;
-};
-double table_angle(const std::vector<TableRow>& rows, double pivot_x, double pivot_y, double value);
-
 // Shorthand for a catalogue entry.
 Bitmap bmp(uint32_t id, int w, int h, std::function<void(cairo_t*)> paint, int bits = 8);
 

@@ -1,4 +1,5 @@
 #include "bmp_writer.h"
+#include "little_endian.h"
 
 #include <array>
 #include <cstring>
@@ -69,18 +70,6 @@ uint8_t nearest_opaque(const std::vector<Rgb>& palette, int r, int g, int b)
         }
     }
     return static_cast<uint8_t>(best);
-}
-
-void put_u16(std::vector<uint8_t>& out, uint32_t v)
-{
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-void put_u32(std::vector<uint8_t>& out, uint32_t v)
-{
-    put_u16(out, v & 0xFFFF);
-    put_u16(out, v >> 16);
 }
 
 }  // namespace

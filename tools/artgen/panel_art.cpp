@@ -4,6 +4,8 @@
 #include "panel_art.h"
 #include "warning_sound.h"
 
+#include "radio_altimeter/radio_altimeter_scale.h"
+
 namespace artgen {
 
 ModuleArtwork panel_gauges_artwork()
@@ -13,7 +15,7 @@ ModuleArtwork panel_gauges_artwork()
     add_adf_art(art.bitmaps);
     add_radio_altimeter_art(art.bitmaps);
     add_com_art(art.bitmaps);
-    art.raw.push_back(RawResource{"WAVE", kWarningSoundId, warning_sound_wave()});
+    art.raw.push_back(RawResource{"WAVE", radio_altimeter_scale::kWarningSoundId, warning_sound_wave()});
     return art;
 }
 

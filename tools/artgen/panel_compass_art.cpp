@@ -6,6 +6,7 @@
 #include "panel_art.h"
 
 #include "compass/compass_scale.h"
+#include "frame/breaker_records.h"
 
 #include <cmath>
 #include <string>
@@ -394,7 +395,7 @@ void add_compass_art(std::vector<Bitmap>& out)
     out.push_back(bmp(10373, 15, 15, [](cairo_t* cr) { paint_gpk_flag(cr, colour::orange); }));
 
     // breakers and the levers that the ADF's switches share
-    out.push_back(bmp(8213, 16, 34, [](cairo_t* cr) { paint_breaker_base(cr, 0, 0); }));
+    out.push_back(bmp(kBreakerBaseBitmap, 16, 34, [](cairo_t* cr) { paint_breaker_base(cr, 0, 0); }));
     out.push_back(bmp(8208, 166, 34, [](cairo_t* cr) {
         fill_rect(cr, 0, 0, 166, 34, colour::panel);
         for (int i = 0; i < 10; ++i)
@@ -405,8 +406,10 @@ void add_compass_art(std::vector<Bitmap>& out)
             paint_breaker_base(cr, 0, i * 34);
     }));
     for (int pos = 0; pos < 3; ++pos) {
-        out.push_back(bmp(8464 + pos, 16, 34, [pos](cairo_t* cr) { lever_vertical(cr, 16, 34, pos, false); }));
-        out.push_back(bmp(8496 + pos, 16, 34, [pos](cairo_t* cr) { lever_vertical(cr, 16, 34, pos, true); }));
+        out.push_back(bmp(kBreakerLeverBitmap + pos, 16, 34,
+                          [pos](cairo_t* cr) { lever_vertical(cr, 16, 34, pos, false); }));
+        out.push_back(bmp(kBreakerLeverLuminousBitmap + pos, 16, 34,
+                          [pos](cairo_t* cr) { lever_vertical(cr, 16, 34, pos, true); }));
         out.push_back(bmp(8480 + pos, 16, 34, [pos](cairo_t* cr) {
             lever_vertical(cr, 16, 34, pos, false);
             const double tip_y = pos == 2 ? 5.0 : pos == 1 ? 17.0 : 29.0;

@@ -7,6 +7,7 @@
 #include "panel_art.h"
 
 #include "com_radio/com_radio_scale.h"
+#include "frame/calibration.h"
 #include "radio_altimeter/radio_altimeter_scale.h"
 
 #include <cmath>
@@ -15,17 +16,14 @@
 namespace artgen {
 namespace {
 
-std::vector<TableRow> rv_rows()
-{
-    std::vector<TableRow> rows;
-    for (const auto& r : rv_scale::rv_dial_rows)
-        rows.push_back({r.x, r.y, r.value});
-    return rows;
-}
-
+// The indicator's marks stand where its needle's calibration table turns
+// the needle for each height.
 double rv_angle(double value)
 {
-    return table_angle(rv_rows(), rv_scale::rv_needle_pivot_x, rv_scale::rv_needle_pivot_y, value);
+    namespace scale = radio_altimeter_scale;
+    static const std::vector<CalibrationRow> rows =
+        calibration_rows(scale::kDialMarks, scale::kNeedlePivotX, scale::kNeedlePivotY);
+    return calibrated_angle(rows, value);
 }
 
 constexpr double kRvC = 75;
@@ -53,13 +51,13 @@ void paint_rv_scale(cairo_t* cr)
         fill_circle(cr, polar_x(cx, 62, a), polar_y(cy, 62, a), 1.3, colour::lum_green);
     }
     // the rest mark below zero
-    triangle_mark(cr, cx, cy, rv_angle(rv_scale::rv_height_min), 58, 65, 2.5, colour::red);
+    triangle_mark(cr, cx, cy, rv_angle(radio_altimeter_scale::kHeightMin), 58, 65, 2.5, colour::red);
     text(cr, "H, м", cx, 118, 8, c);
 }
 
 void paint_rv_needle(cairo_t* cr, bool luminous)
 {
-    const double px = rv_scale::rv_needle_bitmap_pivot_x, py = rv_scale::rv_needle_bitmap_pivot_y;
+    const double px = radio_altimeter_scale::kNeedleBitmapPivotX, py = radio_altimeter_scale::kNeedleBitmapPivotY;
     if (!luminous) {
         fill_circle(cr, px - 17, py, 6, colour::metal_dark);  // counterweight
         needle(cr, px, py, {58, 18, 2.6, 1.2, 10, colour::white, colour::metal_dark});
@@ -71,21 +69,21 @@ void paint_rv_needle(cairo_t* cr, bool luminous)
 void paint_knob_plate(cairo_t* cr)
 {
     case_plate(cr, 150, 150);
-    fill_circle(cr, rv_scale::rv_knob_pivot_x, rv_scale::rv_knob_pivot_y, 40, colour::face_deep);
+    fill_circle(cr, radio_altimeter_scale::kKnobPivotX, radio_altimeter_scale::kKnobPivotY, 40, colour::face_deep);
     text(cr, "ОПАСНАЯ ВЫСОТА", 75, 138, 7, colour::white);
 }
 
 double knob_angle(int position)
 {
-    const int setting = rv_scale::rv_knob_setting_min + rv_scale::rv_knob_setting_step * position;
-    return setting * rv_scale::rv_knob_angle_per_setting + rv_scale::rv_knob_angle_offset;
+    const int setting = radio_altimeter_scale::kKnobSettingMin + radio_altimeter_scale::kKnobSettingStep * position;
+    return setting * radio_altimeter_scale::kKnobAnglePerSetting + radio_altimeter_scale::kKnobAngleOffset;
 }
 
 void paint_knob_labels(cairo_t* cr)
 {
-    const double cx = rv_scale::rv_knob_pivot_x, cy = rv_scale::rv_knob_pivot_y;
+    const double cx = radio_altimeter_scale::kKnobPivotX, cy = radio_altimeter_scale::kKnobPivotY;
     for (int i = 0; i < 9; ++i) {
-        const int mark = rv_scale::rv_knob_marks[i];
+        const int mark = radio_altimeter_scale::kKnobMarks[i];
         const std::string label = mark == -1 ? "ВЫКЛ" : mark == 0 ? "КОНТР" : std::to_string(mark);
         const double a = knob_angle(i);
         tick(cr, cx, cy, a, 42, 48, 1.8, colour::lum_yellow);
@@ -95,7 +93,7 @@ void paint_knob_labels(cairo_t* cr)
 
 void paint_rv_knob(cairo_t* cr, bool luminous)
 {
-    const double px = rv_scale::rv_knob_bitmap_pivot_x, py = rv_scale::rv_knob_bitmap_pivot_y;
+    const double px = radio_altimeter_scale::kKnobBitmapPivotX, py = radio_altimeter_scale::kKnobBitmapPivotY;
     if (luminous) {
         tick(cr, px, py, 0, 12, 44, 1.6, colour::lum_yellow);
         return;
@@ -137,7 +135,7 @@ void paint_lamp_lit(cairo_t* cr)
 
 // ---- COM radio -------------------------------------------------------------
 
-namespace cm = com_scale;
+namespace cm = com_radio_scale;
 constexpr double kComLeftKnobX = 96, kComRightKnobX = 312, kComKnobY = 111;
 
 void paint_com_face(cairo_t* cr)
@@ -150,7 +148,7 @@ void paint_com_face(cairo_t* cr)
         knob(cr, x, kComKnobY, 32);
         knob(cr, x, kComKnobY, 16, colour::metal);
     }
-    fill_rounded_rect(cr, cm::com_switch_x_px - 2, cm::com_switch_y_px - 2, 40, 74, 4, colour::face_deep);
+    fill_rounded_rect(cr, cm::kSwitchXPx - 2, cm::kSwitchYPx - 2, 40, 74, 4, colour::face_deep);
     for (double x : {7.0, 393.0}) {
         screw(cr, x, 7, 3.5);
         screw(cr, x, 179, 3.5);
@@ -159,24 +157,24 @@ void paint_com_face(cairo_t* cr)
 
 void paint_com_markings(cairo_t* cr, Rgb c)
 {
-    const double digit_y = cm::com_drum_y_px + cm::com_drum_window_height_px / 2.0;
-    text(cr, "1", cm::com_drum_tens_x_px - 10, digit_y, 20, c, true);
-    fill_circle(cr, (cm::com_drum_units_x_px + 20 + cm::com_drum_tenths_x_px) / 2.0, digit_y + 12, 2.2, c);
+    const double digit_y = cm::kDrumYPx + cm::kDrumWindowHeightPx / 2.0;
+    text(cr, "1", cm::kDrumTensXPx - 10, digit_y, 20, c, true);
+    fill_circle(cr, (cm::kDrumUnitsXPx + 20 + cm::kDrumTenthsXPx) / 2.0, digit_y + 12, 2.2, c);
     text(cr, "МГц", 265, 24, 8, c);
     text(cr, "УКВ РАДИОСТАНЦИЯ", 200, 12, 9, c, true);
     text(cr, "◄ МГц ►", kComLeftKnobX, 164, 8, c, true);
     text(cr, "◄ кГц ►", kComRightKnobX, 164, 8, c, true);
-    text(cr, "ПШ", cm::com_switch_x_px + 18, 106, 8, c, true);
+    text(cr, "ПШ", cm::kSwitchXPx + 18, 106, 8, c, true);
 }
 
 // Digit d (0..9, then a second 0) is centred where the window shows it:
 // pitch x d below the strip's top, plus half a window.
 void paint_com_drum(cairo_t* cr)
 {
-    fill_rect(cr, 0, 0, cm::com_drum_strip_width_px, cm::com_drum_strip_height_px, {0.16, 0.16, 0.17});
+    fill_rect(cr, 0, 0, cm::kDrumStripWidthPx, cm::kDrumStripHeightPx, {0.16, 0.16, 0.17});
     for (int d = 0; d <= 10; ++d) {
-        const double y = cm::com_drum_digit_pitch_px * d + cm::com_drum_window_height_px / 2.0;
-        text(cr, std::to_string(d % 10), cm::com_drum_strip_width_px / 2.0, y, 22, colour::white, true);
+        const double y = cm::kDrumDigitPitchPx * d + cm::kDrumWindowHeightPx / 2.0;
+        text(cr, std::to_string(d % 10), cm::kDrumStripWidthPx / 2.0, y, 22, colour::white, true);
     }
 }
 
@@ -196,29 +194,29 @@ void paint_com_switch(cairo_t* cr, int image)
 
 void add_radio_altimeter_art(std::vector<Bitmap>& out)
 {
-    using namespace rv_scale;
-    out.push_back(bmp(RV_BMP_DIAL, 150, 150, paint_rv_face));
-    out.push_back(bmp(RV_BMP_DIAL_LUMINOUS, 150, 150, paint_rv_scale));
-    out.push_back(bmp(RV_BMP_NEEDLE, 85, 49, [](cairo_t* cr) { paint_rv_needle(cr, false); }));
-    out.push_back(bmp(RV_BMP_NEEDLE_LUMINOUS, 85, 49, [](cairo_t* cr) { paint_rv_needle(cr, true); }));
-    out.push_back(bmp(RV_BMP_KNOB_PLATE, 150, 150, paint_knob_plate));
-    out.push_back(bmp(RV_BMP_KNOB_LABELS, 150, 150, paint_knob_labels));
-    out.push_back(bmp(RV_BMP_KNOB, 85, 62, [](cairo_t* cr) { paint_rv_knob(cr, false); }));
-    out.push_back(bmp(RV_BMP_KNOB_LUMINOUS, 85, 62, [](cairo_t* cr) { paint_rv_knob(cr, true); }));
-    out.push_back(bmp(RV_BMP_LAMP_UNLIT, 60, 64, paint_lamp_plate));
-    out.push_back(bmp(RV_BMP_LAMP_LIT, 60, 64, paint_lamp_lit));
+    using namespace radio_altimeter_scale;
+    out.push_back(bmp(kDialBitmap, 150, 150, paint_rv_face));
+    out.push_back(bmp(kDialLuminousBitmap, 150, 150, paint_rv_scale));
+    out.push_back(bmp(kNeedleBitmap, 85, 49, [](cairo_t* cr) { paint_rv_needle(cr, false); }));
+    out.push_back(bmp(kNeedleLuminousBitmap, 85, 49, [](cairo_t* cr) { paint_rv_needle(cr, true); }));
+    out.push_back(bmp(kKnobPlateBitmap, 150, 150, paint_knob_plate));
+    out.push_back(bmp(kKnobLabelsBitmap, 150, 150, paint_knob_labels));
+    out.push_back(bmp(kKnobBitmap, 85, 62, [](cairo_t* cr) { paint_rv_knob(cr, false); }));
+    out.push_back(bmp(kKnobLuminousBitmap, 85, 62, [](cairo_t* cr) { paint_rv_knob(cr, true); }));
+    out.push_back(bmp(kLampUnlitBitmap, 60, 64, paint_lamp_plate));
+    out.push_back(bmp(kLampLitBitmap, 60, 64, paint_lamp_lit));
 }
 
 void add_com_art(std::vector<Bitmap>& out)
 {
-    using namespace com_scale;
-    out.push_back(bmp(COM_BMP_FACE, 400, 186, paint_com_face));
-    out.push_back(bmp(COM_BMP_FACE_LUMINOUS, 400, 186, [](cairo_t* cr) { paint_com_markings(cr, colour::lum_yellow); }));
-    out.push_back(bmp(COM_BMP_DRUM, com_drum_strip_width_px, com_drum_strip_height_px, paint_com_drum));
-    out.push_back(bmp(COM_BMP_DRUM_WINDOW, com_drum_strip_width_px, com_drum_window_height_px,
+    using namespace com_radio_scale;
+    out.push_back(bmp(kFaceBitmap, 400, 186, paint_com_face));
+    out.push_back(bmp(kFaceLuminousBitmap, 400, 186, [](cairo_t* cr) { paint_com_markings(cr, colour::lum_yellow); }));
+    out.push_back(bmp(kDrumBitmap, kDrumStripWidthPx, kDrumStripHeightPx, paint_com_drum));
+    out.push_back(bmp(kDrumWindowBitmap, kDrumStripWidthPx, kDrumWindowHeightPx,
                       [](cairo_t* cr) { mask_fill(cr); }));
-    out.push_back(bmp(COM_BMP_SWITCH, 36, 72, [](cairo_t* cr) { paint_com_switch(cr, 0); }));
-    out.push_back(bmp(COM_BMP_SWITCH + 1, 36, 72, [](cairo_t* cr) { paint_com_switch(cr, 1); }));
+    out.push_back(bmp(kSwitchBitmap, 36, 72, [](cairo_t* cr) { paint_com_switch(cr, 0); }));
+    out.push_back(bmp(kSwitchBitmap + 1, 36, 72, [](cairo_t* cr) { paint_com_switch(cr, 1); }));
 }
 
 }  // namespace artgen

@@ -4,6 +4,7 @@
 // table turns the needle, ring or strip for that value.
 #include "art_common.h"
 
+#include "frame/calibration.h"
 #include "pressure/pressure_scale.h"
 
 #include <cmath>
@@ -141,13 +142,11 @@ void paint_pressure_frame(cairo_t* cr)
 
 // ---- Airspeed indicators and variometers -----------------------------------
 
+// A dial's calibration table as its needle turns about the dial centre.
 template <size_t N>
-std::vector<TableRow> rows_of(const ps::DialMark (&marks)[N])
+std::vector<CalibrationRow> rows_of(const DialMark (&marks)[N])
 {
-    std::vector<TableRow> rows;
-    for (const auto& m : marks)
-        rows.push_back({m.x, m.y, m.value});
-    return rows;
+    return calibration_rows(marks, kC, kC);
 }
 
 void paint_round_bezel(cairo_t* cr, double h, bool screw_below)
@@ -163,7 +162,7 @@ void paint_round_bezel(cairo_t* cr, double h, bool screw_below)
 }
 
 struct ScaleSpec {
-    std::vector<TableRow> rows;
+    std::vector<CalibrationRow> rows;
     double from, to;
     double minor_until, minor_step, far_step;  // ticks every minor_step up to minor_until, then far_step
     std::vector<double> labelled;
@@ -173,9 +172,9 @@ struct ScaleSpec {
 void paint_table_dial(cairo_t* cr, const ScaleSpec& s, const std::string& unit, const std::string& name)
 {
     for (double v = s.from; v <= s.to + 1e-9; v += v < s.minor_until ? s.minor_step : s.far_step)
-        tick(cr, kC, kC, table_angle(s.rows, kC, kC, v), 59, 65.5, 1.2, colour::white);
+        tick(cr, kC, kC, calibrated_angle(s.rows, v), 59, 65.5, 1.2, colour::white);
     for (double v : s.labelled) {
-        const double a = table_angle(s.rows, kC, kC, v);
+        const double a = calibrated_angle(s.rows, v);
         tick(cr, kC, kC, a, 54, 65.5, 2.4, colour::white);
         fill_circle(cr, polar_x(kC, 51, a), polar_y(kC, 51, a), 1.3, colour::lum_green);
         const int shown = static_cast<int>(std::lround(std::fabs(v) / s.label_divisor));

@@ -1,28 +1,12 @@
 #include "warning_sound.h"
 
+#include "little_endian.h"
+
 #include <cmath>
 #include <string>
 
 namespace artgen {
 namespace {
-
-void put_u16(std::vector<uint8_t>& out, uint32_t v)
-{
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-void put_u32(std::vector<uint8_t>& out, uint32_t v)
-{
-    put_u16(out, v & 0xFFFF);
-    put_u16(out, v >> 16);
-}
-
-void put_tag(std::vector<uint8_t>& out, const char* tag)
-{
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<uint8_t>(tag[i]));
-}
 
 // Two tones, 1000 Hz and 750 Hz, alternating in 0.2 s beeps with short
 // gaps; each beep fades in and out over 8 ms so that nothing clicks, and the

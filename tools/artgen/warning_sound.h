@@ -8,7 +8,6 @@
 
 namespace artgen {
 
-constexpr uint32_t kWarningSoundId = 10672;
 constexpr uint32_t kWarningSampleRate = 22050;
 constexpr uint32_t kWarningSampleCount = 35863;
 

@@ -1,17 +1,12 @@
-// The two mechanisms every gyro and the ADF pointer share: the one-pass
-// angle wraps and the step timer that fires once per period of a host
-// counter (clock seconds or ticks).
-#pragma once
+// The periodic step of the gyros and the ADF pointer, counted on a host
+// counter (clock seconds or ticks): the counter's lookup and the timer that
+// fires once per period of it.
+#ifndef FRAME_STEP_TIMER_H
+#define FRAME_STEP_TIMER_H
 
 #include "frame/gauge_module.h"
 
 #include <stdint.h>
-
-// One pass each: x > 360 loses 360, then a negative result gains 360
-// (inputs from -360 to 720 land in [0, 360]; others stay outside).
-double wrap_360(double x);
-// x > 180 loses 360, then a result below -180 gains 360.
-double wrap_180(double x);
 
 // A periodic step counted on a host counter c with period N: it fires once
 // when c = 0 (mod N) and re-arms when c = N/2 (mod N), so it fires at most
@@ -28,3 +23,5 @@ bool step_timer_tick(StepTimer& timer, uint32_t counter, uint32_t period);
 // (truncate_to_int32) as an unsigned 32-bit count: clock seconds and
 // minutes, ticks.
 uint32_t lookup_count(MODULE_VAR& var);
+
+#endif

@@ -1,23 +1,5 @@
-// Angle wraps and the step timer.
-#include "compass/gyro_math.h"
-
-double wrap_360(double x)
-{
-    if (x > 360.0)
-        x -= 360.0;
-    if (x < 0.0)
-        x += 360.0;
-    return x;
-}
-
-double wrap_180(double x)
-{
-    if (x > 180.0)
-        x -= 360.0;
-    if (x < -180.0)
-        x += 360.0;
-    return x;
-}
+// The step timer and the host counter it counts.
+#include "frame/step_timer.h"
 
 uint32_t lookup_count(MODULE_VAR& var)
 {
