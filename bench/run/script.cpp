@@ -512,14 +512,12 @@ void ScriptRunner::run_line(const Line& line, ScriptResult& result)
             out_ << " hidden " << (gauge.element_hidden(s.depth) ? "yes" : "no") << "\n";
         }
     } else if (command == "events") {
-        const std::vector<KeyEvent>& events = bench_.key_events();
-        if (events_printed_ > events.size())
-            events_printed_ = 0;  // the list was cleared by someone else
-        if (events_printed_ == events.size())
+        const std::span<const KeyEvent> events = bench_.events().key_events_since(events_printed_);
+        if (events.empty())
             out_ << "no events\n";
-        for (size_t i = events_printed_; i < events.size(); ++i)
-            out_ << "event " << events[i].id << " value " << events[i].value << " (frame " << events[i].frame << ")\n";
-        events_printed_ = events.size();
+        for (const KeyEvent& k : events)
+            out_ << "event " << k.id << " value " << k.value << " (frame " << k.frame << ")\n";
+        events_printed_ = bench_.events().end().key_events;
     }
 }
 

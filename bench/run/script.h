@@ -73,7 +73,7 @@ private:
     std::string folder_;  // of the running script
     std::vector<Module*> loaded_;
     std::map<std::string, Gauge*> gauges_;
-    size_t events_printed_ = 0;
+    uint64_t events_printed_ = 0;  // log position of the key events `events` printed
 };
 
 // Shared by the script and the command line.

@@ -153,43 +153,48 @@ Simulation::Simulation(Bench& bench, const Scenario& scenario, Panel* panel)
     target_speed_kmh_ = aircraft_.airspeed_kmh;
     target_altitude_m_ = aircraft_.altitude_m;
     climb_rate_ms_ = aircraft_.vertical_speed_ms;
-    bench_.set_key_event_listener(&Simulation::on_key_event, this);
+    answered_ = bench_.events().end();  // what was sent before the flight is not the world's
     update_reception();
     write_variables();
 }
 
-Simulation::~Simulation() { bench_.set_key_event_listener(nullptr, nullptr); }
-
-void Simulation::on_key_event(void* context, uint32_t id, uint32_t value)
+void Simulation::answer_key_events()
 {
-    auto* self = static_cast<Simulation*>(context);
-    const bool audio_before = self->radios_.adf_audio;
-    const int adf_before = self->radios_.adf_khz;
-    const bool known = self->radios_.apply(id, value);
+    const EventLog::Position now = bench_.events().end();
+    for (const KeyEvent& k : bench_.events().key_events_since(answered_.key_events))
+        answer_key_event(k.id, k.value);
+    answered_ = now;
+}
+
+void Simulation::answer_key_event(uint32_t id, uint32_t value)
+{
+    const bool audio_before = radios_.adf_audio;
+    const int adf_before = radios_.adf_khz;
+    const bool known = radios_.apply(id, value);
     std::ostringstream line;
-    line << format_clock(self->time_of_day_s_) << " event " << id << " value " << hex(value);
+    line << format_clock(time_of_day_s_) << " event " << id << " value " << hex(value);
     if (!known) {
         line << " (not an event the bench simulates)";
     } else if (id == 65851) {
-        if (audio_before == self->radios_.adf_audio)
+        if (audio_before == radios_.adf_audio)
             return;  // sent every frame: log the changes only
-        line << ": ADF station audio " << (self->radios_.adf_audio ? "on" : "off");
+        line << ": ADF station audio " << (radios_.adf_audio ? "on" : "off");
     } else if (id == 66122 || id == 66123) {
-        if (adf_before == self->radios_.adf_khz)
+        if (adf_before == radios_.adf_khz)
             return;
-        line << ": ADF " << self->radios_.adf_khz << " kHz";
+        line << ": ADF " << radios_.adf_khz << " kHz";
     } else if (id >= 65636 && id <= 65639) {
-        line << ": COM " << self->radios_.com_khz / 1000 << "." << hex(self->radios_.com_bcd()).substr(4);
+        line << ": COM " << radios_.com_khz / 1000 << "." << hex(radios_.com_bcd()).substr(4);
     } else if (id >= 65640 && id <= 65643) {
         char buffer[32];
-        std::snprintf(buffer, sizeof buffer, ": NAV %.2f MHz", self->radios_.nav_khz / 1000.0);
+        std::snprintf(buffer, sizeof buffer, ": NAV %.2f MHz", radios_.nav_khz / 1000.0);
         line << buffer;
     } else {
         char buffer[32];
-        std::snprintf(buffer, sizeof buffer, ": pressure %.2f inHg", self->radios_.pressure_inhg);
+        std::snprintf(buffer, sizeof buffer, ": pressure %.2f inHg", radios_.pressure_inhg);
         line << buffer;
     }
-    self->add_log(line.str());
+    add_log(line.str());
 }
 
 void Simulation::add_log(const std::string& line)
@@ -309,10 +314,10 @@ void Simulation::start_step()
     if (s.kind == K::ClimbTo)
         climb_toward(s.value, s.rate > 0 ? s.rate : kDefaultClimbRate);
     if (s.kind == K::Click) {
-        held_gauge_ = find_gauge(s.name);
-        held_times_left_ = s.times;
-        held_frames_ = -1;
-        if (held_gauge_ == nullptr)
+        click_gauge_ = find_gauge(s.name);
+        clicks_left_ = s.times;
+        click_button_.release();
+        if (click_gauge_ == nullptr)
             warnings_.push_back(scenario_.path + ":" + std::to_string(s.line) + ": warning: no gauge '" + s.name +
                                 "' on the panel (click skipped)");
     }
@@ -398,16 +403,12 @@ void Simulation::advance_flight()
             done = true;
             break;
         case K::Click: {
-            if (held_gauge_ == nullptr) {
+            if (click_gauge_ == nullptr) {
                 done = true;
                 break;
             }
-            if (held_frames_ < 0) {  // the press
-                held_frames_ = 0;
-                held_total_ = s.frames;
-                const MOUSERECT* rect = bench_.hit_test(*held_gauge_, s.x, s.y);
-                held_repeats_ = rect != nullptr && (rect->mouse_flags & MOUSE_DOWN_REPEAT) != 0;
-                if (!bench_.press(*held_gauge_, s.x, s.y)) {
+            if (!click_button_.held()) {  // the press
+                if (!click_button_.press(bench_, *click_gauge_, s.x, s.y)) {
                     warnings_.push_back(scenario_.path + ":" + std::to_string(s.line) + ": warning: click at (" +
                                         std::to_string(s.x) + ", " + std::to_string(s.y) + ") on " + s.name +
                                         " hits no mouse rectangle");
@@ -415,16 +416,13 @@ void Simulation::advance_flight()
                     break;
                 }
             } else {
-                ++held_frames_;
-                if (held_repeats_ && held_frames_ >= kRepeatDelayFrames &&
-                    (held_frames_ - kRepeatDelayFrames) % kRepeatIntervalFrames == 0)
-                    bench_.press(*held_gauge_, s.x, s.y);
+                click_button_.hold_frame();
             }
-            if (held_frames_ >= held_total_) {
-                if (--held_times_left_ > 0)
-                    held_frames_ = -1;  // the next click at the next frame
-                else
-                    done = true;
+            answer_key_events();
+            if (click_button_.frames_held() >= s.frames) {
+                click_button_.release();
+                if (--clicks_left_ <= 0)
+                    done = true;  // else the next click at the next frame
             }
             // A click takes this frame (the gauge sees it before the next).
             if (!done)
@@ -434,7 +432,8 @@ void Simulation::advance_flight()
             return;
         }
         case K::Key:
-            bench_.on_trigger_key_event(s.event_id, s.event_value);
+            bench_.inject(SendKeyEvent{s.event_id, s.event_value});
+            answer_key_events();
             done = true;
             break;
         case K::Set:
@@ -443,7 +442,7 @@ void Simulation::advance_flight()
             done = true;
             break;
         case K::ToggleWindow:
-            bench_.on_panel_window_toggle(static_cast<uint32_t>(s.value));
+            bench_.inject(ToggleWindow{static_cast<uint32_t>(s.value)});
             done = true;
             break;
         case K::Picture:
@@ -595,11 +594,11 @@ void Simulation::write_variables()
     }
 }
 
-void Simulation::step_frame()
+const FrameEvents& Simulation::step_frame()
 {
     const double dt = kFrameSeconds;
-    const size_t toggles_before = bench_.window_toggles().size();
-    bench_.clear_key_events();
+    answer_key_events();  // sent between frames: answered, but not this frame's
+    const EventLog::Position start = bench_.events().end();
     if (!manual_)
         advance_flight();
     fly(dt);
@@ -609,15 +608,14 @@ void Simulation::step_frame()
     update_reception();
     write_variables();
     bench_.run_frame();
-    frame_events_ = bench_.key_events();
-    bench_.clear_key_events();
-    frame_toggles_.assign(bench_.window_toggles().begin() + static_cast<std::ptrdiff_t>(toggles_before),
-                          bench_.window_toggles().end());
-    for (const WindowToggle& t : frame_toggles_)
+    answer_key_events();
+    bench_.events().copy_since(start, frame_);
+    for (const WindowToggle& t : frame_.window_toggles)
         add_log(format_clock(time_of_day_s_) + " window " + std::to_string(t.window_id) +
                 (t.now_shown ? " shown" : " hidden"));
-    if (panel_ != nullptr && !frame_toggles_.empty())
+    if (panel_ != nullptr && !frame_.window_toggles.empty())
         panel_->sync_visibility();
+    return frame_;
 }
 
 }  // namespace gaugebench

@@ -58,14 +58,19 @@ public:
 
     // `panel` may be null (no clicks by gauge name, no window visibility).
     Simulation(Bench& bench, const Scenario& scenario, Panel* panel);
-    ~Simulation();
     Simulation(const Simulation&) = delete;
     Simulation& operator=(const Simulation&) = delete;
 
     // One frame: the timeline (or the manual controls) moves the aircraft by
-    // 1/18 s, the variables are written, the bench runs the gauges, hidden
-    // windows stop their gauges.
-    void step_frame();
+    // 1/18 s, the variables are written, the bench runs the gauges, the world
+    // answers the key events sent, hidden windows stop their gauges. Returns
+    // what the frame produced: the key events and window toggles sent during
+    // it (by the timeline's steps and by the gauges), in the order sent.
+    const FrameEvents& step_frame();
+    // The world answers the key events sent since it last did: step_frame()
+    // does at its start and after each step and frame; a click between
+    // frames (the window's) calls it to have the answer at once.
+    void answer_key_events();
 
     double elapsed_s() const { return frames_ * kFrameSeconds; }
     uint64_t frames() const { return frames_; }
@@ -95,9 +100,9 @@ public:
 
     // Key events and window toggles in words, newest last (the window's log).
     const std::deque<std::string>& log() const { return log_; }
-    // Events and toggles of the last frame, for the trace.
-    const std::vector<KeyEvent>& frame_events() const { return frame_events_; }
-    const std::vector<WindowToggle>& frame_toggles() const { return frame_toggles_; }
+    // What the last frame produced (step_frame()'s result), for the trace.
+    const std::vector<KeyEvent>& frame_events() const { return frame_.key_events; }
+    const std::vector<WindowToggle>& frame_toggles() const { return frame_.window_toggles; }
     // Picture steps reached in the last frame.
     std::vector<std::string> take_picture_requests();
     // Warnings (a click on a gauge the panel does not have, ...).
@@ -107,7 +112,7 @@ public:
     void update_reception();
 
 private:
-    static void on_key_event(void* context, uint32_t id, uint32_t value);
+    void answer_key_event(uint32_t id, uint32_t value);
     void advance_flight();
     void start_step();
     void fly(double dt);
@@ -136,17 +141,17 @@ private:
     double target_altitude_m_ = 0;
     double climb_rate_ms_ = 0;  // the climb or descent in force between steps
     bool glide_captured_ = false;
-    // A held mouse button: gauge, frames held so far, frames to go.
-    Gauge* held_gauge_ = nullptr;
-    int held_frames_ = 0, held_total_ = 0, held_times_left_ = 0;
-    bool held_repeats_ = false;
+    // A click step: its gauge, the button, the clicks still to come.
+    Gauge* click_gauge_ = nullptr;
+    MouseButton click_button_;
+    int clicks_left_ = 0;
 
     bool manual_ = false;
     ManualControls controls_;
     std::map<int32_t, double> pins_;
     std::deque<std::string> log_;
-    std::vector<KeyEvent> frame_events_;
-    std::vector<WindowToggle> frame_toggles_;
+    EventLog::Position answered_;  // the key events before it are answered
+    FrameEvents frame_;
     std::vector<std::string> picture_requests_;
     std::vector<std::string> warnings_;
 };
