@@ -137,6 +137,7 @@ struct ServiceCall {  // the element-list services the standard routines reach
 };
 
 constexpr double kFramesPerSecond = 18.0;
+constexpr double kFrameSeconds = 1.0 / kFramesPerSecond;
 
 class Bench {
 public:
