@@ -28,8 +28,6 @@ namespace gaugebench {
 
 class Simulation {
 public:
-    static constexpr double kFrameSeconds = gaugebench::kFrameSeconds;
-
     // `panel` may be null (no clicks by gauge name, no window visibility).
     Simulation(Bench& bench, const Scenario& scenario, Panel* panel);
     Simulation(const Simulation&) = delete;
