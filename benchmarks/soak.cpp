@@ -13,10 +13,13 @@
 //     the first frame of every sixth second, none elsewhere;
 //   - the heap in use at the end against the heap after the first hour.
 //
-// The key events the gauges send every frame are drained as a trace writer
-// would. Prints frames per second and peak memory; exits 1 on the first
-// broken invariant, naming it.
+// The key events the gauges send every frame are let go of after each frame
+// (Bench::clear_key_events()), as a run of days must. Prints frames per
+// second and peak memory; exits 1 on the first broken invariant, naming it.
 #include "benchmarks/all_gauges.h"
+
+#include "frame/calibration.h"
+#include "frame/host_tokens.h"
 
 #include <sys/resource.h>
 
@@ -34,8 +37,8 @@ using gaugebench::Bench;
 using gaugebench::Gauge;
 
 constexpr double kStartTimeOfDay = 6 * 3600.0 + 1;  // 06:00:01: crosses midnight after 18 hours
-constexpr double kHeading = 350;                     // tokens 81 and 86
-constexpr double kLatitudeToken = 6.7e6;             // about 60 degrees north
+constexpr double kHeading = 350;                     // compass and semicompass heading
+constexpr double kLatitudeToken = 6.7e6;             // host units: about 60 degrees north
 constexpr size_t kHeapSlack = 64 * 1024;             // bytes the heap may vary by
 
 [[noreturn]] void fail(uint64_t frame, double tod, const std::string& what)
@@ -43,17 +46,6 @@ constexpr size_t kHeapSlack = 64 * 1024;             // bytes the heap may vary 
     std::fprintf(stderr, "soak FAILED at frame %llu (time of day %.3f s): %s\n",
                  static_cast<unsigned long long>(frame), tod, what.c_str());
     std::exit(1);
-}
-
-// a - b folded into (-180, 180].
-double angle_diff(double a, double b)
-{
-    double d = std::fmod(a - b, 360.0);
-    if (d > 180)
-        d -= 360;
-    if (d <= -180)
-        d += 360;
-    return d;
 }
 
 Gauge& gauge_named(Bench& bench, const char* name)
@@ -123,9 +115,9 @@ int main(int argc, char** argv)
 
     Bench bench;
     gaugecost::show_all_gauges(bench);
-    bench.set_var(81, kHeading);
-    bench.set_var(86, kHeading);
-    bench.set_var(71, kLatitudeToken);
+    bench.set_var(host_token::kCompassHeading, kHeading);
+    bench.set_var(host_token::kSemicompassHeading, kHeading);
+    bench.set_var(host_token::kLatitude, kLatitudeToken);
     Gauge& clock = gauge_named(bench, "Clock");
     Gauge& clock_m = gauge_named(bench, "Clock_M");
     Gauge& gik = gauge_named(bench, "GIK_2K2");
@@ -162,10 +154,10 @@ int main(int argc, char** argv)
         time_of_day = std::fmod(kStartTimeOfDay + elapsed, 86400.0);
         const auto whole = static_cast<int64_t>(time_of_day);
         const int second = static_cast<int>(whole % 60);
-        bench.set_var(1, static_cast<double>(f));
-        bench.set_var(557, time_of_day);
-        bench.set_var(5, second);
-        bench.set_var(4, static_cast<double>((whole / 60) % 60));
+        bench.set_var(host_token::kTickCount, static_cast<double>(f));
+        bench.set_var(host_token::kTimeOfDay, time_of_day);
+        bench.set_var(host_token::kClockSeconds, second);
+        bench.set_var(host_token::kClockMinutes, static_cast<double>((whole / 60) % 60));
 
         // Set-up clicks, once the clocks have seen the time: breakers closed,
         // gyro uncaged, flight-time dial and stopwatch started.
@@ -186,7 +178,7 @@ int main(int argc, char** argv)
             click_only_rectangle(bench, gik_breaker);
             breaker_open = true;
             heading = std::fmod(heading + 100, 360.0);
-            bench.set_var(81, heading);
+            bench.set_var(host_token::kCompassHeading, heading);
             quiet_until = f + 3;
         } else if (breaker_open) {
             click_only_rectangle(bench, gik_breaker);
@@ -204,23 +196,25 @@ int main(int argc, char** argv)
             const double minute_expected = std::fmod(std::floor(time_of_day), 3600.0) * 0.1 - 90;
             const double hour_expected = std::fmod(time_of_day, 43200.0) / 120.0 - 90;
             for (int i = 0; i < 3; ++i) {
-                if (std::fabs(angle_diff(minute_gauges[i]->element_value(minute_hands[i].depth), minute_expected)) > 1e-6)
+                const double minute = minute_gauges[i]->element_value(minute_hands[i].depth);
+                const double hour = hour_gauges[i]->element_value(hour_hands[i].depth);
+                if (std::fabs(angle_difference_deg(minute_expected, minute)) > 1e-6)
                     fail(f, time_of_day, std::string(minute_hands[i].gauge) + " minute hand off the time of day");
-                if (std::fabs(angle_diff(hour_gauges[i]->element_value(hour_hands[i].depth), hour_expected)) > 1e-6)
+                if (std::fabs(angle_difference_deg(hour_expected, hour)) > 1e-6)
                     fail(f, time_of_day, std::string(hour_hands[i].gauge) + " hour hand off the time of day");
             }
-            if (std::fabs(angle_diff(clock.element_value(9), second * 6.0 - 90)) > 1e-9)
+            if (std::fabs(angle_difference_deg(second * 6.0 - 90, clock.element_value(9))) > 1e-9)
                 fail(f, time_of_day, "Clock seconds hand off the clock seconds");
 
             // Flight-time dial (Clock) and stopwatch (Clock_M) against the time elapsed.
             const double run = elapsed - timers_started_at;
-            if (std::fabs(angle_diff(clock.element_value(6), run * 0.1 - 90)) > 0.25)
+            if (std::fabs(angle_difference_deg(run * 0.1 - 90, clock.element_value(6))) > 0.25)
                 fail(f, time_of_day, "flight-time minutes hand off the elapsed time");
-            if (std::fabs(angle_diff(clock.element_value(5), run / 120.0 - 90)) > 0.01)
+            if (std::fabs(angle_difference_deg(run / 120.0 - 90, clock.element_value(5))) > 0.01)
                 fail(f, time_of_day, "flight-time hours hand off the elapsed time");
-            if (std::fabs(angle_diff(clock_m.element_value(3), run * 0.2 - 90)) > 0.5)
+            if (std::fabs(angle_difference_deg(run * 0.2 - 90, clock_m.element_value(3))) > 0.5)
                 fail(f, time_of_day, "Clock_M stopwatch minutes hand off the elapsed time");
-            if (std::fabs(angle_diff(clock_m.element_value(8), run * 6 - 90)) > 6.5)
+            if (std::fabs(angle_difference_deg(run * 6 - 90, clock_m.element_value(8))) > 6.5)
                 fail(f, time_of_day, "Clock_M stopwatch seconds hand off the elapsed time");
 
             // Compass alignment: one step at the first frame of seconds 0, 12, 24, 36, 48.
@@ -241,7 +235,7 @@ int main(int argc, char** argv)
             }
 
             // Semicompass drift: one step at the first frame of every sixth second.
-            const double tape_step = angle_diff(tape, prev_tape);
+            const double tape_step = angle_difference_deg(prev_tape, tape);
             if (new_second && second % 6 == 0) {
                 if (std::fabs(tape_step - drift_step) > 1e-9)
                     fail(f, time_of_day, "semicompass drift step " + std::to_string(tape_step) + ", expected " +

@@ -115,37 +115,22 @@ private:
     int selected_ = 0;
     bool editing_ = false;
     std::string edit_text_;
-    Hit held_;
-    int held_frames_ = 0;
-    bool held_repeats_ = false;
+    MouseButton button_;
     std::string status_;
 };
 
 void Ui::press(int x, int y)
 {
     Hit h = hit(*setup_.panel, setup_.bench, x, y);
-    if (h.gauge == nullptr)
+    if (h.gauge == nullptr || !button_.press(setup_.bench, *h.gauge, h.x, h.y))
         return;
-    const MOUSERECT* rect = setup_.bench.hit_test(*h.gauge, h.x, h.y);
-    if (rect == nullptr)
-        return;
-    setup_.bench.press(*h.gauge, h.x, h.y);
-    status_ = h.gauge->name() + " (" + std::to_string(h.x) + ", " + std::to_string(h.y) + "): " + handler_name(rect);
-    held_ = h;
-    held_frames_ = 0;
-    held_repeats_ = (rect->mouse_flags & MOUSE_DOWN_REPEAT) != 0;
+    setup_.sim->answer_key_events();  // at once, paused or not
+    status_ = h.gauge->name() + " (" + std::to_string(h.x) + ", " + std::to_string(h.y) +
+              "): " + handler_name(button_.rectangle());
     setup_.panel->sync_visibility();
 }
 
-void Ui::mouse_frame()
-{
-    if (held_.gauge == nullptr)
-        return;
-    ++held_frames_;
-    if (held_repeats_ && held_frames_ >= kRepeatDelayFrames &&
-        (held_frames_ - kRepeatDelayFrames) % kRepeatIntervalFrames == 0)
-        setup_.bench.press(*held_.gauge, held_.x, held_.y);
-}
+void Ui::mouse_frame() { button_.hold_frame(); }
 
 void Ui::key(const SDL_KeyboardEvent& k, bool down)
 {
@@ -365,7 +350,7 @@ int Ui::run(const WindowScript& script)
             else if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT)
                 press(e.button.x, e.button.y);
             else if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT)
-                held_ = {};
+                button_.release();
         }
         const uint64_t now = SDL_GetTicks64();
         if (now < next_tick) {

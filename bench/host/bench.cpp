@@ -22,55 +22,6 @@ private:
     Bench* previous_;
 };
 
-void GAUGE_CALL service_query(ELEMENT_HEADER* e)
-{
-    if (active_bench != nullptr)
-        active_bench->on_element_service("query", e, 0);
-}
-void GAUGE_CALL service_install(ELEMENT_HEADER* e, RESOURCE_HANDLE h)
-{
-    if (active_bench != nullptr)
-        active_bench->on_element_service("install", e, reinterpret_cast<uintptr_t>(h));
-}
-void GAUGE_CALL service_initialize(ELEMENT_HEADER* e)
-{
-    if (active_bench != nullptr)
-        active_bench->on_element_service("initialize", e, 0);
-}
-void GAUGE_CALL service_update(ELEMENT_HEADER* e)
-{
-    if (active_bench != nullptr)
-        active_bench->on_element_service("update", e, 0);
-}
-void GAUGE_CALL service_generate(ELEMENT_HEADER* e, uint32_t phase)
-{
-    if (active_bench != nullptr)
-        active_bench->on_element_service("generate", e, phase);
-}
-void GAUGE_CALL service_plot(ELEMENT_HEADER* e)
-{
-    if (active_bench != nullptr)
-        active_bench->on_element_service("plot", e, 0);
-}
-void GAUGE_CALL service_kill(ELEMENT_HEADER* e)
-{
-    if (active_bench != nullptr)
-        active_bench->on_element_service("kill", e, 0);
-}
-BOOL32 GAUGE_CALL service_panel_window_toggle(uint32_t window_id)
-{
-    return active_bench != nullptr ? active_bench->on_panel_window_toggle(window_id) : 0;
-}
-uint32_t GAUGE_CALL service_trigger_key_event(uint32_t id, uint32_t value)
-{
-    return active_bench != nullptr ? active_bench->on_trigger_key_event(id, value) : 1;
-}
-void GAUGE_CALL service_lookup_var(MODULE_VAR* var)
-{
-    if (active_bench != nullptr)
-        active_bench->on_lookup_var(var);
-}
-
 ELEMENT_HEADER* next_in_chain(ELEMENT_HEADER* e)
 {
     return e->next_element != nullptr ? e->next_element[0] : nullptr;
@@ -125,6 +76,41 @@ int icon_image_of(double value, double image_count)
 
 }  // namespace
 
+// Every call from a module reaches the bench whose gauge code is running
+// (ActiveBench); outside of that there is none to answer.
+struct Bench::Services {
+    static void GAUGE_CALL query(ELEMENT_HEADER* e) { element_service("query", e, 0); }
+    static void GAUGE_CALL install(ELEMENT_HEADER* e, RESOURCE_HANDLE h)
+    {
+        element_service("install", e, reinterpret_cast<uintptr_t>(h));
+    }
+    static void GAUGE_CALL initialize(ELEMENT_HEADER* e) { element_service("initialize", e, 0); }
+    static void GAUGE_CALL update(ELEMENT_HEADER* e) { element_service("update", e, 0); }
+    static void GAUGE_CALL generate(ELEMENT_HEADER* e, uint32_t phase) { element_service("generate", e, phase); }
+    static void GAUGE_CALL plot(ELEMENT_HEADER* e) { element_service("plot", e, 0); }
+    static void GAUGE_CALL kill(ELEMENT_HEADER* e) { element_service("kill", e, 0); }
+    static BOOL32 GAUGE_CALL panel_window_toggle(uint32_t window_id)
+    {
+        return active_bench != nullptr ? active_bench->on_panel_window_toggle(window_id) : 0;
+    }
+    static uint32_t GAUGE_CALL trigger_key_event(uint32_t id, uint32_t value)
+    {
+        return active_bench != nullptr ? active_bench->on_trigger_key_event(id, value) : 1;
+    }
+    static void GAUGE_CALL lookup_var(MODULE_VAR* var)
+    {
+        if (active_bench != nullptr)
+            active_bench->on_lookup_var(var);
+    }
+
+private:
+    static void element_service(const char* service, ELEMENT_HEADER* e, uintptr_t argument)
+    {
+        if (active_bench != nullptr)
+            active_bench->on_element_service(service, e, argument);
+    }
+};
+
 const ElementState& Gauge::element(uint32_t depth) const
 {
     if (depth >= elements_.size())
@@ -151,16 +137,16 @@ std::vector<const MOUSERECT*> Gauge::child_rectangles() const
 
 Bench::Bench()
 {
-    services_.element_list_query = service_query;
-    services_.element_list_install = service_install;
-    services_.element_list_initialize = service_initialize;
-    services_.element_list_update = service_update;
-    services_.element_list_generate = service_generate;
-    services_.element_list_plot = service_plot;
-    services_.element_list_kill = service_kill;
-    services_.panel_window_toggle = service_panel_window_toggle;
-    services_.trigger_key_event = service_trigger_key_event;
-    services_.lookup_var = service_lookup_var;
+    services_.element_list_query = Services::query;
+    services_.element_list_install = Services::install;
+    services_.element_list_initialize = Services::initialize;
+    services_.element_list_update = Services::update;
+    services_.element_list_generate = Services::generate;
+    services_.element_list_plot = Services::plot;
+    services_.element_list_kill = Services::kill;
+    services_.panel_window_toggle = Services::panel_window_toggle;
+    services_.trigger_key_event = Services::trigger_key_event;
+    services_.lookup_var = Services::lookup_var;
     open_host_window();
 }
 
@@ -273,16 +259,21 @@ void Bench::send_service(Gauge& gauge, int32_t service, uintptr_t extra)
         gauge.callback_(gauge.header_, service, extra);
 }
 
-void Bench::run_frame()
+const FrameEvents& Bench::run_frame()
 {
+    const EventLog::Position start = events_.end();
     ++frame_;
-    ActiveBench active(this);
-    for (auto& gauge : gauges_) {
-        if (!gauge->shown)
-            continue;
-        send_service(*gauge, PANEL_SERVICE_PRE_UPDATE, 0);
-        element_pass(*gauge);
+    {
+        ActiveBench active(this);
+        for (auto& gauge : gauges_) {
+            if (!gauge->shown)
+                continue;
+            send_service(*gauge, PANEL_SERVICE_PRE_UPDATE, 0);
+            element_pass(*gauge);
+        }
     }
+    events_.copy_since(start, frame_events_);
+    return frame_events_;
 }
 
 void Bench::run_frames(int count)
@@ -447,23 +438,28 @@ bool Bench::press(Gauge& gauge, int x, int y)
 
 bool Bench::hold(Gauge& gauge, int x, int y, int frames)
 {
-    const MOUSERECT* rect = hit_test(gauge, x, y);
-    if (rect == nullptr)
+    MouseButton button;
+    if (!button.press(*this, gauge, x, y))
         return false;
-    call_handler(gauge, rect, x, y);
-    const bool repeats = (rect->mouse_flags & MOUSE_DOWN_REPEAT) != 0;
     for (int f = 1; f <= frames; ++f) {
         run_frame();
-        if (repeats && f >= kRepeatDelayFrames && (f - kRepeatDelayFrames) % kRepeatIntervalFrames == 0)
-            call_handler(gauge, rect, x, y);
+        button.hold_frame();
     }
     return true;
+}
+
+void Bench::inject(const InjectedEvent& event)
+{
+    if (const auto* key = std::get_if<SendKeyEvent>(&event))
+        on_trigger_key_event(key->id, key->value);
+    else
+        on_panel_window_toggle(std::get<ToggleWindow>(event).window_id);
 }
 
 std::vector<KeyEvent> Bench::key_events(uint32_t id) const
 {
     std::vector<KeyEvent> matching;
-    for (const KeyEvent& k : key_events_)
+    for (const KeyEvent& k : events_.key_events())
         if (k.id == id)
             matching.push_back(k);
     return matching;
@@ -475,19 +471,11 @@ bool Bench::window_shown(uint32_t window_id) const
     return it != windows_.end() && it->second;
 }
 
-void Bench::set_key_event_listener(KeyEventListener listener, void* context)
-{
-    key_listener_ = listener;
-    key_listener_context_ = context;
-}
-
 void Bench::on_lookup_var(MODULE_VAR* var) const { variables_.fill(var); }
 
 uint32_t Bench::on_trigger_key_event(uint32_t id, uint32_t value)
 {
-    key_events_.push_back({frame_, id, value});
-    if (key_listener_ != nullptr)
-        key_listener_(key_listener_context_, id, value);
+    events_.add(KeyEvent{frame_, id, value});
     return 0;
 }
 
@@ -495,7 +483,7 @@ BOOL32 Bench::on_panel_window_toggle(uint32_t window_id)
 {
     const bool now_shown = !window_shown(window_id);
     windows_[window_id] = now_shown;
-    window_toggles_.push_back({frame_, window_id, now_shown});
+    events_.add(WindowToggle{frame_, window_id, now_shown});
     return 1;
 }
 

@@ -1,23 +1,30 @@
 // The gauge bench: a host for our gauge modules. It loads modules, provides
 // the panel services, keeps the simulator variables the gauges read, runs
-// frames, passes mouse presses and records the key events and window toggles
+// frames, passes mouse presses and logs the key events and window toggles
 // the gauges send.
 //
 //   gaugebench::Bench bench;
 //   auto& gauge = bench.add_gauge(bench.load_module("dist/linux/panel_gauges.so"), "GIK_2K2");
-//   bench.set_var(81, 123.0);          // heading
+//   bench.set_var(host_token::kCompassHeading, 123.0);
 //   bench.run_frames(18);
 //   double card = gauge.element_value(1);
 //   bench.press(gauge, 45, 130);        // one click on a rectangle
 //   bench.hold(gauge, 20, 130, 36);     // press and hold for 36 frames
+//
+// Events go one way: the gauges' calls (trigger_key_event,
+// panel_window_toggle) and inject() append to the log (events()); run_frame()
+// returns what its frame sent. Nothing calls back out of the bench.
 #pragma once
 
+#include "bench/host/event_log.h"
 #include "bench/host/host_window.h"
 #include "bench/host/module.h"
+#include "bench/host/mouse.h"
 #include "bench/host/variables.h"
 
 #include "frame/calibration.h"
 #include "frame/gauge_module.h"
+#include "frame/host_tokens.h"
 
 #include <cstdint>
 #include <map>
@@ -122,18 +129,6 @@ private:
     int height_px_ = 0;
 };
 
-struct KeyEvent {
-    uint64_t frame;
-    uint32_t id;
-    uint32_t value;
-};
-
-struct WindowToggle {
-    uint64_t frame;
-    uint32_t window_id;
-    bool now_shown;
-};
-
 struct ServiceCall {  // the element-list services the standard routines reach
     uint64_t frame;
     std::string service;      // "query", "install", "initialize", "update", "generate", "plot", "kill"
@@ -141,12 +136,8 @@ struct ServiceCall {  // the element-list services the standard routines reach
     uintptr_t argument;       // resource handle or phase
 };
 
-// Mouse repeat while a button is held on a rectangle with the repeat flag:
-// the handler runs on the press, then again every kRepeatIntervalFrames
-// frames once kRepeatDelayFrames have passed.
-constexpr int kRepeatDelayFrames = 6;     // 1/3 s at 18 frames per second
-constexpr int kRepeatIntervalFrames = 2;  // 9 repeats per second
 constexpr double kFramesPerSecond = 18.0;
+constexpr double kFrameSeconds = 1.0 / kFramesPerSecond;
 
 class Bench {
 public:
@@ -178,14 +169,17 @@ public:
     double var(int32_t token) const { return variables_.get(token); }
 
     // Frames: for each shown gauge, pre-update (6), then the element pass.
-    void run_frame();
+    // run_frame() returns what the gauges sent during the frame (kept until
+    // the next frame).
+    const FrameEvents& run_frame();
     void run_frames(int count);
     void run_seconds(double seconds);  // at kFramesPerSecond
     uint64_t frame_number() const { return frame_; }
 
     // Mouse, in the gauge's background pixels. press(): one click (handler
     // called once, button released at once). hold(): press, keep the button
-    // down for `frames` frames (repeating where the rectangle says), release.
+    // down for `frames` frames (repeating where the rectangle says,
+    // MouseButton), release.
     // Returns false when the point hits no child rectangle.
     bool press(Gauge& gauge, int x, int y);
     bool hold(Gauge& gauge, int x, int y, int frames);
@@ -194,18 +188,20 @@ public:
     // The child rectangle that a point hits, or null.
     const MOUSERECT* hit_test(const Gauge& gauge, int x, int y) const;
 
-    // What the gauges sent.
-    const std::vector<KeyEvent>& key_events() const { return key_events_; }
+    // What the gauges sent, and what was injected, in the order sent.
+    const EventLog& events() const { return events_; }
+    // An event from outside the gauges (a scenario's key or toggle_window
+    // step): handled and logged as if a gauge had sent it, at this frame.
+    void inject(const InjectedEvent& event);
+    // The key events kept in the log, those of one id, and every window toggle.
+    const std::vector<KeyEvent>& key_events() const { return events_.key_events(); }
     std::vector<KeyEvent> key_events(uint32_t id) const;
-    void clear_key_events() { key_events_.clear(); }
-    const std::vector<WindowToggle>& window_toggles() const { return window_toggles_; }
+    const std::vector<WindowToggle>& window_toggles() const { return events_.window_toggles(); }
+    // Lets go of the key events kept so far (EventLog::forget_key_events()).
+    void clear_key_events() { events_.forget_key_events(); }
     bool window_shown(uint32_t window_id) const;
     void set_window_shown(uint32_t window_id, bool shown) { windows_[window_id] = shown; }
     const std::vector<ServiceCall>& service_calls() const { return service_calls_; }
-
-    // Hooks for a simulation: the key events reach it as they are sent.
-    using KeyEventListener = void (*)(void* context, uint32_t id, uint32_t value);
-    void set_key_event_listener(KeyEventListener listener, void* context);
 
     // The host's main window (bench/host_window.h), open from construction
     // on, as the simulator's is; closing it shows how modules do without one.
@@ -216,13 +212,15 @@ public:
     // The service table this bench writes into every module it loads.
     PANELS* service_table() { return &services_; }
 
-    // Used by the service trampolines.
+private:
+    // The service table's functions: the gauges' calls into the bench whose
+    // gauge code is running.
+    struct Services;
     void on_lookup_var(MODULE_VAR* var) const;
     uint32_t on_trigger_key_event(uint32_t id, uint32_t value);
     BOOL32 on_panel_window_toggle(uint32_t window_id);
     void on_element_service(const char* service, ELEMENT_HEADER* element, uintptr_t argument);
 
-private:
     static void plan_element_pass(Gauge& gauge);
     void element_pass(Gauge& gauge);
     void call_handler(Gauge& gauge, const MOUSERECT* rect, int x, int y);
@@ -232,14 +230,12 @@ private:
     VariableStore variables_;
     std::map<std::string, std::unique_ptr<Module>> modules_;
     std::vector<std::unique_ptr<Gauge>> gauges_;
-    std::vector<KeyEvent> key_events_;
-    std::vector<WindowToggle> window_toggles_;
+    EventLog events_;
+    FrameEvents frame_events_;  // what run_frame() returned last
     std::vector<ServiceCall> service_calls_;
     std::map<uint32_t, bool> windows_;
     uint64_t frame_ = 0;
     BOOL32 last_handler_result_ = 0;
-    KeyEventListener key_listener_ = nullptr;
-    void* key_listener_context_ = nullptr;
     std::unique_ptr<HostWindow> host_window_;
 };
 

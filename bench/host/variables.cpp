@@ -1,5 +1,7 @@
 #include "bench/host/variables.h"
 
+#include "frame/host_tokens.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -8,30 +10,30 @@ namespace gaugebench {
 const std::vector<VariableInfo>& known_variables()
 {
     static const std::vector<VariableInfo> table = {
-        {1, "tick", "ticks (18 Hz)", VarForm::Double, "tick counter"},
-        {4, "clock_minutes", "minutes", VarForm::Double, "clock minutes"},
-        {5, "clock_seconds", "seconds", VarForm::Double, "clock seconds"},
-        {20, "adf_signal", "signal units", VarForm::Double, "ADF signal strength"},
-        {23, "com_frequency", "BCD", VarForm::Int32, "COM frequency, BCD (0x2345 = 123.45 MHz)"},
-        {24, "nav_frequency", "BCD", VarForm::Int32, "navigation receiver frequency, BCD"},
-        {39, "adf_bearing", "degrees", VarForm::Double, "ADF relative bearing"},
-        {40, "course_deviation", "units", VarForm::Double, "localizer course deviation"},
-        {41, "glide_deviation", "units", VarForm::Double, "glide-slope deviation"},
-        {42, "nav_flags", "flags", VarForm::Int32, "receiver flags word (bit 1: localizer received)"},
-        {43, "course_signal", "0/1", VarForm::Int32, "course (localizer) signal"},
-        {44, "glide_signal", "0/1", VarForm::Double, "glide-slope signal"},
-        {61, "airspeed", "knots", VarForm::Double, "indicated airspeed"},
-        {65, "vertical_speed", "m/s x 256", VarForm::Double, "vertical speed times 256"},
-        {71, "latitude", "host units", VarForm::Double, "latitude (x 1.5704136579503998e-07 = radians)"},
-        {74, "altitude", "feet or metres", VarForm::Double, "barometric altitude"},
-        {76, "pressure_setting", "inHg", VarForm::Double, "altimeter pressure setting"},
-        {77, "pitch", "degrees", VarForm::Double, "pitch angle"},
-        {79, "bank", "degrees", VarForm::Double, "bank angle, 0 to 360"},
-        {81, "compass_heading", "degrees", VarForm::Double, "compass heading"},
-        {86, "semicompass_heading", "degrees", VarForm::Double, "heading for the semicompass"},
-        {335, "units", "enum", VarForm::Double, "unit system (2: metric altitude)"},
-        {557, "time_of_day", "seconds", VarForm::Double, "local time of day"},
-        {614, "radio_height", "metres", VarForm::Double, "height above the ground"},
+        {host_token::kTickCount, "tick", "ticks (18 Hz)", VarForm::Double, "tick counter"},
+        {host_token::kClockMinutes, "clock_minutes", "minutes", VarForm::Double, "clock minutes"},
+        {host_token::kClockSeconds, "clock_seconds", "seconds", VarForm::Double, "clock seconds"},
+        {host_token::kAdfSignal, "adf_signal", "signal units", VarForm::Double, "ADF signal strength"},
+        {host_token::kComFrequency, "com_frequency", "BCD", VarForm::Int32, "COM frequency, BCD (0x2345 = 123.45 MHz)"},
+        {host_token::kNavFrequency, "nav_frequency", "BCD", VarForm::Int32, "navigation receiver frequency, BCD"},
+        {host_token::kAdfBearing, "adf_bearing", "degrees", VarForm::Double, "ADF relative bearing"},
+        {host_token::kCourseDeviation, "course_deviation", "units", VarForm::Double, "localizer course deviation"},
+        {host_token::kGlideSlopeDeviation, "glide_deviation", "units", VarForm::Double, "glide-slope deviation"},
+        {host_token::kNavFlags, "nav_flags", "flags", VarForm::Int32, "receiver flags word (bit 1: localizer received)"},
+        {host_token::kCourseSignal, "course_signal", "0/1", VarForm::Int32, "course (localizer) signal"},
+        {host_token::kGlideSlopeSignal, "glide_signal", "0/1", VarForm::Double, "glide-slope signal"},
+        {host_token::kIndicatedAirspeed, "airspeed", "knots", VarForm::Double, "indicated airspeed"},
+        {host_token::kVerticalSpeed, "vertical_speed", "m/s x 256", VarForm::Double, "vertical speed times 256"},
+        {host_token::kLatitude, "latitude", "host units", VarForm::Double, "latitude (x 1.5704136579503998e-07 = radians)"},
+        {host_token::kAltitude, "altitude", "feet or metres", VarForm::Double, "barometric altitude"},
+        {host_token::kPressureSetting, "pressure_setting", "inHg", VarForm::Double, "altimeter pressure setting"},
+        {host_token::kPitch, "pitch", "degrees", VarForm::Double, "pitch angle"},
+        {host_token::kBank, "bank", "degrees", VarForm::Double, "bank angle, 0 to 360"},
+        {host_token::kCompassHeading, "compass_heading", "degrees", VarForm::Double, "compass heading"},
+        {host_token::kSemicompassHeading, "semicompass_heading", "degrees", VarForm::Double, "heading for the semicompass"},
+        {host_token::kUnitSystem, "units", "enum", VarForm::Double, "unit system (2: metric altitude)"},
+        {host_token::kTimeOfDay, "time_of_day", "seconds", VarForm::Double, "local time of day"},
+        {host_token::kRadioHeight, "radio_height", "metres", VarForm::Double, "height above the ground"},
     };
     return table;
 }

@@ -35,6 +35,7 @@
 
 #include "bench/host/bench.h"
 
+#include <cstdint>
 #include <iosfwd>
 #include <map>
 #include <string>
@@ -54,16 +55,21 @@ public:
     // `modules_folder`: where `load NAME` looks until a script says `modules`.
     ScriptRunner(Bench& bench, std::ostream& out, std::string modules_folder);
 
-    // Runs a script. Errors (a bad line, an unknown gauge, a module that does
-    // not load) throw BenchError naming file, line and the offending text; a
-    // failed expect stops the script and is reported in the result.
+    // Runs a script. Every line is read into a command and checked first,
+    // so that a bad line anywhere stops the script before it runs; errors
+    // (a bad line, an unknown gauge, a module that does not load) throw
+    // BenchError naming file, line and the offending text; a failed expect
+    // stops the script and is reported in the result.
     ScriptResult run_file(const std::string& path);
     ScriptResult run_text(const std::string& text, const std::string& file_name, const std::string& folder);
 
-    struct Line;  // one command of a script, with where it stands
+    struct Command;  // one line of a script, read and checked, with where it stands
 
 private:
-    void run_line(const Line& line, ScriptResult& result);
+    void run(const Command& command, ScriptResult& result);
+    // One specialization per kind of command (script.cpp).
+    template <class Action>
+    void run(const Action& action, const Command& command, ScriptResult& result);
     Gauge& gauge_named(const std::string& name) const;
     std::string resolve(const std::string& path) const;
 
@@ -73,14 +79,26 @@ private:
     std::string folder_;  // of the running script
     std::vector<Module*> loaded_;
     std::map<std::string, Gauge*> gauges_;
-    size_t events_printed_ = 0;
+    uint64_t events_printed_ = 0;  // log position of the key events `events` printed
 };
 
 // Shared by the script and the command line.
 // The module file for a name (MODULE.so / MODULE.gau in the modules folder)
 // or a path (relative to `folder`).
 std::string module_file(const std::string& name_or_path, const std::string& modules_folder, const std::string& folder);
-// Sets a simulator variable from its script words; throws BenchError.
+
+// A simulator variable's value as script words give it: VAR a token number
+// or a variable name, VALUE decimal or a 0x hex raw 32-bit word.
+struct VariableSetting {
+    int32_t token = 0;
+    bool raw_word = false;
+    uint32_t bits = 0;
+    double value = 0;
+};
+// Throws BenchError naming what is wrong.
+VariableSetting parse_variable_setting(const std::string& var, const std::string& value);
+void apply_variable_setting(Bench& bench, const VariableSetting& setting);
+// Both at once; throws BenchError.
 void set_variable(Bench& bench, const std::string& var, const std::string& value);
 
 }  // namespace gaugebench

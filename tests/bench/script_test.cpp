@@ -3,6 +3,8 @@
 // expectation stops the script and says what was expected and found.
 #include "bench/run/script.h"
 
+#include "frame/host_tokens.h"
+
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -88,9 +90,9 @@ TEST(Script, SetsVariablesByNameOrTokenAndRawWords)
     ScriptBench s;
     const ScriptResult r = s.run("set compass_heading 12.5\nset 99999 0x80000010\nset 5 -3\n");
     EXPECT_EQ(r.commands_run, 3);
-    EXPECT_DOUBLE_EQ(s.bench.var(81), 12.5);
+    EXPECT_DOUBLE_EQ(s.bench.var(host_token::kCompassHeading), 12.5);
     EXPECT_EQ(s.bench.variables().get_bits(99999), 0x80000010u);
-    EXPECT_DOUBLE_EQ(s.bench.var(5), -3);
+    EXPECT_DOUBLE_EQ(s.bench.var(host_token::kClockSeconds), -3);
 }
 
 TEST(Script, LoadsPlacesPrintsAndRendersAGauge)

@@ -1,11 +1,15 @@
 // The bench as a host: loading and checking modules, the gauge lifecycle,
 // the element pass, needle turn limits, variable forms, the mouse with its
-// repeat rate, and what the gauges send.
+// repeat rate, and the log of what the gauges send.
 #include "tests/support/test_support.h"
 #include "tests/fixtures/probe_log.h"
 
+#include "frame/host_tokens.h"
+#include "frame/key_events.h"
+
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -90,8 +94,8 @@ TEST_F(ProbeTest, HiddenElementsStillGetTheirCallbacks)
 TEST_F(ProbeTest, SourceVariablesArriveInTheFormTheirTokenUses)
 {
     gaugebench::Gauge& gauge = bench.add_gauge(module, "Probe");
-    bench.set_var(614, 12.75);
-    bench.set_var_bits(23, 0x2345);
+    bench.set_var(host_token::kRadioHeight, 12.75);
+    bench.set_var_bits(host_token::kComFrequency, 0x2345);
     bench.run_frame();
     EXPECT_DOUBLE_EQ(log->last_height, 12.75);
     EXPECT_EQ(log->last_word, 0x2345u);
@@ -101,9 +105,9 @@ TEST_F(ProbeTest, SourceVariablesArriveInTheFormTheirTokenUses)
 TEST_F(ProbeTest, NeedleTurnIsLimitedPerFrame)
 {
     gaugebench::Gauge& gauge = bench.add_gauge(module, "Probe");
-    bench.set_var(614, 0);
+    bench.set_var(host_token::kRadioHeight, 0);
     bench.run_frame();
-    bench.set_var(614, 35);
+    bench.set_var(host_token::kRadioHeight, 35);
     const double expected[] = {10, 20, 30, 35, 35};
     for (double angle : expected) {
         bench.run_frame();
@@ -138,6 +142,35 @@ TEST_F(ProbeTest, HoldingRepeatsOnlyWhereTheRectangleAsks)
     EXPECT_EQ(bench.frame_number(), 2u * frames);
 }
 
+TEST_F(ProbeTest, AHeldButtonRepeatsFromTheSixthFrameEverySecondFrameUntilReleased)
+{
+    gaugebench::Gauge& gauge = bench.add_gauge(module, "Probe");
+    gaugebench::MouseButton button;
+    EXPECT_FALSE(button.press(bench, gauge, 50, 50));
+    EXPECT_FALSE(button.held());
+    ASSERT_TRUE(button.press(bench, gauge, 0, 15));  // the repeating rectangle
+    EXPECT_FALSE(button.press(bench, gauge, 50, 50));
+    EXPECT_TRUE(button.held()) << "a press that hits nothing leaves the button where it was";
+    EXPECT_EQ(log->repeat_calls, 1);
+
+    std::vector<int> repeated_at;
+    for (int frame = 1; frame <= 13; ++frame) {
+        const int calls = log->repeat_calls;
+        button.hold_frame();
+        if (log->repeat_calls != calls)
+            repeated_at.push_back(frame);
+    }
+    EXPECT_EQ(repeated_at, (std::vector<int>{6, 8, 10, 12}));
+    button.release();
+    button.hold_frame();
+    EXPECT_EQ(log->repeat_calls, 5);
+
+    ASSERT_TRUE(button.press(bench, gauge, 5, 5));  // a rectangle without repeat
+    for (int frame = 1; frame <= 13; ++frame)
+        button.hold_frame();
+    EXPECT_EQ(log->click_calls, 1);
+}
+
 TEST_F(ProbeTest, TwoCopiesOfAGaugeShareTheModulesState)
 {
     gaugebench::Gauge& first = bench.add_gauge(module, "Probe");
@@ -147,13 +180,52 @@ TEST_F(ProbeTest, TwoCopiesOfAGaugeShareTheModulesState)
     EXPECT_TRUE(first.element_hidden(2));
 }
 
+TEST(BenchEvents, AFrameReturnsWhatItsGaugesSentAndTheLogKeepsInjectedEventsToo)
+{
+    gaugetest::ModuleBench mb("panel_gauges");
+    mb.add("GIK_2K2");  // runs the ADF receiver, which sends the station audio every frame
+    gaugebench::Bench& bench = mb.bench;
+    bench.inject(gaugebench::SendKeyEvent{key_event::kPressureSettingUp, 0});
+    bench.inject(gaugebench::ToggleWindow{panel_window::kCompassPopup});
+    EXPECT_TRUE(bench.window_shown(panel_window::kCompassPopup));
+
+    const gaugebench::FrameEvents& frame = bench.run_frame();
+    ASSERT_EQ(frame.key_events.size(), 1u);
+    EXPECT_EQ(frame.key_events[0].id, key_event::kAdfStationAudio);
+    EXPECT_EQ(frame.key_events[0].frame, 1u);
+    EXPECT_TRUE(frame.window_toggles.empty());
+
+    const std::vector<gaugebench::KeyEvent>& logged = bench.key_events();
+    ASSERT_EQ(logged.size(), 2u);
+    EXPECT_EQ(logged[0].id, key_event::kPressureSettingUp);
+    EXPECT_EQ(logged[0].frame, 0u);
+    ASSERT_EQ(bench.window_toggles().size(), 1u);
+    EXPECT_TRUE(bench.window_toggles()[0].now_shown);
+}
+
+TEST(BenchEvents, PositionsInTheLogOutliveLettingGoOfKeyEvents)
+{
+    gaugebench::Bench bench;
+    bench.inject(gaugebench::SendKeyEvent{1, 10});
+    const gaugebench::EventLog::Position position = bench.events().end();
+    bench.inject(gaugebench::SendKeyEvent{2, 20});
+    bench.clear_key_events();
+    EXPECT_TRUE(bench.events().key_events_since(position.key_events).empty());
+    bench.inject(gaugebench::SendKeyEvent{3, 30});
+    const auto since = bench.events().key_events_since(position.key_events);
+    ASSERT_EQ(since.size(), 1u);
+    EXPECT_EQ(since[0].id, 3u);
+    EXPECT_EQ(bench.events().end().key_events, 3u);
+    EXPECT_EQ(bench.key_events().size(), 1u);
+}
+
 TEST(TwoBenches, EachAnswersItsOwnModulesServices)
 {
     gaugebench::Bench a;
     gaugebench::Bench b;
     gaugebench::Module& ma = a.load_module(gaugetest::fixture_path("probe_module"));
     a.add_gauge(ma, "Probe");
-    a.set_var(614, 100);
+    a.set_var(host_token::kRadioHeight, 100);
     a.run_frame();
     EXPECT_DOUBLE_EQ(a.gauges()[0]->element_value(1), 100);
     EXPECT_EQ(b.frame_number(), 0u);

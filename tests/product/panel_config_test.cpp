@@ -1,5 +1,6 @@
 // panel.cfg reading and panels built from it.
 #include "bench/world/panel_config.h"
+#include "frame/key_events.h"
 #include "tests/support/test_support.h"
 
 #include <cmath>
@@ -175,14 +176,14 @@ TEST_F(PanelLoad, HiddenWindowsStopTheirGaugesUntilToggled)
                                    "[Window01]\nsize_mm=10,10\nvisible=0\nident=62\n"
                                    "gauge00=panel_gauges!GIK_Ext, 0, 0\n"),
                             modules);
-    EXPECT_FALSE(bench.window_shown(62));
+    EXPECT_FALSE(bench.window_shown(panel_window::kCompassPopup));
     gaugebench::Gauge& gik = *panel.windows()[0].gauges[0].gauge;
     gaugebench::Gauge& tape = *panel.windows()[1].gauges[0].gauge;
     bench.run_frames(2);
     EXPECT_FALSE(tape.element(1).has_value) << "a gauge in a hidden window got a frame";
     ASSERT_TRUE(bench.press(gik, 75, 75));  // the middle of the dial toggles window 62
     panel.sync_visibility();
-    EXPECT_TRUE(bench.window_shown(62));
+    EXPECT_TRUE(bench.window_shown(panel_window::kCompassPopup));
     bench.run_frame();
     EXPECT_TRUE(tape.element(1).has_value);
 }

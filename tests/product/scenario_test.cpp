@@ -1,6 +1,7 @@
 // Scenario files: what they set, and every mistake named by file and line.
 #include "bench/world/scenario.h"
 #include "bench/host/module.h"
+#include "frame/key_events.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +68,7 @@ steps = [
     EXPECT_EQ(s.flight[3].frames, 20);
     EXPECT_EQ(s.flight[3].times, 2);
     EXPECT_EQ(s.flight[3].line, 33);
-    EXPECT_EQ(s.flight[4].event_id, 65883u);
+    EXPECT_EQ(s.flight[4].event_id, key_event::kPressureSettingUp);
     EXPECT_EQ(s.flight[5].settings.at("pressure_inhg"), 29.5);
     EXPECT_EQ(s.flight[6].until, 15);
 }

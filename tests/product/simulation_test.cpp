@@ -1,6 +1,8 @@
 // The simulated world: radio tuning by key events, the receivers, the clock
 // variables and the flight timeline, seen through the host variables.
 #include "bench/world/simulation.h"
+#include "frame/host_tokens.h"
+#include "frame/key_events.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -14,13 +16,13 @@ TEST(SimulationRadios, KeyEventsStepAndWrapLikeTheReceivers)
         uint32_t event;
         int com_after, nav_after;
     } cases[] = {
-        {118000, 108000, 65636, 136000, 108000},  // COM whole down wraps to the top
-        {136975, 108000, 65637, 118975, 108000},  // COM whole up wraps, fraction kept
-        {118975, 108000, 65639, 118000, 108000},  // COM fraction up wraps inside the MHz
-        {118000, 108000, 65638, 118975, 108000},
-        {118000, 117950, 65641, 118000, 108950},  // NAV whole up wraps
-        {118000, 108000, 65642, 118000, 108950},  // NAV fraction down wraps
-        {118000, 110250, 65643, 118000, 110300},
+        {118000, 108000, key_event::kComWholeDown, 136000, 108000},  // COM whole down wraps to the top
+        {136975, 108000, key_event::kComWholeUp, 118975, 108000},  // COM whole up wraps, fraction kept
+        {118975, 108000, key_event::kComFractionUp, 118000, 108000},  // COM fraction up wraps inside the MHz
+        {118000, 108000, key_event::kComFractionDown, 118975, 108000},
+        {118000, 117950, key_event::kNavWholeUp, 118000, 108950},  // NAV whole up wraps
+        {118000, 108000, key_event::kNavFractionDown, 118000, 108950},  // NAV fraction down wraps
+        {118000, 110250, key_event::kNavFractionUp, 118000, 110300},
     };
     for (const auto& c : cases) {
         Radios r;
@@ -40,20 +42,20 @@ TEST(SimulationRadios, KeyEventsStepAndWrapLikeTheReceivers)
 TEST(SimulationRadios, AdfFrequencyPressureAndAudio)
 {
     Radios r;
-    EXPECT_TRUE(r.apply(66122, 0x4560));
+    EXPECT_TRUE(r.apply(key_event::kAdfFrequencyBelow1000, 0x4560));
     EXPECT_EQ(r.adf_khz, 456);
-    EXPECT_TRUE(r.apply(66123, 0x2990));
+    EXPECT_TRUE(r.apply(key_event::kAdfFrequencyFrom1000, 0x2990));
     EXPECT_EQ(r.adf_khz, 1299);
-    EXPECT_TRUE(r.apply(66122, 0xA000));  // not a frequency: kept
+    EXPECT_TRUE(r.apply(key_event::kAdfFrequencyBelow1000, 0xA000));  // not a frequency: kept
     EXPECT_EQ(r.adf_khz, 1299);
     r.pressure_inhg = 31.49;
-    r.apply(65883, 0);
-    r.apply(65883, 0);
+    r.apply(key_event::kPressureSettingUp, 0);
+    r.apply(key_event::kPressureSettingUp, 0);
     EXPECT_DOUBLE_EQ(r.pressure_inhg, 31.50);
     r.pressure_inhg = 29.92;
-    r.apply(65884, 0);
+    r.apply(key_event::kPressureSettingDown, 0);
     EXPECT_DOUBLE_EQ(r.pressure_inhg, 29.91);
-    r.apply(65851, 1);
+    r.apply(key_event::kAdfStationAudio, 1);
     EXPECT_TRUE(r.adf_audio);
     EXPECT_FALSE(r.apply(70000, 0));
 }
@@ -89,27 +91,27 @@ TEST(Simulation, ReceiversGiveBearingSignalAndDeviationSigns)
     auto s = approach_scenario();
     gaugebench::Simulation sim(bench, s, nullptr);
     // On the centre line, NDB dead ahead, the glide path above (500 m at 13 km is below 3 degrees).
-    EXPECT_NEAR(bench.var(39), 0, 0.5);
-    EXPECT_GT(bench.var(20), 10);
-    EXPECT_NEAR(bench.var(40), 0, 6);  // a parallel of latitude is not quite a great circle
-    EXPECT_LT(bench.var(41), 0);
-    EXPECT_EQ(bench.variables().get_bits(42) & 2u, 2u);
-    EXPECT_EQ(bench.var(44), 1.0);
+    EXPECT_NEAR(bench.var(host_token::kAdfBearing), 0, 0.5);
+    EXPECT_GT(bench.var(host_token::kAdfSignal), 10);
+    EXPECT_NEAR(bench.var(host_token::kCourseDeviation), 0, 6);  // a parallel of latitude is not quite a great circle
+    EXPECT_LT(bench.var(host_token::kGlideSlopeDeviation), 0);
+    EXPECT_EQ(bench.variables().get_bits(host_token::kNavFlags) & 2u, 2u);
+    EXPECT_EQ(bench.var(host_token::kGlideSlopeSignal), 1.0);
     // North of the centre line, flying west: the course lies to the left.
     sim.set("latitude", 55.02);
     sim.update_reception();
     sim.step_frame();
-    EXPECT_LT(bench.var(40), 0);
-    EXPECT_GT(bench.var(39), 180);  // the NDB is now off to the left
+    EXPECT_LT(bench.var(host_token::kCourseDeviation), 0);
+    EXPECT_GT(bench.var(host_token::kAdfBearing), 180);  // the NDB is now off to the left
     // Another frequency: no localizer, no flag bit.
-    sim.radios().apply(65641, 0);
+    sim.radios().apply(key_event::kNavWholeUp, 0);
     sim.step_frame();
-    EXPECT_EQ(bench.variables().get_bits(42), 0u);
-    EXPECT_EQ(bench.var(43), 0);
+    EXPECT_EQ(bench.variables().get_bits(host_token::kNavFlags), 0u);
+    EXPECT_EQ(bench.var(host_token::kCourseSignal), 0);
     // Out of range: no ADF signal.
     sim.set("longitude", 40.0);
     sim.step_frame();
-    EXPECT_EQ(bench.var(20), 0);
+    EXPECT_EQ(bench.var(host_token::kAdfSignal), 0);
 }
 
 TEST(Simulation, ClockVariablesAndTicksRunAcrossMidnight)
@@ -117,16 +119,16 @@ TEST(Simulation, ClockVariablesAndTicksRunAcrossMidnight)
     gaugebench::Bench bench;
     auto s = approach_scenario();
     gaugebench::Simulation sim(bench, s, nullptr);
-    EXPECT_EQ(bench.var(5), 59);
-    EXPECT_EQ(bench.var(4), 59);
+    EXPECT_EQ(bench.var(host_token::kClockSeconds), 59);
+    EXPECT_EQ(bench.var(host_token::kClockMinutes), 59);
     for (int i = 0; i < 18; ++i)
         sim.step_frame();
-    EXPECT_EQ(bench.var(1), 18);
-    EXPECT_NEAR(bench.var(557), 0, 1e-6);
-    EXPECT_EQ(bench.var(5), 0);
-    EXPECT_EQ(bench.var(4), 0);
-    EXPECT_EQ(bench.var(335), 2);
-    EXPECT_NEAR(bench.var(614), 500, 0.5);
+    EXPECT_EQ(bench.var(host_token::kTickCount), 18);
+    EXPECT_NEAR(bench.var(host_token::kTimeOfDay), 0, 1e-6);
+    EXPECT_EQ(bench.var(host_token::kClockSeconds), 0);
+    EXPECT_EQ(bench.var(host_token::kClockMinutes), 0);
+    EXPECT_EQ(bench.var(host_token::kUnitSystem), 2);
+    EXPECT_NEAR(bench.var(host_token::kRadioHeight), 500, 0.5);
 }
 
 TEST(Simulation, TimelineTurnsClimbsAndInterceptsTheLocalizer)
@@ -158,8 +160,47 @@ TEST(Simulation, TimelineTurnsClimbsAndInterceptsTheLocalizer)
         sim.step_frame();
     ASSERT_TRUE(sim.flight_done());
     EXPECT_NEAR(sim.aircraft().altitude_m - sim.aircraft().ground_elevation_m, 30, 2);
-    EXPECT_NEAR(bench.var(40), 0, 15) << "established on the localizer";
-    EXPECT_NEAR(bench.var(41), 0, 30) << "on the glide path";
+    EXPECT_NEAR(bench.var(host_token::kCourseDeviation), 0, 15) << "established on the localizer";
+    EXPECT_NEAR(bench.var(host_token::kGlideSlopeDeviation), 0, 30) << "on the glide path";
+}
+
+TEST(Simulation, AFrameReturnsTheEventsItsStepsSentAndTheWorldAnswersThemInOrder)
+{
+    gaugebench::Bench bench;
+    auto s = approach_scenario();
+    gaugebench::FlightStep up;
+    up.kind = gaugebench::FlightStep::Kind::Key;
+    up.event_id = key_event::kPressureSettingUp;
+    gaugebench::FlightStep set;
+    set.kind = gaugebench::FlightStep::Kind::Set;
+    set.settings = {{"pressure_inhg", 29.5}};
+    gaugebench::FlightStep toggle;
+    toggle.kind = gaugebench::FlightStep::Kind::ToggleWindow;
+    toggle.value = panel_window::kCompassPopup;
+    s.flight = {up, set, up, toggle};
+    gaugebench::Simulation sim(bench, s, nullptr);
+
+    const gaugebench::FrameEvents& frame = sim.step_frame();
+    EXPECT_DOUBLE_EQ(sim.radios().pressure_inhg, 29.51) << "up, then set, then up";
+    EXPECT_DOUBLE_EQ(bench.var(host_token::kPressureSetting), 29.51) << "written in the same frame";
+    ASSERT_EQ(frame.key_events.size(), 2u);
+    EXPECT_EQ(frame.key_events[1].id, key_event::kPressureSettingUp);
+    ASSERT_EQ(frame.window_toggles.size(), 1u);
+    EXPECT_TRUE(frame.window_toggles[0].now_shown);
+    ASSERT_GE(sim.log().size(), 3u);
+    EXPECT_NE(sim.log().back().find(" window 62 shown"), std::string::npos) << sim.log().back();
+    EXPECT_NE(sim.log()[1].find(": pressure 29.51 inHg"), std::string::npos) << sim.log()[1];
+
+    // Sent between frames (a click in the window): answered once, on request
+    // or at the next frame, and not that frame's.
+    bench.inject(gaugebench::SendKeyEvent{key_event::kComWholeUp, 0});
+    sim.answer_key_events();
+    EXPECT_EQ(sim.radios().com_khz, 119000);
+    EXPECT_TRUE(sim.step_frame().key_events.empty());
+    bench.inject(gaugebench::SendKeyEvent{key_event::kComWholeUp, 0});
+    EXPECT_TRUE(sim.step_frame().key_events.empty());
+    EXPECT_EQ(sim.radios().com_khz, 120000);
+    EXPECT_EQ(sim.frame_events().size(), 0u);
 }
 
 TEST(Simulation, PinnedVariablesWinOverTheWorld)
@@ -167,14 +208,14 @@ TEST(Simulation, PinnedVariablesWinOverTheWorld)
     gaugebench::Bench bench;
     auto s = approach_scenario();
     gaugebench::Simulation sim(bench, s, nullptr);
-    sim.pin(81, 42);
-    sim.pin(23, 0x2345);
+    sim.pin(host_token::kCompassHeading, 42);
+    sim.pin(host_token::kComFrequency, 0x2345);
     sim.step_frame();
-    EXPECT_EQ(bench.var(81), 42);
-    EXPECT_EQ(bench.variables().get_bits(23), 0x2345u);
-    sim.unpin(81);
+    EXPECT_EQ(bench.var(host_token::kCompassHeading), 42);
+    EXPECT_EQ(bench.variables().get_bits(host_token::kComFrequency), 0x2345u);
+    sim.unpin(host_token::kCompassHeading);
     sim.step_frame();
-    EXPECT_NEAR(bench.var(81), 270, 1e-6);
+    EXPECT_NEAR(bench.var(host_token::kCompassHeading), 270, 1e-6);
 }
 
 }  // namespace

@@ -1,0 +1,248 @@
+#include "bench/world/flight_timeline.h"
+
+#include "bench/world/geodesy.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+namespace gaugebench {
+namespace {
+
+constexpr double kStandardTurnRate = 3.0;  // degrees per second
+constexpr double kDefaultClimbRate = 5.0;  // m/s
+constexpr double kDefaultSpeedRate = 10.0;  // km/h per second
+constexpr int kMostStepsAFrame = 1000;      // instant steps run on within a frame, up to this
+
+using Kind = FlightStep::Kind;
+
+}  // namespace
+
+FlightTimeline::FlightTimeline(const Scenario& scenario, Bench& bench, Panel* panel)
+    : scenario_(scenario), bench_(bench), panel_(panel)
+{
+}
+
+void FlightTimeline::advance(World& world)
+{
+    for (int guard = 0; guard < kMostStepsAFrame && !done(); ++guard) {
+        if (!step_started_)
+            start_step(world);
+        switch (run_step(scenario_.flight[step_index_], world)) {
+        case Outcome::Running:
+            step_elapsed_s_ += kFrameSeconds;
+            return;
+        case Outcome::DoneThisFrame:
+            next_step();
+            return;
+        case Outcome::DoneAtOnce:
+            next_step();
+            break;
+        }
+    }
+}
+
+void FlightTimeline::start_step(World& world)
+{
+    step_started_ = true;
+    step_elapsed_s_ = 0;
+    glide_captured_ = false;
+    const FlightStep& s = scenario_.flight[step_index_];
+    if (s.kind == Kind::ClimbTo)
+        world.aircraft.climb_toward(s.value, s.rate > 0 ? s.rate : kDefaultClimbRate);
+    if (s.kind == Kind::Click) {
+        click_gauge_ = find_gauge(s.name);
+        clicks_left_ = s.times;
+        click_button_.release();
+        if (click_gauge_ == nullptr)
+            warn(s, "no gauge '" + s.name + "' on the panel (click skipped)");
+    }
+}
+
+void FlightTimeline::next_step()
+{
+    ++step_index_;
+    step_started_ = false;
+}
+
+FlightTimeline::Outcome FlightTimeline::run_step(const FlightStep& s, World& world)
+{
+    Aircraft& aircraft = world.aircraft;
+    const auto done_when = [](bool done) { return done ? Outcome::DoneThisFrame : Outcome::Running; };
+    switch (s.kind) {
+    case Kind::TurnTo:
+        aircraft.turn_toward(s.value, s.rate > 0 ? s.rate : kStandardTurnRate, s.direction, kFrameSeconds);
+        return done_when(std::fabs(wrap_deg_180(s.value - aircraft.state.heading_deg)) < 1e-6);
+    case Kind::ClimbTo:
+        return done_when(std::fabs(aircraft.state.altitude_m - s.value) < 1e-6);
+    case Kind::Hold:
+        return done_when(step_elapsed_s_ + 1e-9 >= s.value);
+    case Kind::FlyTo:
+        return fly_to(s, world);
+    case Kind::Intercept:
+        return intercept(s, world);
+    case Kind::Speed:
+        aircraft.target_speed_kmh = s.value;
+        aircraft.speed_rate_kmhps = s.rate > 0 ? s.rate : kDefaultSpeedRate;
+        return Outcome::DoneAtOnce;
+    case Kind::Click:
+        return click(s, world);
+    case Kind::Key:
+        bench_.inject(SendKeyEvent{s.event_id, s.event_value});
+        world.answer_key_events(bench_.events());
+        return Outcome::DoneAtOnce;
+    case Kind::Set:
+        for (const auto& [name, value] : s.settings)
+            world.set(name, value);
+        return Outcome::DoneAtOnce;
+    case Kind::ToggleWindow:
+        bench_.inject(ToggleWindow{static_cast<uint32_t>(s.value)});
+        return Outcome::DoneAtOnce;
+    case Kind::Picture:
+        // The picture shows this frame; later steps start with the next.
+        picture_requests_.push_back(s.name);
+        return Outcome::DoneThisFrame;
+    }
+    return Outcome::DoneAtOnce;
+}
+
+// Straight for the station, done within `until` km, or within three times
+// that once it has passed behind.
+FlightTimeline::Outcome FlightTimeline::fly_to(const FlightStep& s, World& world)
+{
+    AircraftState& a = world.aircraft.state;
+    double lat = 0, lon = 0;
+    for (const auto& n : scenario_.ndbs)
+        if (n.name == s.name)
+            lat = n.latitude_deg, lon = n.longitude_deg;
+    for (const auto& n : scenario_.ils)
+        if (n.name == s.name)
+            lat = n.latitude_deg, lon = n.longitude_deg;
+    const double d = distance_km(a.latitude_deg, a.longitude_deg, lat, lon);
+    const double b = bearing_deg(a.latitude_deg, a.longitude_deg, lat, lon);
+    const bool behind = std::fabs(wrap_deg_180(b - a.heading_deg)) > 90;
+    const bool done = d < s.until || (d < 3 * s.until && behind && step_elapsed_s_ > 5);
+    if (!done)
+        world.aircraft.turn_toward(b, kStandardTurnRate, 0, kFrameSeconds);
+    return done ? Outcome::DoneThisFrame : Outcome::Running;
+}
+
+// Onto the localizer, then down the glide path once it is reached from
+// below, until `until` metres above the ground.
+FlightTimeline::Outcome FlightTimeline::intercept(const FlightStep& s, World& world)
+{
+    Aircraft& aircraft = world.aircraft;
+    const AircraftState& a = aircraft.state;
+    const IlsStation* ils = nullptr;
+    for (const auto& n : scenario_.ils)
+        if (n.name == s.name)
+            ils = &n;
+    const GeoPoint loc = localizer_antenna(*ils);
+    const double d = distance_km(a.latitude_deg, a.longitude_deg, loc.latitude_deg, loc.longitude_deg);
+    const double dev = wrap_deg_180(
+        bearing_deg(a.latitude_deg, a.longitude_deg, loc.latitude_deg, loc.longitude_deg) - ils->course_deg);
+    const double cross_track_m = d * 1000.0 * std::sin(radians(dev));  // + the course lies to the right
+    aircraft.turn_toward(ils->course_deg + std::clamp(cross_track_m * 0.03, -30.0, 30.0), kStandardTurnRate, 0,
+                         kFrameSeconds);
+    const GeoPoint gs = glide_slope_antenna(*ils);
+    const double dg_m = distance_km(a.latitude_deg, a.longitude_deg, gs.latitude_deg, gs.longitude_deg) * 1000.0;
+    const double path_height = ils->elevation_m + dg_m * std::tan(radians(ils->glide_slope_deg));
+    if (!glide_captured_ && a.altitude_m <= path_height && std::fabs(dev) < 10)
+        glide_captured_ = true;
+    if (glide_captured_) {
+        const double ground_speed = a.airspeed_kmh / 3.6;
+        const double vs = -ground_speed * std::tan(radians(ils->glide_slope_deg)) - 0.2 * (a.altitude_m - path_height);
+        aircraft.target_altitude_m = a.ground_elevation_m - 1000;  // never reached: the rate rules
+        aircraft.climb_rate_ms = std::clamp(std::fabs(vs), 0.0, 15.0);
+        if (vs > 0)
+            aircraft.target_altitude_m = a.altitude_m + 1000;
+    }
+    const bool done = a.altitude_m - a.ground_elevation_m <= s.until;
+    if (done) {
+        aircraft.target_altitude_m = a.altitude_m;
+        aircraft.climb_rate_ms = 0;
+    }
+    return done ? Outcome::DoneThisFrame : Outcome::Running;
+}
+
+// `times` clicks, each a press held for `frames` frames (with repeat); a
+// click takes its frames, so that the gauge sees it before the next step.
+FlightTimeline::Outcome FlightTimeline::click(const FlightStep& s, World& world)
+{
+    if (click_gauge_ == nullptr)
+        return Outcome::DoneAtOnce;
+    if (!click_button_.held()) {  // the press
+        if (!click_button_.press(bench_, *click_gauge_, s.x, s.y)) {
+            warn(s, "click at (" + std::to_string(s.x) + ", " + std::to_string(s.y) + ") on " + s.name +
+                        " hits no mouse rectangle");
+            return Outcome::DoneAtOnce;
+        }
+    } else {
+        click_button_.hold_frame();
+    }
+    world.answer_key_events(bench_.events());
+    if (click_button_.frames_held() < s.frames)
+        return Outcome::Running;
+    click_button_.release();
+    return --clicks_left_ > 0 ? Outcome::Running : Outcome::DoneThisFrame;  // the next click at the next frame
+}
+
+// The gauge a click step names: in a shown window first, then in a hidden
+// one, then any the bench has.
+Gauge* FlightTimeline::find_gauge(const std::string& name) const
+{
+    Gauge* hidden_match = nullptr;
+    if (panel_ != nullptr)
+        for (const PanelWindow& w : panel_->windows())
+            for (const PlacedGauge& g : w.gauges)
+                if (g.gauge->name() == name) {
+                    if (bench_.window_shown(w.config.ident))
+                        return g.gauge;
+                    hidden_match = hidden_match != nullptr ? hidden_match : g.gauge;
+                }
+    if (hidden_match != nullptr)
+        return hidden_match;
+    for (const auto& g : bench_.gauges())
+        if (g->name() == name)
+            return g.get();
+    return nullptr;
+}
+
+void FlightTimeline::warn(const FlightStep& s, const std::string& what)
+{
+    warnings_.push_back(scenario_.path + ":" + std::to_string(s.line) + ": warning: " + what);
+}
+
+bool FlightTimeline::turning() const
+{
+    if (done())
+        return false;
+    const Kind kind = scenario_.flight[step_index_].kind;
+    return kind == Kind::TurnTo || kind == Kind::FlyTo || kind == Kind::Intercept;
+}
+
+std::string FlightTimeline::current_step() const
+{
+    if (done())
+        return "done";
+    static const char* names[] = {"turn_to", "climb_to", "hold", "fly_to", "intercept", "speed",
+                                  "click",   "key",      "set",  "toggle_window", "picture"};
+    const FlightStep& s = scenario_.flight[step_index_];
+    std::ostringstream out;
+    out << names[static_cast<int>(s.kind)] << " ";
+    if (!s.name.empty())
+        out << s.name;
+    else
+        out << s.value;
+    out << " (line " << s.line << ")";
+    return out.str();
+}
+
+std::vector<std::string> FlightTimeline::take_picture_requests()
+{
+    std::vector<std::string> r;
+    r.swap(picture_requests_);
+    return r;
+}
+
+}  // namespace gaugebench

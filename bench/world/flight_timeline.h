@@ -1,0 +1,70 @@
+// The scenario's flight, step by step. Each frame the step at hand steers
+// the aircraft (turn_to, climb_to, hold, fly_to, intercept) or acts on the
+// panel and the world (click, key, set, toggle_window, speed, picture);
+// steps that take no time run on within the same frame.
+#pragma once
+
+#include "bench/host/bench.h"
+#include "bench/world/panel_config.h"
+#include "bench/world/scenario.h"
+#include "bench/world/world.h"
+
+#include <string>
+#include <vector>
+
+namespace gaugebench {
+
+class FlightTimeline {
+public:
+    // `panel` may be null: click steps then find gauges on the bench alone.
+    FlightTimeline(const Scenario& scenario, Bench& bench, Panel* panel);
+
+    // Runs this frame's part of the flight. Events a step sends go through
+    // the bench, and the world answers them before the next step runs.
+    void advance(World& world);
+    // The step at hand starts afresh at the next advance() (after keyboard flying).
+    void restart_step() { step_started_ = false; }
+
+    bool done() const { return step_index_ >= scenario_.flight.size(); }
+    size_t steps_done() const { return step_index_; }
+    std::string current_step() const;  // "turn_to 270 (line 40)" or "done"
+    // The step at hand steers the aircraft round (else the wings level).
+    bool turning() const;
+
+    // Picture steps reached since the last call.
+    std::vector<std::string> take_picture_requests();
+    // A click on a gauge the panel does not have, ...
+    const std::vector<std::string>& warnings() const { return warnings_; }
+
+private:
+    // How a step's frame ended.
+    enum class Outcome {
+        Running,        // the step goes on next frame
+        DoneThisFrame,  // the next step starts next frame
+        DoneAtOnce,     // the next step runs in this frame
+    };
+    Outcome run_step(const FlightStep& step, World& world);
+    void start_step(World& world);
+    void next_step();
+    Outcome fly_to(const FlightStep& step, World& world);
+    Outcome intercept(const FlightStep& step, World& world);
+    Outcome click(const FlightStep& step, World& world);
+    Gauge* find_gauge(const std::string& name) const;
+    void warn(const FlightStep& step, const std::string& what);
+
+    const Scenario& scenario_;
+    Bench& bench_;
+    Panel* panel_;
+    size_t step_index_ = 0;
+    bool step_started_ = false;
+    double step_elapsed_s_ = 0;
+    bool glide_captured_ = false;
+    // A click step: its gauge, the button, the clicks still to come.
+    Gauge* click_gauge_ = nullptr;
+    MouseButton click_button_;
+    int clicks_left_ = 0;
+    std::vector<std::string> picture_requests_;
+    std::vector<std::string> warnings_;
+};
+
+}  // namespace gaugebench

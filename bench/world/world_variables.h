@@ -1,0 +1,16 @@
+// The host variables the world writes before every frame: the clock, what
+// the receivers get, the radios' frequencies, the aircraft's flight values
+// and the unit system; then the variables pinned by hand, which win.
+#pragma once
+
+#include "bench/host/bench.h"
+#include "bench/world/world.h"
+
+#include <cstdint>
+#include <map>
+
+namespace gaugebench {
+
+void write_world_variables(Bench& bench, const World& world, const std::map<int32_t, double>& pins);
+
+}  // namespace gaugebench
