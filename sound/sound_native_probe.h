@@ -7,7 +7,7 @@
 // of the steps to refuse: create, cooperative, buffer, lock, unlock, position,
 // play, stop. GAUGES_SOUND_WAVE_FILE names a file whose bytes are read in
 // place of the sound resource (to try malformed sounds). The host window is found through the host process's exported
-// C function `gauge_host_find_window` (bench/host_window.h); a null window
+// C function `gauge_host_find_window` (bench/host/host_window.h); a null window
 // makes the cooperative level be refused, as DirectSound does.
 #pragma once
 

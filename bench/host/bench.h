@@ -203,7 +203,7 @@ public:
     void set_window_shown(uint32_t window_id, bool shown) { windows_[window_id] = shown; }
     const std::vector<ServiceCall>& service_calls() const { return service_calls_; }
 
-    // The host's main window (bench/host_window.h), open from construction
+    // The host's main window (bench/host/host_window.h), open from construction
     // on, as the simulator's is; closing it shows how modules do without one.
     void close_host_window() { host_window_.reset(); }
     void open_host_window();

@@ -4,8 +4,6 @@
 // module finds it with dlsym(RTLD_DEFAULT, ...).
 #include "bench/host/host_window.h"
 
-#include "sound/host_kind.h"
-
 #include <unistd.h>
 
 #include <cstring>
@@ -19,13 +17,6 @@ std::mutex windows_mutex;
 std::vector<const HostWindow*> open_windows;
 
 }  // namespace
-
-std::string host_window_class()
-{
-    char name[261];
-    host_executable_file_name(name, sizeof name);
-    return host_window_class_of_kind(host_kind_of_file_name(name));
-}
 
 HostWindow::HostWindow(const std::string& class_name) : class_name_(class_name)
 {

@@ -3,8 +3,6 @@
 // name and unregistered with the last.
 #include "bench/host/host_window.h"
 
-#include "sound/host_kind.h"
-
 #include <windows.h>
 
 #include <map>
@@ -17,13 +15,6 @@ std::mutex class_mutex;
 std::map<std::string, int> class_users;
 
 }  // namespace
-
-std::string host_window_class()
-{
-    char name[261];
-    host_executable_file_name(name, sizeof name);
-    return host_window_class_of_kind(host_kind_of_file_name(name));
-}
 
 HostWindow::HostWindow(const std::string& class_name) : class_name_(class_name)
 {
