@@ -1,5 +1,6 @@
 // The modules' artwork and sound, read back from the built modules: every
-// bitmap a gauge names is there, sizes and bit depths, the warning sound's
+// bitmap a gauge names is there, sizes, which few bitmaps are 4 bits per pixel
+// (the rest are 8) and that they keep their paint exactly, the warning sound's
 // chunk layout, dial marks where the gauges' own scales put the needle for
 // the printed value, and a generator that writes the same bytes every run.
 #include "tests/support/test_support.h"
@@ -21,6 +22,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <set>
 #include <tuple>
 #include <unistd.h>
 #include <string>
@@ -86,55 +88,122 @@ TEST(ArtworkCatalogue, EveryBitmapThatAGaugeDrawsIsInItsModule)
     }
 }
 
-TEST(ArtworkCatalogue, SizesAndBitDepths)
+// One bench per module, loaded when first asked for.
+class ModuleBenches {
+public:
+    const gaugebench::Module& module(const std::string& name)
+    {
+        auto& bench = benches_[name];
+        if (!bench)
+            bench = std::make_unique<ModuleBench>(name);
+        return bench->module;
+    }
+
+private:
+    std::map<std::string, std::unique_ptr<ModuleBench>> benches_;
+};
+
+TEST(ArtworkCatalogue, Sizes)
 {
     struct Case {
         const char* module;
         uint32_t id;
-        int width, height, bits;
+        int width, height;
     };
     const Case cases[] = {
-        // the four 4-bit bitmaps: the clock's window images and the caging flag
-        {"timepiece_gauges", 4117, 12, 11, 4},
-        {"timepiece_gauges", 4118, 12, 11, 4},
-        {"timepiece_gauges", 4119, 12, 11, 4},
-        {"panel_gauges", 10368, 15, 15, 4},
+        // small images: the clock's window images, the caging flag, the ADF's units index
+        {"timepiece_gauges", 4117, 12, 11},
+        {"timepiece_gauges", 4118, 12, 11},
+        {"timepiece_gauges", 4119, 12, 11},
+        {"panel_gauges", 10368, 15, 15},
+        {"panel_gauges", 10373, 15, 15},
+        {"panel_gauges", 13680, 4, 9},
+        {"panel_gauges", 13685, 4, 9},
         // textures, strips and their windows
-        {"panel_gauges", 8773, 256, 256, 8},
-        {"panel_gauges", 8774, 150, 150, 8},
-        {"panel_gauges", 10336, 1170, 30, 8},
-        {"panel_gauges", 10337, 90, 60, 8},
-        {"panel_gauges", 13317, 1100, 55, 8},
-        {"panel_gauges", 13840, 20, 450, 8},
-        {"panel_gauges", 13841, 20, 46, 8},
-        {"panel_gauges", 13680, 4, 9, 8},
-        {"landing_gauges", 17173, 28, 275, 8},
-        {"landing_gauges", 25461, 206, 201, 8},
-        {"pressure_gauges", 9488, 256, 256, 8},
-        {"pressure_gauges", 9573, 50, 575, 8},
-        {"timepiece_gauges", 4352, 393, 358, 8},
-        {"timepiece_gauges", 4448, 216, 16, 8},
+        {"panel_gauges", 8773, 256, 256},
+        {"panel_gauges", 8774, 150, 150},
+        {"panel_gauges", 10336, 1170, 30},
+        {"panel_gauges", 10337, 90, 60},
+        {"panel_gauges", 13317, 1100, 55},
+        {"panel_gauges", 13840, 20, 450},
+        {"panel_gauges", 13841, 20, 46},
+        {"landing_gauges", 17173, 28, 275},
+        {"landing_gauges", 25461, 206, 201},
+        {"pressure_gauges", 9488, 256, 256},
+        {"pressure_gauges", 9573, 50, 575},
+        {"timepiece_gauges", 4352, 393, 358},
+        {"timepiece_gauges", 4448, 216, 16},
         // further variants that no gauge draws
-        {"panel_gauges", 8208, 166, 34, 8},
-        {"panel_gauges", 8224, 16, 170, 8},
-        {"panel_gauges", 8784, 256, 256, 8},
-        {"panel_gauges", 9889, 34, 16, 8},
-        {"panel_gauges", 10341, 1170, 30, 8},
-        {"panel_gauges", 13345, 200, 80, 8},
-        {"panel_gauges", 13717, 63, 63, 8},
-        {"pressure_gauges", 9493, 256, 256, 8},
-        {"pressure_gauges", 9509, 150, 183, 8},
+        {"panel_gauges", 8208, 166, 34},
+        {"panel_gauges", 8224, 16, 170},
+        {"panel_gauges", 8784, 256, 256},
+        {"panel_gauges", 9889, 34, 16},
+        {"panel_gauges", 10341, 1170, 30},
+        {"panel_gauges", 13345, 200, 80},
+        {"panel_gauges", 13717, 63, 63},
+        {"pressure_gauges", 9493, 256, 256},
+        {"pressure_gauges", 9509, 150, 183},
     };
-    std::map<std::string, std::unique_ptr<ModuleBench>> benches;
+    ModuleBenches benches;
     for (const Case& c : cases) {
-        auto& mb = benches[c.module];
-        if (!mb)
-            mb = std::make_unique<ModuleBench>(c.module);
-        ASSERT_TRUE(mb->module.has_bitmap(c.id)) << c.module << " " << c.id;
-        const gaugebench::Bitmap& b = mb->module.bitmap(c.id);
+        const gaugebench::Module& module = benches.module(c.module);
+        ASSERT_TRUE(module.has_bitmap(c.id)) << c.module << " " << c.id;
+        const gaugebench::Bitmap& b = module.bitmap(c.id);
         EXPECT_EQ(c.width, b.width) << c.id;
         EXPECT_EQ(c.height, b.height) << c.id;
-        EXPECT_EQ(c.bits, bits_per_pixel(mb->module, c.id)) << c.id;
+    }
+}
+
+// Every bitmap is 8 bits per pixel but these four, small and of one or two
+// flat colours, at 4: the caging flag by day and by night (red or orange, a
+// white stripe) and the ADF's units index by day and by night. Each shows its
+// paint exactly as the 8-bit palette holds it.
+constexpr uint32_t kWhitePaint = 0xF0F0E6, kOrangePaint = 0xF28C1A, kLuminousGreen = 0x9EEB73;
+struct FourBitBitmap {
+    const char* module;
+    uint32_t id;
+    std::set<uint32_t> colours;
+};
+const FourBitBitmap kFourBitBitmaps[] = {
+    {"panel_gauges", 10368, {0xFF0000, kWhitePaint}},
+    {"panel_gauges", 10373, {kOrangePaint, kWhitePaint}},
+    {"panel_gauges", 13680, {kWhitePaint}},
+    {"panel_gauges", 13685, {kLuminousGreen}},
+};
+
+TEST(ArtworkCatalogue, FourBitsForExactlyTheListedBitmaps)
+{
+    for (const char* name : kModules) {
+        ModuleBench mb(name);
+        std::set<uint32_t> listed, four_bit;
+        for (const FourBitBitmap& f : kFourBitBitmaps)
+            if (std::string(f.module) == name)
+                listed.insert(f.id);
+        size_t bitmaps = 0;
+        for (uint32_t id = 1; id <= 0xFFFF; ++id) {  // every id a resource can have
+            if (!mb.module.has_bitmap(id))
+                continue;
+            ++bitmaps;
+            const int bits = bits_per_pixel(mb.module, id);
+            EXPECT_EQ(listed.count(id) ? 4 : 8, bits) << name << " " << id;
+            if (bits == 4)
+                four_bit.insert(id);
+        }
+        EXPECT_GT(bitmaps, 3u) << name;
+        EXPECT_EQ(listed, four_bit) << name;
+    }
+}
+
+TEST(ArtworkCatalogue, FourBitBitmapsKeepTheirPaintExactly)
+{
+    ModuleBenches benches;
+    for (const FourBitBitmap& f : kFourBitBitmaps) {
+        const gaugebench::Bitmap& b = benches.module(f.module).bitmap(f.id);
+        std::set<uint32_t> shown;
+        for (int y = 0; y < b.height; ++y)
+            for (int x = 0; x < b.width; ++x)
+                shown.insert(b.rgb_at(x, y));
+        EXPECT_EQ(f.colours, shown) << f.id;
     }
 }
 

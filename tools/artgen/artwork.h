@@ -15,7 +15,7 @@ struct Bitmap {
     uint32_t id;
     int width;
     int height;
-    int bits_per_pixel;  // 8, or 4 for the few small palette bitmaps
+    int bits_per_pixel;  // 8, or 4 for a few small bitmaps of no more than 16 colours
     std::function<void(cairo_t*)> paint;  // paints on a cleared (fully transparent) surface
 };
 

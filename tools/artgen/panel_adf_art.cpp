@@ -162,7 +162,8 @@ void paint_tuning_needle(cairo_t* cr, Rgb col)
     needle(cr, 0, 5, {33.5, 0, 1.6, 0.7, 0, col, col});
 }
 
-void paint_units_index(cairo_t* cr, Rgb col) { fill_rect(cr, 0.5, 0, 3, 9, col); }
+// The units index: one flat bar across its whole bitmap.
+void paint_units_index(cairo_t* cr, Rgb col) { fill_rect(cr, 0, 0, 4, 9, col); }
 
 // Tens knob (54x54, pivot (39,39)) with its grip arm toward the upper left.
 void paint_tens_knob(cairo_t* cr, Rgb body)
@@ -228,7 +229,8 @@ void add_adf_art(std::vector<Bitmap>& out)
     out.push_back(bmp(13637, 396, 253, [](cairo_t* cr) { paint_adf_face(cr, false); }));
     out.push_back(bmp(13653, 396, 253, [](cairo_t* cr) { paint_adf_legends(cr, colour::lum_yellow); }));
     out.push_back(bmp(13669, 25, 26, paint_lamp));
-    out.push_back(bmp(13680, 4, 9, [](cairo_t* cr) { paint_units_index(cr, colour::white); }));
+    // 4 bits, here and for the luminous index (13685): one flat colour each.
+    out.push_back(bmp(13680, 4, 9, [](cairo_t* cr) { paint_units_index(cr, colour::white); }, 4));
     out.push_back(bmp(13696, 54, 54, [](cairo_t* cr) { paint_tens_knob(cr, colour::metal_dark); }));
     out.push_back(bmp(13712, 63, 63, [](cairo_t* cr) { paint_mode_knob(cr, colour::metal_dark); }));
     // variants no gauge names
@@ -238,7 +240,7 @@ void add_adf_art(std::vector<Bitmap>& out)
     out.push_back(bmp(13632, 34, 10, [](cairo_t* cr) { paint_tuning_needle(cr, colour::lum_green); }));
     out.push_back(bmp(13648, 396, 253, [](cairo_t* cr) { paint_adf_face(cr, true); }));
     out.push_back(bmp(13664, 396, 253, [](cairo_t* cr) { paint_adf_legends(cr, colour::lum_green); }));
-    out.push_back(bmp(13685, 4, 9, [](cairo_t* cr) { paint_units_index(cr, colour::lum_green); }));
+    out.push_back(bmp(13685, 4, 9, [](cairo_t* cr) { paint_units_index(cr, colour::lum_green); }, 4));
     out.push_back(bmp(13701, 54, 54, [](cairo_t* cr) { paint_tens_knob(cr, {0.40, 0.16, 0.12}); }));
     out.push_back(bmp(13717, 63, 63, [](cairo_t* cr) { paint_mode_knob(cr, {0.40, 0.16, 0.12}); }));
 

@@ -378,8 +378,7 @@ void add_compass_art(std::vector<Bitmap>& out)
     out.push_back(bmp(10337, 90, 60, paint_gpk_window));
     out.push_back(bmp(10352, gstrip, 30, [](cairo_t* cr) { paint_gpk_tape(cr, cs::kGpkCoarseTickEveryDeg, colour::white); }));
     out.push_back(bmp(10353, 90, 60, paint_gpk_window));
-    // 4 bits: a plain red flag with a white stripe needs no more than the
-    // sixteen standard colours.
+    // 4 bits, here and for the luminous flag (10373): two flat colours each.
     out.push_back(bmp(10368, 15, 15, [](cairo_t* cr) { paint_gpk_flag(cr, {1.0, 0.0, 0.0}); }, 4));
     out.push_back(bmp(10384, 105, 123, [](cairo_t* cr) { paint_gpk_bezel(cr, false); }));
     out.push_back(bmp(10325, 105, 123, [](cairo_t* cr) { paint_gpk_case(cr, true); }));
@@ -392,7 +391,7 @@ void add_compass_art(std::vector<Bitmap>& out)
     out.push_back(bmp(10342, 90, 60, paint_gpk_window));
     out.push_back(bmp(10357, gstrip, 30, [](cairo_t* cr) { paint_gpk_tape(cr, cs::kGpkCoarseTickEveryDeg, colour::lum_green); }));
     out.push_back(bmp(10358, 90, 60, paint_gpk_window));
-    out.push_back(bmp(10373, 15, 15, [](cairo_t* cr) { paint_gpk_flag(cr, colour::orange); }));
+    out.push_back(bmp(10373, 15, 15, [](cairo_t* cr) { paint_gpk_flag(cr, colour::orange); }, 4));
 
     // breakers and the levers that the ADF's switches share
     out.push_back(bmp(kBreakerBaseBitmap, 16, 34, [](cairo_t* cr) { paint_breaker_base(cr, 0, 0); }));

@@ -178,11 +178,9 @@ ModuleArtwork timepiece_gauges_artwork()
     out.push_back(bmp(sm::kMarkingsOneHour, sw, shh, [](cairo_t* cr) { paint_clock_markings(cr, kSmall, false); }));
     out.push_back(bmp(sm::kMarkingsHalfHour, sw, shh, [](cairo_t* cr) { paint_clock_markings(cr, kSmall, true); }));
     out.push_back(bmp(sm::kBezel, sw, shh, [](cairo_t* cr) { paint_clock_bezel(cr, kSmall); }));
-    // 4 bits: the three window images are plain white and red, which the
-    // sixteen standard colours hold exactly.
     for (int i = 0; i < 3; ++i)
         out.push_back(bmp(sm::kWindowImages + i, sm::kWindowWidthPx, sm::kWindowHeightPx,
-                          [i](cairo_t* cr) { paint_window_image(cr, sm::kWindowWidthPx, sm::kWindowHeightPx, i); }, 4));
+                          [i](cairo_t* cr) { paint_window_image(cr, sm::kWindowWidthPx, sm::kWindowHeightPx, i); }));
     out.push_back(bmp(sm::kShortSubdialHand.id, 26, 8, [](cairo_t* cr) {
         paint_hand(cr, sm::kShortSubdialHand, 0, colour::white, false);
     }));
