@@ -55,8 +55,10 @@ std::string csv_text(const std::string& s)
 
 }  // namespace
 
+// Opened in binary mode: the lines end in "\n" on Windows too (a text stream there writes
+// "\r\n"), so that the native and the Windows bench write one flight's trace alike.
 TraceWriter::TraceWriter(const std::string& path, const Panel& panel, const Bench& bench)
-    : path_(path), part_path_(path + ".part"), out_(part_path_, std::ios::trunc), bench_(bench)
+    : path_(path), part_path_(path + ".part"), out_(part_path_, std::ios::binary | std::ios::trunc), bench_(bench)
 {
     if (!out_)
         throw BenchError(path + ": cannot open the trace for writing");
