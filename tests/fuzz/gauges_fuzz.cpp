@@ -2,12 +2,14 @@
 // set to anything (NaN, infinities, ±1e300, negative and wrapping counters,
 // raw 32-bit words), frames run, and presses, holds and releases on every
 // rectangle of every gauge, gauges removed and added again. Each input gets
-// a fresh bench; the modules stay resident between inputs (resident_modules.h).
+// the state of a fresh bench with every gauge installed, from a bench and
+// modules that stay resident between inputs (resident_panel.h), and leaves
+// the warning sound holding no audio device once every gauge is removed.
 // Nothing may crash or trip a sanitizer, and as
 // long as every value set was an ordinary one, every element value must be
 // finite.
 #include "bench/host/bench.h"
-#include "tests/fuzz/resident_modules.h"
+#include "tests/fuzz/resident_panel.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -20,8 +22,6 @@
 #include <vector>
 
 namespace {
-
-const char* const module_names[] = {"panel_gauges", "landing_gauges", "pressure_gauges", "timepiece_gauges"};
 
 double pick_value(FuzzedDataProvider& in, bool& ordinary)
 {
@@ -65,25 +65,24 @@ void check_values(const gaugebench::Bench& bench, bool ordinary)
             }
 }
 
+fuzzsupport::ResidentPanel& panel()
+{
+    static fuzzsupport::ResidentPanel resident(GAUGES_FUZZ_DIST_DIR);
+    return resident;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    fuzzsupport::keep_modules_resident(GAUGES_FUZZ_DIST_DIR);
+    panel();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzedDataProvider in(data, size);
-    gaugebench::Bench bench;
-    std::vector<gaugebench::Module*> modules;
-    for (const char* name : module_names) {
-        gaugebench::Module& m = bench.load_module(std::string(GAUGES_FUZZ_DIST_DIR) + "/" + name + ".so");
-        modules.push_back(&m);
-        for (const auto& gauge : m.gauge_names())
-            bench.add_gauge(m, gauge);
-    }
+    gaugebench::Bench& bench = panel().begin_input();
     const auto& variables = gaugebench::known_variables();
     bool ordinary = true;
     int steps = 0;
@@ -134,5 +133,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         }
     }
+    panel().end_input();
     return 0;
 }

@@ -2,12 +2,15 @@
 // runs or ends the script with a BenchError naming file and line; nothing
 // else may escape, crash or trip a sanitizer. Modules come from the build's
 // modules folder only, and pictures go to a private scratch folder that is
-// emptied after every input. Inputs that would leave those folders (a path
+// emptied after every input; every input starts from the modules' data as
+// loaded (resident_modules.h), and once its bench is gone the warning sound
+// must hold no audio device. Inputs that would leave those folders (a path
 // separator, a `modules` command) or run for long (more than a few thousand
 // frames, large pictures) are not run: they test the file system and the
 // clock, not the reader.
 #include "bench/run/script.h"
 #include "tests/fuzz/resident_modules.h"
+#include "tests/fuzz/sdl_audio_stand_in.h"
 
 #include <cmath>
 #include <cstdint>
@@ -101,7 +104,7 @@ bool worth_running(const std::string& text)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    fuzzsupport::keep_modules_resident(GAUGES_FUZZ_DIST_DIR);
+    fuzzsupport::resident_modules(GAUGES_FUZZ_DIST_DIR);
     return 0;
 }
 
@@ -111,6 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!worth_running(text))
         return -1;  // keep it out of the corpus
     std::ostringstream out;
+    fuzzsupport::resident_modules(GAUGES_FUZZ_DIST_DIR).restore();  // the modules as loaded
     {
         gaugebench::Bench bench;
         gaugebench::ScriptRunner runner(bench, out, GAUGES_FUZZ_DIST_DIR);
@@ -119,6 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         } catch (const gaugebench::BenchError&) {
         }
     }
+    fuzzsupport::sdl_audio::require_all_given_back("after the script's bench is gone");
     std::error_code ignored;
     for (const auto& entry : fs::directory_iterator(scratch_folder(), ignored))
         fs::remove_all(entry.path(), ignored);
