@@ -10,7 +10,7 @@
 // of its lock first runs its callback for one buffer (as if the audio thread
 // had got the lock just before). So the mixing code runs too,
 // deterministically, and its coverage does not come from another thread. The
-// warning sound takes the lock once a frame; mixing at each would be a fifth
+// warning sound takes the lock once a frame; mixing at each would be a sixth
 // of a fuzz input's time (a buffer allocated and 512 samples summed and
 // clamped, all under the sanitizers), while every fourth still mixes any
 // sound played for more than a few frames.
