@@ -144,10 +144,10 @@ const std::vector<PixelRect>& PanelRenderer::update(const Panel& panel, const Be
                       s.screen.height() != sh;
     if (s.screen.width() != sw || s.screen.height() != sh)
         s.screen = Surface(sw, sh);
-    s.panel = &panel;
     s.night = options.night;
     const std::vector<PanelWindow>& windows = panel.windows();
-    if (s.windows.size() != windows.size()) {
+    if (s.panel != &panel || s.windows.size() != windows.size()) {
+        s.panel = &panel;
         s.windows.clear();
         s.windows.resize(windows.size());
         everything = true;
