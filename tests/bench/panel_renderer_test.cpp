@@ -112,12 +112,17 @@ TEST(PanelRenderer, ReportsEveryChangedPixelAndOnlyWhatChanged)
     EXPECT_EQ(first[0], (PixelRect{0, 0, renderer.width(), renderer.height()}));
     EXPECT_TRUE(flight.update(renderer).empty()) << "nothing moved between the calls";
 
+    PanelRenderer cold;
     size_t partial_frames = 0;
-    for (int frame = 0; frame < 60; ++frame) {
+    for (int frame = 0; frame < 40; ++frame) {
         const std::vector<uint32_t> before = pixels_of(renderer);
         flight.fly(1);
         const std::vector<PixelRect> dirty = flight.update(renderer);
-        const std::vector<uint32_t> after = pixels_of(renderer);
+        // What the screen should now show, every gauge drawn again.
+        cold.invalidate();
+        flight.update(cold);
+        const std::vector<uint32_t> after = pixels_of(cold);
+        ASSERT_TRUE(pixels_of(renderer) == after) << "frame " << frame;
         long covered = 0;
         for (const PixelRect& r : dirty)
             covered += static_cast<long>(r.width) * r.height;
@@ -134,7 +139,7 @@ TEST(PanelRenderer, ReportsEveryChangedPixelAndOnlyWhatChanged)
             for (size_t j = i + 1; j < dirty.size(); ++j)
                 EXPECT_TRUE(gaugebench::intersect(dirty[i], dirty[j]).empty()) << "rectangles overlap";
     }
-    EXPECT_GT(partial_frames, 50u) << "a flight frame redraws the panel only where gauges moved";
+    EXPECT_GT(partial_frames, 35u) << "a flight frame redraws the panel only where gauges moved";
 
     // Showing or hiding a window, and a change of options, redraw everything.
     const PixelRect whole{0, 0, renderer.width(), renderer.height()};
