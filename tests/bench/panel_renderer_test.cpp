@@ -171,6 +171,37 @@ TEST(PanelRenderer, NightLightsEveryShownWindowPopupsToo)
     }
 }
 
+TEST(PanelRenderer, ThePlainCompositorDrawsTheDemoAsPixmanDoes)
+{
+    // The Windows build draws with the plain compositor; here both draw the
+    // demo in flight with the popup shown, by day and at night.
+    DemoFlight flight;
+    flight.fly(90);
+    flight.show_adf_popup(true);
+    for (bool night : {false, true}) {
+        PanelRenderer pixman, plain(gaugebench::make_plain_compositor());
+        flight.update(pixman, night);
+        flight.update(plain, night);
+        const std::vector<uint32_t> a = pixels_of(pixman), b = pixels_of(plain);
+        ASSERT_EQ(a.size(), b.size());
+        double total = 0;
+        size_t apart = 0;
+        for (size_t i = 0; i < a.size(); ++i) {
+            int worst = 0;
+            for (int shift = 0; shift < 24; shift += 8) {
+                const int d = std::abs(int((a[i] >> shift) & 0xFF) - int((b[i] >> shift) & 0xFF));
+                total += d;
+                worst = std::max(worst, d);
+            }
+            apart += worst > 3;
+        }
+        // Measured: a mean of 0.01 and one pixel (a nearest pick on a pixel's
+        // edge, where pixman's 16.16 numbers round the other way).
+        EXPECT_LT(total / (3.0 * static_cast<double>(a.size())), 0.05) << "night " << night;
+        EXPECT_LE(apart, 20u) << "night " << night;
+    }
+}
+
 // A bitmap-like picture with colours, soft edges and transparent holes.
 gaugebench::Surface test_pattern(int w, int h)
 {
