@@ -275,6 +275,7 @@ int main(int argc, char** argv)
     line("cold frame:", cold, " (goal at most 10 ms)");
     line("steady frame:", steady, " (goal at most 2 ms)");
     line("pixman floor:", floor, "");
+    line("one-shot:", get("BM_OneShotPicture"), " (render_panel(), a new renderer)");
     if (steady.cpu_ms > 0 && floor.cpu_ms > 0)
         std::printf("steady / floor: %.2f CPU, %.2f wall (goal at most 2)\n", steady.cpu_ms / floor.cpu_ms,
                     steady.wall_ms / floor.wall_ms);
