@@ -178,9 +178,9 @@ int run_headless(const RunOptions& options, std::ostream& out)
         if (!options.fast)
             std::this_thread::sleep_until(wall_start + std::chrono::microseconds(static_cast<int64_t>(sim.elapsed_s() * 1e6)));
     }
-    if (sim.frames() == 0)
-        take_picture("panel_start");
     const int signal = stop.received();
+    if (sim.frames() == 0 && signal == 0)
+        take_picture("panel_start");
     if (signal == 0 && !options.seconds && !sim.flight_done())
         std::cerr << "warning: the flight did not end within " << kLongestRunS << " s; stopped at " << sim.current_step()
                   << "\n";

@@ -27,8 +27,8 @@ TEST(ModuleFiles, NamesAreFoundInTheModulesFolderInAnyCaseAndWithAnyExtension)
     for (const char* name : {"panel_gauges", "panel_gauges.so", "panel_gauges.gau", "Panel_Gauges", "PANEL_GAUGES.GAU"})
         EXPECT_EQ(fs::path(find_module_file(name, dist)), fs::path(expected)) << name;
     // A path is taken as given, relative to the folder it is read from.
-    EXPECT_EQ(find_module_file("sub/x.so", dist, "/panels"), "/panels/sub/x.so");
-    EXPECT_EQ(find_module_file("/abs/x.so", dist, "/panels"), "/abs/x.so");
+    EXPECT_EQ(fs::path(find_module_file("sub/x.so", dist, "/panels")), fs::path("/panels") / "sub/x.so");
+    EXPECT_EQ(fs::path(find_module_file("/abs/x.so", dist, "/panels")), fs::path("/abs/x.so"));
 }
 
 TEST(ModuleFiles, AMissingModuleNamesTheFolderWhatItHoldsAndTheNearestName)
