@@ -116,6 +116,10 @@ int run_headless(const RunOptions& options, std::ostream& out)
     Simulation& sim = *setup.sim;
     for (const std::string& w : setup.panel->warnings())
         std::cerr << w << "\n";
+    // The flight's checks come before it flies; what its steps find, after.
+    const size_t warned_before_flight = sim.warnings().size();
+    for (const std::string& w : sim.warnings())
+        std::cerr << w << "\n";
     if (!options.seconds && setup.scenario.flight.empty())
         throw BenchError(setup.scenario.path + ": the scenario has no flight; give --seconds");
     std::error_code ec;
@@ -233,8 +237,8 @@ int run_headless(const RunOptions& options, std::ostream& out)
     for (const std::string& w : warnings)
         summary << "  " << w << "\n";
     write_file_whole(options.out_dir + "/summary.txt", summary.str());
-    for (const std::string& w : sim.warnings())
-        std::cerr << w << "\n";
+    for (size_t i = warned_before_flight; i < sim.warnings().size(); ++i)
+        std::cerr << sim.warnings()[i] << "\n";
     out << summary.str();
     if (signal == 0)
         return 0;
