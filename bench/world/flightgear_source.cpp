@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <variant>
 
 namespace gaugebench {
@@ -168,6 +169,12 @@ std::vector<std::string> FlightgearSource::summary() const
         dropped += std::string(i == 0 ? " " : ", ") + std::to_string(faults_[i]) + " " +
                    packet_fault_name(static_cast<PacketFault>(i));
     lines.push_back(dropped + "; the stream went quiet " + std::to_string(silences_) + " times");
+    if (latest_) {
+        char radios[160];
+        std::snprintf(radios, sizeof radios, "FlightGear: its last radios: ADF %.0f kHz, COM %.3f MHz, NAV %.2f MHz, pressure %.2f inHg",
+                      latest_->adf_khz, latest_->com_mhz, latest_->nav_mhz, latest_->pressure_inhg);
+        lines.push_back(radios);
+    }
     if (!live_now_)
         lines.push_back("FlightGear: waiting for FlightGear at the end (no packet for more than 1 s)");
     return lines;
