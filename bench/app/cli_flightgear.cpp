@@ -205,8 +205,9 @@ std::unique_ptr<FgfsProcess> start_fgfs(const FlightgearOptions& o, uint16_t por
     else
         launch.args.insert(launch.args.end(), o.fgfs_args.begin(), o.fgfs_args.end());
     launch.log_path = (std::filesystem::temp_directory_path() / ("gaugebench-fgfs-" + std::to_string(getpid()) + ".log")).string();
-    std::cerr << "starting fgfs (its output: " << launch.log_path << ")\n";
-    return std::make_unique<FgfsProcess>(launch);
+    auto fgfs = std::make_unique<FgfsProcess>(launch);
+    std::cerr << "started fgfs (its output: " << launch.log_path << ")\n";
+    return fgfs;
 }
 
 }  // namespace

@@ -150,9 +150,10 @@ void FlightgearSource::radios_changed(const Radios& radios)
 
 void FlightgearSource::write_variables(Bench& bench) const
 {
-    if (!live_now_)
+    if (!latest_)
         return;
     // The remote compass reads the magnetic heading; the gyro semicompass FlightGear's heading indicator.
+    // In a silence both keep FlightGear's last, as the rest of the aircraft does.
     bench.set_var(host_token::kCompassHeading, wrap_deg_360(latest_->heading_magnetic_deg));
     bench.set_var(host_token::kSemicompassHeading, wrap_deg_360(latest_->heading_indicated_deg));
 }
