@@ -12,10 +12,11 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
-#include <utility>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace gaugebench {
@@ -27,6 +28,24 @@ public:
     // The next datagram waiting, without blocking; empty when none waits.
     virtual std::optional<std::string> receive() = 0;
     virtual void send(const std::string& datagram) = 0;
+};
+
+// A port that reads from a list and writes to one: for replays of a
+// recorded stream, tests and fuzzing.
+class DatagramQueue : public DatagramPort {
+public:
+    std::optional<std::string> receive() override
+    {
+        if (waiting.empty())
+            return std::nullopt;
+        std::string datagram = std::move(waiting.front());
+        waiting.pop_front();
+        return datagram;
+    }
+    void send(const std::string& datagram) override { sent.push_back(datagram); }
+
+    std::deque<std::string> waiting;
+    std::vector<std::string> sent;
 };
 
 inline constexpr double kFlightgearSilenceS = 1.0;    // no packet for longer: no signal

@@ -7,7 +7,6 @@
 #include "bench/world/flightgear_source.h"
 #include "tests/support/test_support.h"
 
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -15,21 +14,6 @@
 #include <vector>
 
 namespace gaugetest {
-
-class ListPort : public gaugebench::DatagramPort {
-public:
-    std::optional<std::string> receive() override
-    {
-        if (waiting.empty())
-            return std::nullopt;
-        std::string d = waiting.front();
-        waiting.pop_front();
-        return d;
-    }
-    void send(const std::string& datagram) override { sent.push_back(datagram); }
-    std::deque<std::string> waiting;
-    std::vector<std::string> sent;
-};
 
 struct FlightgearBench {
     // `scenario`: a file of the demo folder (flightgear.toml) or TOML text.
@@ -68,7 +52,7 @@ struct FlightgearBench {
             sim().step_frame();
     }
 
-    ListPort port;
+    gaugebench::DatagramQueue port;
     gaugebench::FlightgearSource source{port};
     std::unique_ptr<ScratchFolder> scratch;
     std::unique_ptr<gaugebench::RunSetup> setup;

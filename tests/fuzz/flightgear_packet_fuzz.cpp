@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <variant>
 
 namespace {
@@ -22,20 +21,6 @@ void require(bool ok, const char* what)
         std::abort();
     }
 }
-
-class Port : public gaugebench::DatagramPort {
-public:
-    std::optional<std::string> receive() override
-    {
-        if (waiting.empty())
-            return std::nullopt;
-        std::string d = waiting.front();
-        waiting.pop_front();
-        return d;
-    }
-    void send(const std::string& datagram) override { require(datagram.size() < 128, "input packet too long"); }
-    std::deque<std::string> waiting;
-};
 
 void check_packet(const gaugebench::FlightgearPacket& p)
 {
@@ -67,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (const auto* packet = std::get_if<gaugebench::FlightgearPacket>(&whole))
         check_packet(*packet);
 
-    Port port;
+    gaugebench::DatagramQueue port;
     gaugebench::FlightgearSource source(port);
     gaugebench::Scenario scenario;
     gaugebench::EventLog events;
@@ -86,6 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         time_s += end % 3 == 0 ? 2.0 : gaugebench::kFrameSeconds;  // now and then a silence
         start = end + 2;
     }
+    for (const std::string& sent : port.sent)
+        require(sent.size() < 128 && sent.back() == '\n', "input packet not one short line");
     require(!source.summary().empty(), "no summary");
     return 0;
 }
