@@ -214,8 +214,8 @@ std::unique_ptr<FgfsProcess> start_fgfs(const FlightgearOptions& o, uint16_t por
 
 int flightgear_command(const Args& args)
 {
-    if (std::find(args.begin(), std::find(args.begin(), args.end(), "--"), "--help") != args.end() &&
-        std::find(args.begin(), args.end(), "--help") < std::find(args.begin(), args.end(), "--")) {
+    const auto dashes = std::find(args.begin(), args.end(), "--");  // what follows is fgfs's
+    if (std::find(args.begin(), dashes, "--help") != dashes) {
         std::cout << kHelp;
         return 0;
     }

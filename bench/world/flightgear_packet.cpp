@@ -1,5 +1,6 @@
 #include "bench/world/flightgear_packet.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -10,6 +11,12 @@ namespace {
 // Each field's member and the values it may take. The ranges are wide (an
 // ADF bearing past 360, a vertical speed far off the scale after an in-air
 // start) but finite, so that nothing downstream meets NaN or 1e300.
+struct PacketField {
+    const char* name;
+    double min, max;
+    bool flag;  // 0 or 1
+};
+
 struct FieldSlot {
     PacketField field;
     double FlightgearPacket::*number;
@@ -122,17 +129,6 @@ std::string input_packet(int adf_khz, int com_khz, int nav_khz, double pressure_
     char line[96];
     std::snprintf(line, sizeof line, "%d,%.3f,%.3f,%.2f\n", adf_khz, com_khz / 1000.0, nav_khz / 1000.0, pressure_inhg);
     return line;
-}
-
-const std::array<PacketField, kPacketFields>& packet_fields()
-{
-    static const std::array<PacketField, kPacketFields> fields = [] {
-        std::array<PacketField, kPacketFields> out{};
-        for (size_t i = 0; i < kPacketFields; ++i)
-            out[i] = kSlots[i].field;
-        return out;
-    }();
-    return fields;
 }
 
 }  // namespace gaugebench

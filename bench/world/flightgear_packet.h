@@ -6,7 +6,6 @@
 // the reason, never read in part.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -66,13 +65,5 @@ bool packet_is_blank(const FlightgearPacket& packet);
 // The line the bench sends back (gaugebench-in.xml): ADF kHz, COM MHz, NAV
 // MHz, pressure setting inHg; each packet writes all four.
 std::string input_packet(int adf_khz, int com_khz, int nav_khz, double pressure_inhg);
-
-// The fields in protocol order, with their names, for messages and tests.
-struct PacketField {
-    const char* name;
-    double min, max;
-    bool flag;  // 0 or 1
-};
-const std::array<PacketField, kPacketFields>& packet_fields();
 
 }  // namespace gaugebench
