@@ -4,6 +4,8 @@
 
 #include "bench/app/arguments.h"
 
+#include <ostream>
+
 namespace gaugebench::cli {
 
 // Each returns the process exit code; errors are thrown as BenchError.
@@ -12,8 +14,13 @@ int script_command(const Args& args);
 int render_command(const Args& args);
 int run_command(const Args& args);
 int demo_command(const Args& args);
+// The headless run behind run and demo (and flightgear --no-window).
+int run_headless(const RunOptions& options, std::ostream& out);
 #ifdef GAUGEBENCH_HAS_WINDOW
 int window_command(const Args& args);
+#endif
+#ifdef GAUGEBENCH_HAS_FLIGHTGEAR
+int flightgear_command(const Args& args);
 #endif
 #ifdef GAUGEBENCH_HAS_PLOT
 int plot_command(const Args& args);

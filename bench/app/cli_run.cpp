@@ -161,6 +161,9 @@ int run_headless(const RunOptions& options, std::ostream& out)
     while (stop.received() == 0) {
         if (options.seconds ? sim.elapsed_s() + 1e-9 >= limit_s : (sim.flight_done() || sim.elapsed_s() >= limit_s))
             break;
+        if (sim.feed() != nullptr)
+            if (const std::string failure = sim.feed()->failure(); !failure.empty())
+                throw BenchError(failure);
         sim.step_frame();
         trace.write_frame(sim);
         if (sim.frames() == 1)  // the needles stand where the gauges put them, not at rest
@@ -220,7 +223,11 @@ int run_headless(const RunOptions& options, std::ostream& out)
     summary << line;
     std::snprintf(line, sizeof line, "radios:    COM %.3f MHz, NAV %.2f MHz, ADF %d kHz (audio %s), pressure %.2f inHg\n",
                   r.com_khz / 1000.0, r.nav_khz / 1000.0, r.adf_khz, r.adf_audio ? "on" : "off", r.pressure_inhg);
-    summary << line << "events:\n";
+    summary << line;
+    if (sim.feed() != nullptr)
+        for (const std::string& feed_line : sim.feed()->summary())
+            summary << feed_line << "\n";
+    summary << "events:\n";
     for (const auto& [id, c] : event_counts)
         summary << "  " << id << ": " << c.first << " times, last value " << c.second << "\n";
     summary << "window toggles:" << (toggles.empty() ? " none" : "") << "\n";

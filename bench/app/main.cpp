@@ -23,6 +23,9 @@ const Command commands[] = {
 #ifdef GAUGEBENCH_HAS_WINDOW
     {"window", gaugebench::cli::window_command, "fly a panel in a window"},
 #endif
+#ifdef GAUGEBENCH_HAS_FLIGHTGEAR
+    {"flightgear", gaugebench::cli::flightgear_command, "fly a panel on FlightGear's live data; tune it from the panel"},
+#endif
 #ifdef GAUGEBENCH_HAS_PLOT
     {"plot", gaugebench::cli::plot_command, "plot trace columns against time"},
 #endif

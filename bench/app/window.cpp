@@ -244,6 +244,8 @@ void Ui::draw_sidebar(cairo_t* cr, int x0, int height)
                   night_ ? "night " : "", sim.manual() ? "keyboard" : "");
     line(buffer, 1, 1, 0.6);
     line("step: " + sim.current_step());
+    if (!sim.status().empty())
+        line(sim.status(), 1, 0.5, 0.4);
     line("P pause  S step  N night  O rectangles  M keyboard");
     line("arrows fly, +/- speed; Tab picks a variable,");
     line("PgUp/PgDn nudge, Enter type, Del unpin");

@@ -39,6 +39,7 @@ RunSetup::RunSetup(const RunOptions& o) : options(o)
     scenario = read_scenario(options.scenario_path);
     panel = std::make_unique<Panel>(bench, config, options.modules_dir);
     sim = std::make_unique<Simulation>(bench, scenario, panel.get());
+    sim->set_feed(options.feed);
 }
 
 }  // namespace gaugebench

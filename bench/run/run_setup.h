@@ -27,6 +27,7 @@ struct RunOptions {
     bool night = false;
     bool progress = true;
     bool no_window = false;  // demo: pictures and trace only
+    WorldFeed* feed = nullptr;  // the world from outside (not owned); null: the scenario's
 };
 
 // bench/demo beside the executable (copied there by the build), else the

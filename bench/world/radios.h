@@ -27,6 +27,8 @@ struct Radios {
     // Binary-coded decimal words of the frequency tokens: 123.45 MHz -> 0x2345.
     uint32_t com_bcd() const;
     uint32_t nav_bcd() const;
+
+    bool operator==(const Radios&) const = default;
 };
 
 }  // namespace gaugebench

@@ -18,17 +18,23 @@ const FrameEvents& Simulation::step_frame()
 {
     answer_key_events();  // sent between frames: answered, but not this frame's
     const EventLog::Position start = bench_.events().end();
+    const Radios before_steps = world_.radios;
     if (manual_) {
         world_.aircraft.fly_by_hand(controls_, kFrameSeconds);
     } else {
         timeline_.advance(world_);
         world_.aircraft.fly_to_targets(timeline_.turning(), kFrameSeconds);
     }
+    if (feed_ != nullptr && !(world_.radios == before_steps))
+        feed_->radios_changed(world_.radios);  // tuned by the timeline's clicks, keys and settings
     ++frames_;
     world_.ticks += 1;
     world_.time_of_day_s = std::fmod(world_.time_of_day_s + kFrameSeconds, 86400.0);
-    update_reception();
-    write_world_variables(bench_, world_, pins_);
+    if (feed_ != nullptr)
+        feed_->fill(world_, elapsed_s());
+    else
+        update_reception();
+    write_world_variables(bench_, world_, pins_, feed_);
     bench_.run_frame();
     answer_key_events();
     bench_.events().copy_since(start, frame_);
@@ -36,6 +42,23 @@ const FrameEvents& Simulation::step_frame()
     if (panel_ != nullptr && !frame_.window_toggles.empty())
         panel_->sync_visibility();
     return frame_;
+}
+
+void Simulation::answer_key_events()
+{
+    const Radios before = world_.radios;
+    world_.answer_key_events(bench_.events());
+    if (feed_ != nullptr && !(world_.radios == before))
+        feed_->radios_changed(world_.radios);
+}
+
+void Simulation::set_feed(WorldFeed* feed)
+{
+    feed_ = feed;
+    if (feed_ != nullptr) {
+        feed_->fill(world_, elapsed_s());
+        write_world_variables(bench_, world_, pins_, feed_);
+    }
 }
 
 void Simulation::log_window_toggles()

@@ -6,6 +6,10 @@
 //
 //   Simulation sim(bench, scenario, &panel);
 //   while (!sim.flight_done()) sim.step_frame();   // 18 frames per second
+//
+// With a feed (set_feed) the aircraft, radios, reception and time of day
+// come from outside instead (bench/world/world_feed.h); the timeline still
+// runs its clicks, keys and pictures.
 #pragma once
 
 #include "bench/host/bench.h"
@@ -17,6 +21,7 @@
 #include "bench/world/receivers.h"
 #include "bench/world/scenario.h"
 #include "bench/world/world.h"
+#include "bench/world/world_feed.h"
 
 #include <cstdint>
 #include <deque>
@@ -42,7 +47,14 @@ public:
     // The world answers the key events sent since it last did: step_frame()
     // does at its start and after each step and frame; a click between
     // frames (the window's) calls it to have the answer at once.
-    void answer_key_events() { world_.answer_key_events(bench_.events()); }
+    // With a feed, radios the answer changed are handed to it.
+    void answer_key_events();
+
+    // The world from outside, or null for the bench's own; not owned.
+    void set_feed(WorldFeed* feed);
+    WorldFeed* feed() const { return feed_; }
+    // Empty, or what the world waits for (the feed's status).
+    std::string status() const { return feed_ != nullptr ? feed_->status() : std::string(); }
 
     double elapsed_s() const { return frames_ * kFrameSeconds; }
     uint64_t frames() const { return frames_; }
@@ -98,6 +110,7 @@ private:
     ManualControls controls_;
     std::map<int32_t, double> pins_;
     FrameEvents frame_;
+    WorldFeed* feed_ = nullptr;
 };
 
 }  // namespace gaugebench

@@ -23,7 +23,7 @@ void write_pins(Bench& bench, const std::map<int32_t, double>& pins)
 
 }  // namespace
 
-void write_world_variables(Bench& bench, const World& world, const std::map<int32_t, double>& pins)
+void write_world_variables(Bench& bench, const World& world, const std::map<int32_t, double>& pins, const WorldFeed* feed)
 {
     using namespace host_token;
     const AircraftState& a = world.aircraft.state;
@@ -52,6 +52,8 @@ void write_world_variables(Bench& bench, const World& world, const std::map<int3
     bench.set_var(kSemicompassHeading, wrap_deg_360(a.heading_deg));
     bench.set_var(kUnitSystem, world.metric ? 2 : 0);
     bench.set_var(kRadioHeight, std::max(0.0, a.altitude_m - a.ground_elevation_m));
+    if (feed != nullptr)
+        feed->write_variables(bench);
     write_pins(bench, pins);
 }
 

@@ -1,0 +1,102 @@
+// FlightGear as the world behind the panel: its packets, read from a
+// datagram port, become the aircraft, the radios, what the receivers get and
+// the time of day; the radios the panel tunes go back to it as input packets,
+// and the gauges then show what FlightGear echoes. The latest good packet at
+// each frame wins; one more than a second old, or none yet, leaves a world
+// with no station received ("waiting for FlightGear"). Bad datagrams are
+// counted and dropped.
+#pragma once
+
+#include "bench/world/flightgear_packet.h"
+#include "bench/world/world_feed.h"
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace gaugebench {
+
+// Where datagrams come from and go to (UDP in the program, a list in tests).
+class DatagramPort {
+public:
+    virtual ~DatagramPort() = default;
+    // The next datagram waiting, without blocking; empty when none waits.
+    virtual std::optional<std::string> receive() = 0;
+    virtual void send(const std::string& datagram) = 0;
+};
+
+// A port that reads from a list and writes to one: for replays of a
+// recorded stream, tests and fuzzing.
+class DatagramQueue : public DatagramPort {
+public:
+    std::optional<std::string> receive() override
+    {
+        if (waiting.empty())
+            return std::nullopt;
+        std::string datagram = std::move(waiting.front());
+        waiting.pop_front();
+        return datagram;
+    }
+    void send(const std::string& datagram) override { sent.push_back(datagram); }
+
+    std::deque<std::string> waiting;
+    std::vector<std::string> sent;
+};
+
+inline constexpr double kFlightgearSilenceS = 1.0;    // no packet for longer: no signal
+inline constexpr double kRadioEchoWaitS = 2.0;        // a tuned radio shows until FlightGear echoes it
+inline constexpr double kAdfReceivedSignal = 1000.0;  // host_token::kAdfSignal while FlightGear's ADF is in range
+
+class FlightgearSource : public WorldFeed {
+public:
+    explicit FlightgearSource(DatagramPort& port) : port_(port) {}
+
+    // Reads every datagram waiting; true when a good packet was among them.
+    bool poll(double time_s);
+    bool live(double time_s) const { return latest_ && time_s - latest_s_ <= kFlightgearSilenceS; }
+    const std::optional<FlightgearPacket>& latest() const { return latest_; }
+    uint64_t packets() const { return packets_; }
+    uint64_t faults(PacketFault fault) const { return faults_[static_cast<size_t>(fault)]; }
+    uint64_t blanks() const { return blanks_; }
+    uint64_t inputs_sent() const { return inputs_sent_; }
+
+    void fill(World& world, double time_s) override;
+    void write_variables(Bench& bench) const override;
+    void radios_changed(const Radios& radios) override;
+    std::string status() const override;
+    std::vector<std::string> summary() const override;
+    std::string failure() const override { return failure_check_ ? failure_check_() : std::string(); }
+    // What failure() asks (whether the fgfs the bench started still runs).
+    void set_failure_check(std::function<std::string()> check) { failure_check_ = std::move(check); }
+
+private:
+    void take(const std::string& datagram, double time_s);
+    void hold_commanded(Radios& radios, double time_s);
+
+    DatagramPort& port_;
+    std::optional<FlightgearPacket> latest_;
+    double latest_s_ = 0;
+    double now_s_ = 0;
+    bool live_now_ = false;
+    uint64_t packets_ = 0;
+    uint64_t blanks_ = 0;
+    uint64_t inputs_sent_ = 0;
+    std::array<uint64_t, kPacketFaultKinds> faults_{};
+    uint64_t silences_ = 0;  // times the stream went quiet after it began
+    // What the panel last set and until when it shows without FlightGear's echo.
+    Radios shown_;
+    Radios commanded_;
+    double adf_until_s_ = -1, com_until_s_ = -1, nav_until_s_ = -1, pressure_until_s_ = -1;
+    std::function<std::string()> failure_check_;
+};
+
+// The world a packet describes (exposed for tests): aircraft, radios as
+// FlightGear has them, reception, time of day.
+void apply_packet(const FlightgearPacket& packet, World& world);
+
+}  // namespace gaugebench

@@ -1,0 +1,41 @@
+// The bench's end of FlightGear's generic-protocol sockets (POSIX, native
+// build only): a UDP socket bound where FlightGear sends its packets, which
+// also sends the bench's input packets to the port FlightGear reads.
+#pragma once
+
+#include "bench/world/flightgear_source.h"
+
+#include <cstdint>
+#include <string>
+
+namespace gaugebench {
+
+class UdpPort : public DatagramPort {
+public:
+    // Binds `host`:`port` (port 0: any free one, see port()); input packets
+    // go to `send_host`:`send_port`. Throws BenchError when the address is
+    // not an IPv4 address or cannot be bound.
+    UdpPort(const std::string& host, uint16_t port, const std::string& send_host, uint16_t send_port);
+    ~UdpPort() override;
+    UdpPort(const UdpPort&) = delete;
+    UdpPort& operator=(const UdpPort&) = delete;
+
+    uint16_t port() const { return port_; }
+    // Blocks until a datagram waits or `seconds` pass; true when one waits.
+    bool wait(double seconds) const;
+
+    std::optional<std::string> receive() override;
+    void send(const std::string& datagram) override;
+
+private:
+    int fd_ = -1;
+    uint16_t port_ = 0;
+    std::string send_host_;
+    uint16_t send_port_ = 0;
+};
+
+// A UDP port on `host` that nothing uses now (bound, read and let go), for
+// FlightGear to read input packets from.
+uint16_t free_udp_port(const std::string& host);
+
+}  // namespace gaugebench

@@ -1,0 +1,37 @@
+// A world that comes from outside the bench: a flight simulator that streams
+// its aircraft and radios. While a Simulation has one, each frame takes the
+// aircraft, the radios, what the receivers get and the time of day from it
+// instead of from the flight timeline and the bench's own stations, and the
+// radios the panel sets are handed to it to pass on.
+#pragma once
+
+#include "bench/host/bench.h"
+#include "bench/world/world.h"
+
+#include <string>
+#include <vector>
+
+namespace gaugebench {
+
+class WorldFeed {
+public:
+    virtual ~WorldFeed() = default;
+
+    // Before the frame at `time_s` (simulated seconds since the run began):
+    // the world as the feed has it now. While the feed has nothing fresh the
+    // world receives no station (flags down, signals zero).
+    virtual void fill(World& world, double time_s) = 0;
+    // After the world's own rule wrote the host variables: those the feed
+    // derives otherwise (and before the variables pinned by hand).
+    virtual void write_variables(Bench& bench) const = 0;
+    // The panel's key events changed the radios to `radios`.
+    virtual void radios_changed(const Radios& radios) = 0;
+    // Empty while the feed is live, else what the world waits for.
+    virtual std::string status() const = 0;
+    // Lines for the run's summary: what arrived, what was dropped, what was sent.
+    virtual std::vector<std::string> summary() const = 0;
+    // Empty while the feed can go on; else why it cannot (its source ended).
+    virtual std::string failure() const { return {}; }
+};
+
+}  // namespace gaugebench

@@ -1,0 +1,154 @@
+// FlightGear as the world behind the demo panel: what its packets make of the
+// host variables, the world without a station before the first packet and
+// after a second of silence, bad datagrams counted and dropped, and the
+// panel's radios sent to FlightGear and shown until it echoes them.
+#include "bench/world/geodesy.h"
+#include "frame/host_tokens.h"
+#include "frame/key_events.h"
+#include "tests/flightgear/flightgear_bench.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using gaugetest::FlightgearBench;
+using testing::HasSubstr;
+
+constexpr const char* kNoSteps = "[settings]\nunits = \"metric\"\n";
+
+// FlightGear's fields by name, in protocol order, as one packet line.
+struct Packet {
+    double elapsed = 12.5, day_seconds = 45671, heading = 89.965, magnetic = 99.854, indicated = 91.25,
+           altitude_ind_ft = 2495, pressure = 29.92, altitude_ft = 2505, agl_ft = 2314, airspeed_kt = 86.5,
+           vs_fpm = -350, pitch = 4.0, roll = -2.5, lat = 63.98, lon = -22.95, adf_khz = 392, adf_bearing = 372.25,
+           adf_in_range = 1, nav_mhz = 109.5, nav_in_range = 1, nav_loc = 1, nav_deflection = 0.5, has_gs = 1,
+           gs_in_range = 1, gs_deflection = -0.25, com_mhz = 118.3;
+    std::string line() const
+    {
+        const double v[] = {elapsed, day_seconds, heading,  magnetic, indicated,    altitude_ind_ft, pressure,
+                            altitude_ft, agl_ft, airspeed_kt, vs_fpm, pitch,     roll,            lat,
+                            lon,         adf_khz, adf_bearing, adf_in_range, nav_mhz, nav_in_range, nav_loc,
+                            nav_deflection, has_gs, gs_in_range, gs_deflection, com_mhz};
+        std::string s;
+        for (double x : v) {
+            char buffer[32];
+            std::snprintf(buffer, sizeof buffer, "%.7g", x);
+            s += (s.empty() ? "" : ",") + std::string(buffer);
+        }
+        return s + "\n";
+    }
+};
+
+TEST(FlightgearWorld, PacketsBecomeTheHostVariables)
+{
+    using namespace host_token;
+    FlightgearBench fg(kNoSteps);
+    fg.port.waiting.push_back(Packet{}.line());
+    fg.frames(1);
+    const gaugebench::Bench& b = fg.bench();
+    EXPECT_EQ(fg.sim().status(), "");
+    EXPECT_NEAR(b.var(kCompassHeading), 99.854, 1e-9);      // magnetic
+    EXPECT_NEAR(b.var(kSemicompassHeading), 91.25, 1e-9);   // the gyro's own
+    EXPECT_NEAR(b.var(kAltitude), 2495 * 0.3048, 1e-9);     // indicated, in the panel's metres
+    EXPECT_NEAR(b.var(kRadioHeight), 2314 * 0.3048, 1e-9);
+    EXPECT_NEAR(b.var(kIndicatedAirspeed), 86.5, 1e-9);
+    EXPECT_NEAR(b.var(kVerticalSpeed), -350 * 0.3048 / 60 * 256, 1e-9);
+    EXPECT_NEAR(b.var(kPitch), 4.0, 1e-9);
+    EXPECT_NEAR(b.var(kBank), 357.5, 1e-9);
+    EXPECT_NEAR(b.var(kTimeOfDay), 45671, 1e-9);  // 12:41:11
+    EXPECT_NEAR(b.var(kClockMinutes), 41, 1e-9);
+    EXPECT_NEAR(b.var(kClockSeconds), 11, 1e-9);
+    EXPECT_NEAR(b.var(kAdfSignal), gaugebench::kAdfReceivedSignal, 1e-9);
+    EXPECT_NEAR(b.var(kAdfBearing), 12.25, 1e-9);           // 372.25 folded
+    EXPECT_NEAR(b.var(kCourseDeviation), 0.5 * 127, 1e-9);  // course to the right
+    EXPECT_NEAR(b.var(kGlideSlopeDeviation), 0.25 * 119, 1e-9);  // needle down: above the path
+    EXPECT_NEAR(b.var(kPressureSetting), 29.92, 1e-9);
+    EXPECT_EQ(fg.sim().radios().com_bcd(), 0x1830u);
+    EXPECT_EQ(fg.sim().radios().nav_bcd(), 0x0950u);
+    EXPECT_TRUE(fg.sim().reception().localizer);
+    EXPECT_TRUE(fg.sim().reception().glide_slope);
+
+    Packet pegged;  // beyond full scale, no glide slope
+    pegged.nav_deflection = -3;
+    pegged.gs_in_range = 0;
+    fg.port.waiting.push_back(pegged.line());
+    fg.frames(1);
+    EXPECT_NEAR(b.var(kCourseDeviation), -127, 1e-9);
+    EXPECT_FALSE(fg.sim().reception().glide_slope);
+    EXPECT_NEAR(b.var(kGlideSlopeDeviation), 0, 1e-9);
+}
+
+TEST(FlightgearWorld, NoStationBeforeTheFirstPacketAndAfterASecondOfSilence)
+{
+    FlightgearBench fg(kNoSteps);
+    auto no_station = [&] {
+        EXPECT_EQ(fg.sim().status(), "waiting for FlightGear");
+        EXPECT_EQ(fg.bench().var(host_token::kAdfSignal), 0);
+        EXPECT_FALSE(fg.sim().reception().localizer);
+        EXPECT_FALSE(fg.sim().reception().glide_slope);
+        EXPECT_EQ(fg.bench().var(host_token::kCourseSignal), 0);
+    };
+    fg.port.waiting.push_back(Packet{.elapsed = 0}.line());  // FlightGear still starting
+    fg.frames(2);
+    no_station();
+    fg.port.waiting.push_back(Packet{}.line());
+    fg.frames(18);  // 1 s after the packet: still live
+    EXPECT_EQ(fg.sim().status(), "");
+    EXPECT_TRUE(fg.sim().reception().localizer);
+    // Bad datagrams are no packets: the silence goes on.
+    const std::string good = Packet{}.line();
+    fg.port.waiting.insert(fg.port.waiting.end(), {"", "1,2,3", good.substr(0, good.size() - 1) + ",7",
+                                                   std::string(5000, 'x'), "nan" + good.substr(4)});
+    fg.frames(2);
+    no_station();
+    const std::vector<std::string> summary = fg.source.summary();
+    ASSERT_GE(summary.size(), 2u);
+    EXPECT_THAT(summary[0], HasSubstr("1 packets read, 1 blank"));
+    EXPECT_THAT(summary[1], HasSubstr("dropped 1 short, 2 long, 2 malformed; the stream went quiet 1 times"));
+    fg.port.waiting.push_back(Packet{}.line());
+    fg.frames(1);
+    EXPECT_EQ(fg.sim().status(), "");
+}
+
+TEST(FlightgearWorld, PanelTuningGoesToFlightgearAndShowsUntilEchoed)
+{
+    FlightgearBench fg(kNoSteps);
+    auto key = [&](uint32_t id, uint32_t value = 0) { fg.bench().inject(gaugebench::SendKeyEvent{id, value}); };
+    key(key_event::kComFractionUp);  // before FlightGear streams: nothing to tune
+    fg.frames(1);
+    EXPECT_TRUE(fg.port.sent.empty());
+
+    Packet fg_state;
+    fg.port.waiting.push_back(fg_state.line());
+    fg.frames(1);
+    key(key_event::kAdfFrequencyBelow1000, 0x4550);
+    fg.frames(1);
+    ASSERT_EQ(fg.port.sent.size(), 1u);
+    EXPECT_EQ(fg.port.sent.back(), "455,118.300,109.500,29.92\n");
+    // FlightGear has not taken it yet: the panel's setting shows, and a COM step builds on the rest.
+    fg.port.waiting.push_back(fg_state.line());
+    key(key_event::kComFractionUp);
+    fg.frames(1);
+    EXPECT_EQ(fg.sim().radios().adf_khz, 455);
+    ASSERT_EQ(fg.port.sent.size(), 2u);
+    EXPECT_EQ(fg.port.sent.back(), "455,118.325,109.500,29.92\n");
+    key(key_event::kPressureSettingUp);
+    key(key_event::kNavWholeUp);
+    fg.frames(1);
+    EXPECT_EQ(fg.port.sent.back(), "455,118.325,110.500,29.93\n");
+
+    // FlightGear echoes the ADF and COM and keeps its NAV and pressure: after the wait, its own show.
+    fg_state.adf_khz = 455;
+    fg_state.com_mhz = 118.325;
+    for (int i = 0; i < 40; ++i) {
+        fg.port.waiting.push_back(fg_state.line());
+        fg.frames(1);
+    }
+    EXPECT_EQ(fg.sim().radios().adf_khz, 455);
+    EXPECT_EQ(fg.sim().radios().com_khz, 118325);
+    EXPECT_EQ(fg.sim().radios().nav_khz, 109500);
+    EXPECT_DOUBLE_EQ(fg.sim().radios().pressure_inhg, 29.92);
+    EXPECT_EQ(fg.port.sent.size(), 3u);  // nothing more: what shows is FlightGear's
+}
+
+}  // namespace
