@@ -2,8 +2,6 @@
 // writes panel pictures, a trace and a summary. gaugebench demo: the same
 // with the demo panel and flight, then the window when there is a display.
 #include "bench/app/cli.h"
-#include "bench/draw/panel_picture.h"
-#include "bench/draw/png_writer.h"
 #include "bench/run/run_outputs.h"
 #include "bench/run/run_setup.h"
 #include "frame/key_events.h"

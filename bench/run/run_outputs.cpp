@@ -1,6 +1,5 @@
 #include "bench/run/run_outputs.h"
 
-#include "bench/draw/panel_picture.h"
 #include "bench/draw/png_writer.h"
 
 #include <algorithm>
@@ -47,7 +46,8 @@ RunOutputs::RunOutputs(RunSetup& setup, double limit_s)
 void RunOutputs::take_picture(const std::string& name)
 {
     const std::string path = setup_.options.out_dir + "/" + name + ".png";
-    const std::vector<uint8_t> png = encode_png(render_panel(*setup_.panel, setup_.bench, render_));
+    renderer_.update(*setup_.panel, setup_.bench, render_);
+    const std::vector<uint8_t> png = encode_png(renderer_.image());
     write_file_whole(path, std::string(png.begin(), png.end()));
     pictures_.push_back(path);
 }

@@ -8,6 +8,7 @@
 //   std::cout << outputs.finish(wall_s);
 #pragma once
 
+#include "bench/draw/panel_renderer.h"
 #include "bench/draw/render.h"
 #include "bench/run/run_setup.h"
 #include "bench/run/trace.h"
@@ -48,6 +49,7 @@ private:
 
     RunSetup& setup_;
     RenderOptions render_;
+    PanelRenderer renderer_;  // kept between pictures: each draws only what changed since the last
     std::set<double> picture_times_;
     std::set<double>::const_iterator next_picture_;
     std::vector<std::string> pictures_;
