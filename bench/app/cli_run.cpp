@@ -4,6 +4,7 @@
 #include "bench/app/cli.h"
 #include "bench/draw/panel_picture.h"
 #include "bench/draw/png_writer.h"
+#include "bench/draw/video.h"
 #include "bench/run/run_setup.h"
 #include "bench/run/trace.h"
 #include "frame/key_events.h"
@@ -122,6 +123,16 @@ int run_headless(const RunOptions& options, std::ostream& out)
         pictures.push_back(path);
     };
 
+#if !defined(_WIN32)
+    // A picture of every frame; the Windows build refused --video in parse_run_options.
+    std::unique_ptr<VideoWriter> video;
+    if (!options.video_path.empty()) {
+        int width = 0, height = 0;
+        setup.panel->screen_size(width, height);
+        video = std::make_unique<VideoWriter>(options.video_path, width, height);
+    }
+#endif
+
     TraceWriter trace(options.out_dir + "/trace.csv", *setup.panel, setup.bench);
     // Progress in seconds when the run has a length, else in flight steps.
     const double progress_total = options.seconds ? limit_s : static_cast<double>(setup.scenario.flight.size());
@@ -146,6 +157,10 @@ int run_headless(const RunOptions& options, std::ostream& out)
             toggles.push_back("window " + std::to_string(t.window_id) + (t.now_shown ? " shown" : " hidden") +
                               " at " + seconds_label(sim.elapsed_s()));
         min_height = std::min(min_height, sim.aircraft().altitude_m - sim.aircraft().ground_elevation_m);
+#if !defined(_WIN32)
+        if (video)
+            video->add_frame(render_panel(*setup.panel, setup.bench, render));
+#endif
         for (const std::string& name : sim.take_picture_requests())
             take_picture(name);
         while (next_picture != picture_times.end() && sim.elapsed_s() + 1e-9 >= *next_picture) {
@@ -162,6 +177,10 @@ int run_headless(const RunOptions& options, std::ostream& out)
     progress.update(progress_total);
     take_picture("panel_end");
     trace.finish();
+#if !defined(_WIN32)
+    if (video)
+        video->finish();
+#endif
     const double wall_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
 
     std::ostringstream summary;
@@ -192,6 +211,11 @@ int run_headless(const RunOptions& options, std::ostream& out)
     summary << "pictures:\n";
     for (const std::string& p : pictures)
         summary << "  " << p << "\n";
+#if !defined(_WIN32)
+    if (video)
+        summary << "video:     " << video->path() << " (" << video->frames() << " frames, "
+                << VideoWriter::kFramesPerSecond << " per second)\n";
+#endif
     summary << "trace:     " << options.out_dir << "/trace.csv (" << trace.columns().size() << " columns)\n";
     std::vector<std::string> warnings = setup.panel->warnings();
     warnings.insert(warnings.end(), sim.warnings().begin(), sim.warnings().end());
@@ -234,9 +258,12 @@ int demo_command(const Args& args)
     if (status == 0 && display && !options.no_window) {
         std::cout << "opening the window (close it or press Esc to end)\n";
         Args window_args;
-        for (const std::string& a : args)
-            if (a != "--no-window" && a != "--fast")
-                window_args.push_back(a);
+        for (size_t i = 0; i < args.size(); ++i) {
+            if (args[i] == "--video")
+                ++i;  // the flight's video is written; the window does not write over it
+            else if (args[i] != "--no-window" && args[i] != "--fast")
+                window_args.push_back(args[i]);
+        }
         return window_command(window_args);
     }
 #endif
