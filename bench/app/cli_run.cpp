@@ -149,7 +149,7 @@ int demo_command(const Args& args)
         Args window_args;
         for (size_t i = 0; i < args.size(); ++i) {
             const std::string& a = args[i];
-            if (a == "--out" || a == "--pictures" || a == "--every")
+            if (a == "--out" || a == "--pictures" || a == "--every" || a == "--video")
                 ++i;
             else if (a != "--no-window" && a != "--fast")
                 window_args.push_back(a);

@@ -29,9 +29,9 @@ int window_command(const Args& args)
                      "  M keyboard flying (arrows turn and climb, +/- speed), Tab/Shift-Tab pick a variable in\n"
                      "  the inspector, PgUp/PgDn nudge it within its range (Shift: by 10 steps), Enter type a\n"
                      "  value, Del unpin, Esc quit.\n"
-                     "With --out, --pictures or --every it writes what run writes (trace.csv, pictures, also\n"
-                     "[output] pictures and picture steps, summary.txt) into the output folder; --seconds\n"
-                     "closes it at that time.\n\n"
+                     "With --out, --pictures, --every or --video it writes what run writes (trace.csv, pictures,\n"
+                     "also [output] pictures and picture steps, summary.txt, the video of the flight as shown)\n"
+                     "into the output folder; --seconds closes it at that time.\n\n"
                      "options:\n"
                   << kRunOptionsHelp
                   << "  --scale S                 the panel's view scale, 0.25 to 4 (default: fit a 1366x768 screen)\n"
@@ -47,7 +47,7 @@ int window_command(const Args& args)
     WindowScript script;
     WindowOptions window;
     window.write_outputs = std::any_of(args.begin(), args.end(), [](const std::string& a) {
-        return a == "--out" || a == "--pictures" || a == "--every";
+        return a == "--out" || a == "--pictures" || a == "--every" || a == "--video";
     });
     for (size_t i = 0; i < extra.size(); ++i) {
         const std::string& a = extra[i];

@@ -254,6 +254,7 @@ private:
 Ui::Ui(RunSetup& setup, const WindowScript& script, const WindowOptions& options)
     : setup_(setup), script_(script), options_(options), edit_values_(known_variables().size(), 0)
 {
+    night_ = render_options_.night = setup_.options.night;
     panel_frame_.update(*setup_.panel, setup_.bench, render_options_);
     scale_ = options_.scale.value_or(fitting_scale(panel_frame_.width(), panel_frame_.height()));
     if (options_.write_outputs)
@@ -375,7 +376,11 @@ void Ui::key(const SDL_KeyboardEvent& k, bool down)
     case SDLK_ESCAPE: case SDLK_q: quit_ = true; break;
     case SDLK_p: case SDLK_SPACE: paused_ = !paused_; break;
     case SDLK_s: step_once_ = true; paused_ = true; break;
-    case SDLK_n: night_ = !night_; break;
+    case SDLK_n:
+        night_ = !night_;
+        if (outputs_)
+            outputs_->set_night(night_);
+        break;
     case SDLK_o: overlay_ = !overlay_; full_redraw_ = true; break;
     case SDLK_m: sim.set_manual(!sim.manual()); break;
     case SDLK_LEFT: sim.set_manual(true); c.turn_rate_dps = -3; break;

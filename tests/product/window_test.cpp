@@ -117,14 +117,14 @@ TEST_F(WindowRun, WritesWhatRunWritesWithAClicksWindowToggle)
 {
     const fs::path out = folder / "out";
     run("window", "--out " + out.string() + " --every 2 --click 75,75@5 --frames 60");
-    for (const char* picture : {"panel_start", "marked", "panel_0001.0s", "panel_0002.0s", "panel_end"})
+    for (const char* picture : {"panel_start", "marked", "panel_00001.0s", "panel_00002.0s", "panel_end"})
         EXPECT_TRUE(fs::exists(out / (std::string(picture) + ".png"))) << picture;
     const std::string trace = file_text(out / "trace.csv");
     EXPECT_EQ(std::count(trace.begin(), trace.end(), '\n'), 61) << "a header and a row a frame";
     const std::string summary = file_text(out / "summary.txt");
     EXPECT_NE(summary.find("(60 frames)"), std::string::npos) << summary;
     // Pressed between frames: counted in the next frame's row and the summary.
-    EXPECT_NE(summary.find("window 62 shown at 0000.3s"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("window 62 shown at 00000.3s"), std::string::npos) << summary;
     EXPECT_NE(trace.find("62=shown"), std::string::npos) << "the toggle in the trace's windows column";
 }
 
