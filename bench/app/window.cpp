@@ -270,6 +270,10 @@ SDL_Rect Ui::panel_view() const
 
 void Ui::open_window()
 {
+    // The window's pixels go to the display as they are (X11 shared memory),
+    // not through an OpenGL context that would copy them again, in software
+    // where there is no GPU.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     window_.reset(SDL_CreateWindow("gaugebench", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, window_width(),
                                    window_height(), 0));
     if (!window_)
