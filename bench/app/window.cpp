@@ -453,6 +453,7 @@ void Ui::push_scripted_events()
     };
     for (const auto& c : script_.clicks)
         if (c.frame == frame) {
+            SDL_WarpMouseInWindow(window_.get(), c.x, c.y);  // the pointer goes there first, as a hand's would
             push_button(SDL_MOUSEBUTTONDOWN, c.x, c.y);
             releases_.push_back({c.frame + static_cast<uint64_t>(std::max(1, c.hold_frames)), {c.x, c.y}});
         }
@@ -666,7 +667,7 @@ void Ui::side_panel_gauges()
 // handler.
 void Ui::draw_overlay(ImDrawList* list)
 {
-    constexpr float kLabelSize = 13.0f;
+    constexpr float kLabelSize = 13.0f, kBoundsSize = 10.0f;
     std::vector<std::pair<ImVec2, std::string>> hovered_labels;  // drawn last, on top
     for (const GaugeOnScreen& g : gauges_on_screen(*setup_.panel, setup_.bench)) {
         const int bw = g.gauge->width_px(), bh = g.gauge->height_px();
@@ -683,18 +684,22 @@ void Ui::draw_overlay(ImDrawList* list)
             char label[160];
             std::snprintf(label, sizeof label, "%d,%d %dx%d %s\n%s", b.x, b.y, b.width, b.height, cursor_name(r->cursor),
                           handler_name(r).c_str());
-            // Labelled inside where the label fits; the rest under the mouse.
-            const ImVec2 size = ImGui::GetFont()->CalcTextSizeA(kLabelSize, FLT_MAX, 0, label);
+            // In full under the mouse; elsewhere the bounds where they fit.
             const ImVec2 mouse = ImGui::GetIO().MousePos;
-            const bool under_mouse = mouse.x >= a.x && mouse.y >= a.y && mouse.x < z.x && mouse.y < z.y;
-            if (under_mouse) {
+            if (mouse.x >= a.x && mouse.y >= a.y && mouse.x < z.x && mouse.y < z.y) {
+                const ImVec2 size = ImGui::GetFont()->CalcTextSizeA(kLabelSize, FLT_MAX, 0, label);
                 const ImVec2 at(mouse.x + 14, mouse.y + 4);
                 list->AddRectFilled(ImVec2(at.x - 2, at.y - 1), ImVec2(at.x + size.x + 2, at.y + size.y + 1),
-                                    IM_COL32(0, 0, 0, 200));
+                                    IM_COL32(0, 0, 0, 210));
                 hovered_labels.push_back({at, label});
-            } else if (size.x + 4 <= z.x - a.x && size.y + 2 <= z.y - a.y) {
-                list->AddText(ImGui::GetFont(), kLabelSize, ImVec2(a.x + 2, a.y + 1), IM_COL32(255, 255, 255, 255), label);
+                continue;
             }
+            char bounds[48];
+            std::snprintf(bounds, sizeof bounds, "%d,%d %dx%d", b.x, b.y, b.width, b.height);
+            const ImVec2 size = ImGui::GetFont()->CalcTextSizeA(kBoundsSize, FLT_MAX, 0, bounds);
+            if (size.x + 3 <= z.x - a.x && size.y + 2 <= z.y - a.y)
+                list->AddText(ImGui::GetFont(), kBoundsSize, ImVec2(a.x + 2, a.y + 1), IM_COL32(255, 255, 255, 230),
+                              bounds);
         }
     }
     for (const auto& [at, text] : hovered_labels)
@@ -756,22 +761,16 @@ void Ui::compose(const std::vector<PixelRect>& panel_dirty, bool side_panel_rebu
         SDL_RenderCopy(r, side_texture_.get(), overlay_ ? &whole : &side, overlay_ ? &whole : &side);
     } else {
         // The software renderer keeps the window's pixels between frames:
-        // only what changed is drawn again (a pixel more around each
-        // rectangle for the scaling filter).
+        // only what changed is drawn again, a pixel more around each
+        // rectangle for the scaling filter, at the scale of the whole copy.
         for (const PixelRect& p : panel_dirty) {
-            const SDL_Rect d{p.x, p.y, p.width, p.height};
-            const int x0 = std::max(0, d.x - 1), y0 = std::max(0, d.y - 1);
-            const int x1 = std::min(panel_frame_.width(), d.x + d.w + 1), y1 = std::min(panel_frame_.height(), d.y + d.h + 1);
-            const int dx0 = static_cast<int>(std::floor(x0 * scale_)), dy0 = static_cast<int>(std::floor(y0 * scale_));
-            const int dx1 = static_cast<int>(std::ceil(x1 * scale_)), dy1 = static_cast<int>(std::ceil(y1 * scale_));
-            const SDL_Rect dst{dx0, dy0, dx1 - dx0, dy1 - dy0};
-            // The source that maps onto exactly those window pixels.
-            SDL_FRect src_f{static_cast<float>(dx0 / scale_), static_cast<float>(dy0 / scale_),
-                            static_cast<float>((dx1 - dx0) / scale_), static_cast<float>((dy1 - dy0) / scale_)};
-            const SDL_Rect src{static_cast<int>(src_f.x), static_cast<int>(src_f.y),
-                               std::min(panel_frame_.width() - static_cast<int>(src_f.x), static_cast<int>(std::ceil(src_f.w))),
-                               std::min(panel_frame_.height() - static_cast<int>(src_f.y), static_cast<int>(std::ceil(src_f.h)))};
-            SDL_RenderCopy(r, panel_texture_.get(), &src, &dst);
+            const int x0 = std::max(0, p.x - 1), y0 = std::max(0, p.y - 1);
+            const int x1 = std::min(panel_frame_.width(), p.x + p.width + 1);
+            const int y1 = std::min(panel_frame_.height(), p.y + p.height + 1);
+            const SDL_Rect src{x0, y0, x1 - x0, y1 - y0};
+            const auto s = static_cast<float>(scale_);
+            const SDL_FRect dst{x0 * s, y0 * s, (x1 - x0) * s, (y1 - y0) * s};
+            SDL_RenderCopyF(r, panel_texture_.get(), &src, &dst);
         }
         if (side_panel_rebuilt)
             SDL_RenderCopy(r, side_texture_.get(), &side, &side);
