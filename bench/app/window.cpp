@@ -129,6 +129,18 @@ const char* element_kind(uint32_t type)
     }
 }
 
+// A scripted key's code and modifiers: "Shift+PageUp", "Ctrl+=".
+std::pair<SDL_Keycode, Uint16> key_chord(std::string name)
+{
+    Uint16 mod = KMOD_NONE;
+    for (const auto& [prefix, bit] : {std::pair{"Shift+", KMOD_LSHIFT}, std::pair{"Ctrl+", KMOD_LCTRL}})
+        if (name.size() > std::strlen(prefix) && name.rfind(prefix, 0) == 0) {
+            name = name.substr(std::strlen(prefix));
+            mod |= bit;
+        }
+    return {SDL_GetKeyFromName(name.c_str()), mod};
+}
+
 // The scale at which panel and side panel fit the screen the bench aims at
 // (never above 1), in steps of 0.05.
 double fitting_scale(int panel_w, int panel_h)
@@ -468,14 +480,7 @@ void Ui::push_scripted_events()
     for (const auto& k : script_.keys) {
         if (k.frame != frame)
             continue;
-        std::string name = k.name;
-        Uint16 mod = KMOD_NONE;
-        for (const auto& [prefix, bit] : {std::pair{"Shift+", KMOD_LSHIFT}, std::pair{"Ctrl+", KMOD_LCTRL}})
-            if (name.rfind(prefix, 0) == 0) {
-                name = name.substr(std::strlen(prefix));
-                mod |= bit;
-            }
-        const SDL_Keycode code = SDL_GetKeyFromName(name.c_str());
+        const auto [code, mod] = key_chord(k.name);
         for (int i = 0; i < k.times; ++i)
             for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
                 SDL_Event e{};
@@ -891,6 +896,8 @@ Hit hit(const Panel& panel, const Bench& bench, double x, double y)
     }
     return {};
 }
+
+bool known_key_name(const std::string& name) { return key_chord(name).first != SDLK_UNKNOWN; }
 
 std::string click_step(const Hit& h)
 {
