@@ -32,6 +32,7 @@ constexpr int kFitScreenHeight = 768 - 48;
 constexpr double kMinScale = 0.25, kMaxScale = 4.0, kZoomStep = 1.1;
 // The side panel is rebuilt on input, and otherwise this often a second.
 constexpr double kSidePanelRefreshS = 1.0 / 6;
+constexpr double kFastDrawsPerSecond = 30;
 constexpr double kLongestRunS = 4 * 3600.0;  // pictures --every are planned up to here
 
 struct SdlError : BenchError {
@@ -824,6 +825,9 @@ int Ui::run()
     const auto frame_time = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrameSeconds));
     const Clock::time_point wall_start = Clock::now();
     Clock::time_point next_frame = wall_start;
+    Clock::time_point last_draw = wall_start;
+    const auto fast_draw_interval =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / kFastDrawsPerSecond));
     if (outputs_)
         outputs_->start();
     draw();
@@ -848,7 +852,16 @@ int Ui::run()
             step_once_ = false;
             step();
         }
-        draw();
+        // --fast: the frames run unthrottled, the screen follows at most
+        // kFastDrawsPerSecond times a second (and at every screenshot).
+        const bool screenshot_due = std::any_of(script_.screenshots.begin(), script_.screenshots.end(),
+                                                [&](const auto& s) { return s.first == sim.frames(); });
+        if (screenshot_due)
+            ui_input_frames_ = std::max(ui_input_frames_, 1);  // the side panel as of this frame
+        if (!options.fast || screenshot_due || Clock::now() - last_draw >= fast_draw_interval) {
+            draw();
+            last_draw = Clock::now();
+        }
         take_screenshots();
         if (script_.quit_frame != 0 && sim.frames() >= script_.quit_frame)
             quit_ = true;
