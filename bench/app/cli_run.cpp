@@ -4,6 +4,7 @@
 #include "bench/app/cli.h"
 #include "bench/run/run_outputs.h"
 #include "bench/run/run_setup.h"
+#include "bench/run/stop_signals.h"
 #include "frame/key_events.h"
 
 #include <algorithm>
@@ -30,6 +31,23 @@ namespace gaugebench::cli {
 namespace {
 
 constexpr double kLongestRunS = 4 * 3600.0;  // a flight that never ends stops here
+// A trace cell takes about 3.4 bytes on average (the demo's: 7.2 MB, 177 columns, 12,072 frames).
+constexpr double kTraceBytesPerCell = 4.0;
+constexpr double kLargeTraceBytes = 2e9;
+
+// Before a run whose trace would pass a few GB: the estimate, so that a
+// mistyped --seconds does not fill the disk unnoticed.
+void warn_of_a_large_trace(double seconds, size_t columns)
+{
+    const double bytes = seconds * kFramesPerSecond * static_cast<double>(columns) * kTraceBytesPerCell;
+    if (bytes < kLargeTraceBytes)
+        return;
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "warning: the trace of %.0f simulated seconds would be about %.1f GB (%zu columns, %.0f frames)\n",
+                  seconds, bytes / 1e9, columns, seconds * kFramesPerSecond);
+    std::cerr << line;
+}
 
 void print_run_help(std::ostream& out, const char* command)
 {
@@ -88,17 +106,23 @@ int run_headless(const RunOptions& options, std::ostream& out)
     Simulation& sim = *setup.sim;
     for (const std::string& w : setup.panel->warnings())
         std::cerr << w << "\n";
+    // The flight's checks come before it flies; what its steps find, after.
+    const size_t warned_before_flight = sim.warnings().size();
+    for (const std::string& w : sim.warnings())
+        std::cerr << w << "\n";
     if (!options.seconds && setup.scenario.flight.empty())
         throw BenchError(setup.scenario.path + ": the scenario has no flight; give --seconds");
     const double limit_s = options.seconds.value_or(kLongestRunS);
     RunOutputs outputs(setup, limit_s);
 
+    const StopSignals stop;
+    if (options.seconds)
+        warn_of_a_large_trace(*options.seconds, outputs.trace_columns());
     // Progress in seconds when the run has a length, else in flight steps.
     const double progress_total = options.seconds ? limit_s : static_cast<double>(setup.scenario.flight.size());
     ProgressBar progress(options.progress, progress_total, options.seconds ? "s" : "steps");
     const auto wall_start = std::chrono::steady_clock::now();
-    outputs.start();
-    while (true) {
+    while (stop.received() == 0) {
         if (options.seconds ? sim.elapsed_s() + 1e-9 >= limit_s : (sim.flight_done() || sim.elapsed_s() >= limit_s))
             break;
         sim.step_frame();
@@ -107,16 +131,24 @@ int run_headless(const RunOptions& options, std::ostream& out)
         if (!options.fast)
             std::this_thread::sleep_until(wall_start + std::chrono::microseconds(static_cast<int64_t>(sim.elapsed_s() * 1e6)));
     }
-    if (!options.seconds && !sim.flight_done())
+    const int signal = stop.received();
+    if (signal == 0 && !options.seconds && !sim.flight_done())
         std::cerr << "warning: the flight did not end within " << kLongestRunS << " s; stopped at " << sim.current_step()
                   << "\n";
-    progress.update(progress_total);
+    if (signal == 0)
+        progress.update(progress_total);
     const double wall_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
-    const std::string summary = outputs.finish(wall_s);
-    for (const std::string& w : sim.warnings())
-        std::cerr << w << "\n";
+    const std::string summary = outputs.finish(wall_s, signal);
+    for (size_t i = warned_before_flight; i < sim.warnings().size(); ++i)
+        std::cerr << sim.warnings()[i] << "\n";
     out << summary;
-    return 0;
+    if (signal == 0)
+        return 0;
+    const size_t pictures = outputs.pictures().size();
+    std::cerr << "\n" << StopSignals::name(signal) << ": stopped after " << seconds_label(sim.elapsed_s()) << " ("
+              << sim.frames() << " frames); kept " << options.out_dir << "/trace.csv (every frame run), summary.txt and "
+              << pictures << (pictures == 1 ? " picture" : " pictures") << "\n";
+    return StopSignals::exit_code(signal);
 }
 
 int run_command(const Args& args)

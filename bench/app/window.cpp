@@ -828,8 +828,6 @@ int Ui::run()
     Clock::time_point last_draw = wall_start;
     const auto fast_draw_interval =
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / kFastDrawsPerSecond));
-    if (outputs_)
-        outputs_->start();
     draw();
     while (!quit_) {
         SDL_Event e;

@@ -1,6 +1,7 @@
 #include "bench/run/run_outputs.h"
 
 #include "bench/draw/png_writer.h"
+#include "bench/run/stop_signals.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -59,12 +60,12 @@ void RunOutputs::take_picture(const std::string& name)
     pictures_.push_back(path);
 }
 
-void RunOutputs::start() { take_picture("panel_start"); }
-
 void RunOutputs::after_frame()
 {
     Simulation& sim = *setup_.sim;
     trace_.write_frame(sim);
+    if (sim.frames() == 1)
+        take_picture("panel_start");
     for (const KeyEvent& k : sim.frame_events()) {
         auto& c = event_counts_[k.id];
         ++c.first;
@@ -88,20 +89,26 @@ void RunOutputs::after_frame()
     }
 }
 
-std::string RunOutputs::finish(double wall_s)
+std::string RunOutputs::finish(double wall_s, int signal)
 {
-    take_picture("panel_end");
+    if (signal == 0) {
+        if (setup_.sim->frames() == 0)
+            take_picture("panel_start");
+        take_picture("panel_end");
+    }
     trace_.finish();
 #if !defined(_WIN32)
-    if (video_)
+    if (video_ && signal == 0)
         video_->finish();
+    else
+        video_.reset();  // no file
 #endif
-    const std::string text = summary(wall_s);
+    const std::string text = summary(wall_s, signal);
     write_file_whole(setup_.options.out_dir + "/summary.txt", text);
     return text;
 }
 
-std::string RunOutputs::summary(double wall_s) const
+std::string RunOutputs::summary(double wall_s, int signal) const
 {
     const Simulation& sim = *setup_.sim;
     std::ostringstream summary;
@@ -116,7 +123,11 @@ std::string RunOutputs::summary(double wall_s) const
     char line[256];
     std::snprintf(line, sizeof line, "simulated: %.1f s (%llu frames) in %.1f s of wall time\n", sim.elapsed_s(),
                   static_cast<unsigned long long>(sim.frames()), wall_s);
-    summary << line << "flight:    " << (sim.flight_done() ? "finished" : "stopped at " + sim.current_step()) << "\n";
+    summary << line << "flight:    "
+            << (signal != 0         ? std::string("interrupted by ") + StopSignals::name(signal) + " at " + sim.current_step()
+                : sim.flight_done() ? "finished"
+                                    : "stopped at " + sim.current_step())
+            << "\n";
     std::snprintf(line, sizeof line,
                   "aircraft:  heading %.1f, altitude %.1f m, %.1f m above the ground (lowest %.1f m), %.0f km/h\n",
                   a.heading_deg, a.altitude_m, a.altitude_m - a.ground_elevation_m, min_height_, a.airspeed_kmh);

@@ -4,9 +4,8 @@
 // options.video_path a video with a picture a frame.
 //
 //   RunOutputs outputs(setup, limit_s);
-//   outputs.start();
 //   while (...) { sim.step_frame(); outputs.after_frame(); }
-//   std::cout << outputs.finish(wall_s);
+//   std::cout << outputs.finish(wall_s, signal);
 #pragma once
 
 #include "bench/draw/panel_renderer.h"
@@ -36,13 +35,16 @@ public:
     RunOutputs(const RunOutputs&) = delete;
     RunOutputs& operator=(const RunOutputs&) = delete;
 
-    void start();  // the panel_start picture
     // After each frame: its trace row, its key events and toggles counted,
-    // the pictures that fell due.
+    // the pictures that fell due (panel_start after the first frame: the
+    // needles stand where the gauges put them, not at rest).
     void after_frame();
-    // The panel_end picture, the finished trace and summary.txt; returns the
-    // summary's text.
-    std::string finish(double wall_s);
+    // The finished trace and summary.txt, and unless a signal (SIGINT,
+    // SIGTERM) ended the run, the panel_end picture (and panel_start when
+    // no frame ran) and the video; returns the summary's text.
+    std::string finish(double wall_s, int signal = 0);
+
+    size_t trace_columns() const { return trace_.columns().size(); }
 
     const std::vector<std::string>& pictures() const { return pictures_; }
     // Night lighting in the pictures and video from now on (the window's N).
@@ -50,7 +52,7 @@ public:
 
 private:
     void take_picture(const std::string& name);
-    std::string summary(double wall_s) const;
+    std::string summary(double wall_s, int signal) const;
 
     RunSetup& setup_;
     RenderOptions render_;
