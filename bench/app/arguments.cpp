@@ -1,5 +1,7 @@
 #include "bench/app/arguments.h"
+#include "bench/draw/video.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -35,7 +37,8 @@ const char* const kRunOptionsHelp =
     "  --every S           a panel picture every S seconds\n"
     "  --fast              as fast as the machine allows (default: real time)\n"
     "  --night             night lighting in the pictures\n"
-    "  --quiet             no progress bar\n";
+    "  --quiet             no progress bar\n"
+    "  --video FILE        a video of the flight, a picture per frame: .mp4 (H.264) or .gif\n";
 
 RunOptions parse_run_options(const Args& args, Args* extra)
 {
@@ -66,7 +69,10 @@ RunOptions parse_run_options(const Args& args, Args* extra)
             o.night = true;
         else if (a == "--quiet")
             o.progress = false;
-        else if (a == "--no-window")
+        else if (a == "--video") {
+            o.video_path = value();
+            video_format(o.video_path);  // a name it cannot write stops the run before it starts
+        } else if (a == "--no-window")
             o.no_window = true;
         else if (extra != nullptr)
             extra->push_back(a);
@@ -74,6 +80,13 @@ RunOptions parse_run_options(const Args& args, Args* extra)
             throw BenchError("unknown option '" + a + "' (see --help)");
     }
     return o;
+}
+
+bool asks_for_outputs(const Args& args)
+{
+    return std::any_of(args.begin(), args.end(), [](const std::string& a) {
+        return a == "--out" || a == "--pictures" || a == "--every" || a == "--video";
+    });
 }
 
 }  // namespace gaugebench::cli

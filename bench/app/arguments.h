@@ -37,6 +37,9 @@ double number_argument(const std::string& option, const std::string& text, const
 // Reads the options shared by run, demo and window; `extra` gets what it
 // does not know. Throws BenchError for a bad option or value.
 RunOptions parse_run_options(const Args& args, Args* extra = nullptr);
+// Whether the run's options ask for files (--out, --pictures, --every,
+// --video): the window writes what `run` writes only when asked.
+bool asks_for_outputs(const Args& args);
 extern const char* const kRunOptionsHelp;
 
 }  // namespace gaugebench::cli

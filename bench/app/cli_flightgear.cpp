@@ -70,6 +70,7 @@ const char* const kHelp =
 
 struct FlightgearOptions {
     RunOptions run;
+    bool window_outputs = false;  // the window writes files only when asked
     std::string fgfs;
     bool connect = false;
     bool print_args = false;
@@ -88,6 +89,7 @@ FlightgearOptions parse_options(const Args& args)
         o.fgfs_args.assign(dashes + 1, args.end());
     Args extra;
     o.run = parse_run_options(ours, &extra);
+    o.window_outputs = asks_for_outputs(ours);
     if (o.run.scenario_path.empty())
         o.run.scenario_path = demo_folder() + "/flightgear.toml";
     constexpr NumberRange kPort{"a UDP port from 1 to 65535", 1, 65535, true};
@@ -247,7 +249,9 @@ int flightgear_command(const Args& args)
         RunSetup setup(run);
         for (const std::string& w : setup.panel->warnings())
             std::cerr << w << "\n";
-        status = run_window(setup, WindowScript{});
+        WindowOptions window;
+        window.write_outputs = o.window_outputs;
+        status = run_window(setup, WindowScript{}, window);
         if (fgfs && !fgfs->running())
             throw BenchError(fgfs_failure(*fgfs, "during the run"));
     }

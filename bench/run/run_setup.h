@@ -28,6 +28,7 @@ struct RunOptions {
     bool progress = true;
     bool no_window = false;  // demo: pictures and trace only
     WorldFeed* feed = nullptr;  // the world from outside (not owned); null: the scenario's
+    std::string video_path;     // empty: no video; else .mp4 or .gif, a picture per frame
 };
 
 // bench/demo beside the executable (copied there by the build), else the

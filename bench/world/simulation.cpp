@@ -8,7 +8,8 @@ namespace gaugebench {
 
 Simulation::Simulation(Bench& bench, const Scenario& scenario, Panel* panel)
     : bench_(bench), scenario_(scenario), panel_(panel), world_(scenario, bench.events()),
-      timeline_(scenario, bench, panel)
+      timeline_(scenario, bench, panel), frame_end_(bench.events().end()),
+      toggles_logged_(bench.events().end().window_toggles)
 {
     update_reception();
     write_world_variables(bench_, world_, pins_);
@@ -16,8 +17,7 @@ Simulation::Simulation(Bench& bench, const Scenario& scenario, Panel* panel)
 
 const FrameEvents& Simulation::step_frame()
 {
-    answer_key_events();  // sent between frames: answered, but not this frame's
-    const EventLog::Position start = bench_.events().end();
+    answer_key_events();  // sent between frames (a click in the window): answered, and counted in this frame
     const Radios before_steps = world_.radios;
     if (manual_) {
         world_.aircraft.fly_by_hand(controls_, kFrameSeconds);
@@ -37,8 +37,8 @@ const FrameEvents& Simulation::step_frame()
     write_world_variables(bench_, world_, pins_, feed_);
     bench_.run_frame();
     answer_key_events();
-    bench_.events().copy_since(start, frame_);
-    log_window_toggles();
+    bench_.events().copy_since(frame_end_, frame_);
+    frame_end_ = bench_.events().end();
     if (panel_ != nullptr && !frame_.window_toggles.empty())
         panel_->sync_visibility();
     return frame_;
@@ -48,6 +48,7 @@ void Simulation::answer_key_events()
 {
     const Radios before = world_.radios;
     world_.answer_key_events(bench_.events());
+    log_window_toggles();
     if (feed_ != nullptr && !(world_.radios == before))
         feed_->radios_changed(world_.radios);
 }
@@ -63,8 +64,11 @@ void Simulation::set_feed(WorldFeed* feed)
 
 void Simulation::log_window_toggles()
 {
-    for (const WindowToggle& t : frame_.window_toggles)
+    // By position in the bench's log rather than the frame's toggles, so that
+    // those sent between frames (a click in the window) are logged too.
+    for (const WindowToggle& t : bench_.events().window_toggles_since(toggles_logged_))
         world_.add_log(world_.clock() + " window " + std::to_string(t.window_id) + (t.now_shown ? " shown" : " hidden"));
+    toggles_logged_ = bench_.events().end().window_toggles;
 }
 
 void Simulation::set_manual(bool on)

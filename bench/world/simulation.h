@@ -41,13 +41,15 @@ public:
     // One frame: the timeline (or the manual controls) moves the aircraft by
     // 1/18 s, the variables are written, the bench runs the gauges, the world
     // answers the key events sent, hidden windows stop their gauges. Returns
-    // what the frame produced: the key events and window toggles sent during
-    // it (by the timeline's steps and by the gauges), in the order sent.
+    // what the frame produced: the key events and window toggles sent since
+    // the last frame (by a click in the window between frames, the
+    // timeline's steps and the gauges), in the order sent.
     const FrameEvents& step_frame();
     // The world answers the key events sent since it last did: step_frame()
     // does at its start and after each step and frame; a click between
-    // frames (the window's) calls it to have the answer at once.
-    // With a feed, radios the answer changed are handed to it.
+    // frames (the window's) calls it to have the answer at once. The window
+    // toggles sent since are logged then too. With a feed, radios the answer
+    // changed are handed to it.
     void answer_key_events();
 
     // The world from outside, or null for the bench's own; not owned.
@@ -86,6 +88,8 @@ public:
 
     // Key events and window toggles in words, newest last (the window's log).
     const std::deque<std::string>& log() const { return world_.log; }
+    // A line of the bench's own in that log, stamped with the time of day.
+    void note(const std::string& line) { world_.add_log(world_.clock() + " " + line); }
     // What the last frame produced (step_frame()'s result), for the trace.
     const std::vector<KeyEvent>& frame_events() const { return frame_.key_events; }
     const std::vector<WindowToggle>& frame_toggles() const { return frame_.window_toggles; }
@@ -111,6 +115,8 @@ private:
     std::map<int32_t, double> pins_;
     FrameEvents frame_;
     WorldFeed* feed_ = nullptr;
+    EventLog::Position frame_end_;  // where the last frame's events ended
+    uint64_t toggles_logged_ = 0;   // position in the bench's window toggles
 };
 
 }  // namespace gaugebench

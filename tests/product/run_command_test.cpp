@@ -1,4 +1,5 @@
 // gaugebench run as a panel builder uses it: files written whole, or not at all.
+#include "tests/bench/video_probe.h"
 #include "tests/support/test_support.h"
 
 #include <cstdlib>
@@ -98,6 +99,10 @@ TEST_F(RunCommand, BadNumbersNameTheOptionAndTheRangeItTakes)
         {"window --click 10,10@2.5", "--click wants a frame number from 1, got '2.5'"},
         {"window --click 12abc,10@2", "--click wants X,Y in whole window pixels, got '12abc'"},
         {"window --click 10,10@2+1e12", "--click wants a number of frames held from 1 to 1000000, got '1e12'"},
+        {"window --scale 5", "--scale wants a scale from 0.25 to 4, got '5'"},
+        {"window --key PageUp@0", "--key wants a frame number from 1, got '0'"},
+        {"window --key PageUp@3*0", "--key wants a number of presses from 1 to 1000, got '0'"},
+        {"window --key Shift+Nokey@3", "--key: no key named 'Shift+Nokey'"},
         {"render --frames 1.5", "--frames wants a whole number from 0 to 100000000, got '1.5'"},
         {"render --scale inf", "--scale wants a number, got 'inf'"},
         {"plot t.csv --from 3s", "--from wants a number, got '3s'"},
@@ -108,6 +113,25 @@ TEST_F(RunCommand, BadNumbersNameTheOptionAndTheRangeItTakes)
         EXPECT_NE(run(c.arguments, &errors), 0) << c.arguments;
         EXPECT_NE(errors.find(c.message), std::string::npos) << c.arguments << ": " << errors;
     }
+}
+
+TEST_F(RunCommand, WritesAVideoFrameForEverySimulatedFrame)
+{
+    const std::string video = (folder / "out" / "flight.mp4").string();
+    ASSERT_EQ(run(common() + " --scenario " + (folder / "ok.toml").string() + " --video " + video), 0);
+    const gaugetest::DecodedVideo back = gaugetest::decode_video(video);
+    EXPECT_EQ(back.frames.size(), 61u) << "as many as the trace's rows";
+    EXPECT_EQ(back.width, 400);
+    EXPECT_EQ(back.height, 200);
+    EXPECT_NEAR(back.frames_per_second(), 18, 0.01);
+
+    // A name it cannot write stops the run before anything is written.
+    fs::remove_all(folder / "out");
+    std::string errors;
+    const std::string avi = (folder / "out" / "flight.avi").string();
+    EXPECT_NE(run(common() + " --scenario " + (folder / "ok.toml").string() + " --video " + avi, &errors), 0);
+    EXPECT_NE(errors.find(avi + ": a video is written as .mp4 (H.264) or .gif, not '.avi'"), std::string::npos) << errors;
+    EXPECT_FALSE(fs::exists(folder / "out"));
 }
 
 TEST_F(RunCommand, EveryCommandHasHelp)

@@ -1,0 +1,72 @@
+// What a run writes into its output folder, as `run` and the window share
+// it: panel pictures (at the start, at chosen times and picture steps, at
+// the end), trace.csv with a row a frame, summary.txt, and with
+// options.video_path a video with a picture a frame.
+//
+//   RunOutputs outputs(setup, limit_s);
+//   while (...) { sim.step_frame(); outputs.after_frame(); }
+//   std::cout << outputs.finish(wall_s, signal);
+#pragma once
+
+#include "bench/draw/panel_renderer.h"
+#include "bench/draw/render.h"
+#include "bench/draw/video.h"
+#include "bench/run/run_setup.h"
+#include "bench/run/trace.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace gaugebench {
+
+// "0012.5s": how pictures and toggles name a time.
+std::string seconds_label(double t);
+
+class RunOutputs {
+public:
+    // Creates the output folder and opens the trace; pictures every
+    // options.picture_every_s are planned up to `limit_s`.
+    RunOutputs(RunSetup& setup, double limit_s);
+    RunOutputs(const RunOutputs&) = delete;
+    RunOutputs& operator=(const RunOutputs&) = delete;
+
+    // After each frame: its trace row, its key events and toggles counted,
+    // the pictures that fell due (panel_start after the first frame: the
+    // needles stand where the gauges put them, not at rest).
+    void after_frame();
+    // The finished trace and summary.txt, and unless a signal (SIGINT,
+    // SIGTERM) ended the run, the panel_end picture (and panel_start when
+    // no frame ran) and the video; returns the summary's text.
+    std::string finish(double wall_s, int signal = 0);
+
+    size_t trace_columns() const { return trace_.columns().size(); }
+
+    const std::vector<std::string>& pictures() const { return pictures_; }
+    // Night lighting in the pictures and video from now on (the window's N).
+    void set_night(bool night) { render_.night = night; }
+
+private:
+    void take_picture(const std::string& name);
+    std::string summary(double wall_s, int signal) const;
+
+    RunSetup& setup_;
+    RenderOptions render_;
+    PanelRenderer renderer_;  // kept between pictures: each draws only what changed since the last
+    std::set<double> picture_times_;
+    std::set<double>::const_iterator next_picture_;
+    std::vector<std::string> pictures_;
+    TraceWriter trace_;
+    std::map<uint32_t, std::pair<uint64_t, uint32_t>> event_counts_;  // id -> count, last value
+    std::vector<std::string> toggles_;
+    double min_height_ = 1e9;
+#if !defined(_WIN32)
+    std::unique_ptr<VideoWriter> video_;  // the Windows build refused --video in parse_run_options
+#endif
+};
+
+}  // namespace gaugebench
