@@ -2,7 +2,7 @@
 // writes panel pictures, a trace and a summary. gaugebench demo: the same
 // with the demo panel and flight, then the window when there is a display.
 #include "bench/app/cli.h"
-#include "bench/draw/panel_picture.h"
+#include "bench/draw/panel_renderer.h"
 #include "bench/draw/png_writer.h"
 #include "bench/draw/video.h"
 #include "bench/run/run_setup.h"
@@ -116,9 +116,11 @@ int run_headless(const RunOptions& options, std::ostream& out)
     RenderOptions render;
     render.night = options.night;
     std::vector<std::string> pictures;
+    PanelRenderer renderer;  // kept between pictures: each draws only what changed since the last
     auto take_picture = [&](const std::string& name) {
         const std::string path = options.out_dir + "/" + name + ".png";
-        const std::vector<uint8_t> png = encode_png(render_panel(*setup.panel, setup.bench, render));
+        renderer.update(*setup.panel, setup.bench, render);
+        const std::vector<uint8_t> png = encode_png(renderer.image());
         write_file_whole(path, std::string(png.begin(), png.end()));
         pictures.push_back(path);
     };
@@ -158,8 +160,10 @@ int run_headless(const RunOptions& options, std::ostream& out)
                               " at " + seconds_label(sim.elapsed_s()));
         min_height = std::min(min_height, sim.aircraft().altitude_m - sim.aircraft().ground_elevation_m);
 #if !defined(_WIN32)
-        if (video)
-            video->add_frame(render_panel(*setup.panel, setup.bench, render));
+        if (video) {
+            renderer.update(*setup.panel, setup.bench, render);
+            video->add_frame(renderer.argb(), renderer.width(), renderer.height());
+        }
 #endif
         for (const std::string& name : sim.take_picture_requests())
             take_picture(name);

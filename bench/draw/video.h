@@ -49,9 +49,14 @@ public:
     VideoWriter(const VideoWriter&) = delete;
     VideoWriter& operator=(const VideoWriter&) = delete;
 
-    // Queues the next frame, which must have the size given. An error of the
-    // encoder is thrown by the next add_frame or by finish().
-    void add_frame(const Image& image);
+    // Queues the next frame, which must have the size given (a temporary is
+    // moved, not copied). An error of the encoder is thrown by the next
+    // add_frame or by finish().
+    void add_frame(Image image);
+    // The same from premultiplied 0xAARRGGBB words, `width` a row, as
+    // PanelRenderer::argb() gives them and an SDL ARGB8888 texture takes
+    // them: shown over black. One video takes one kind of frame.
+    void add_frame(const uint32_t* argb, int width, int height);
     // Encodes what is queued, ends the file and gives it its name.
     void finish();
 
@@ -61,13 +66,16 @@ public:
 
 private:
     class Encoder;
+    struct Picture;
     struct Queue;
+    void queue_frame(Picture&& picture);
     void run_encoder();
 
     std::string path_;
     int width_, height_;
     int64_t frames_ = 0;
     bool finished_ = false;
+    bool words_ = false;  // the frames are ARGB words, not RGBA images
     std::unique_ptr<Encoder> encoder_;
     std::unique_ptr<Queue> queue_;
 };
