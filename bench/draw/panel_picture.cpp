@@ -53,8 +53,14 @@ std::vector<GaugeSlot> gauge_slots(const PanelWindow& window, bool night)
         const PixelRect shown = intersect(whole, inside);
         if (shown.empty())
             continue;
-        GaugeView view{shown.width, shown.height, static_cast<double>(whole.width) / bw,
-                       static_cast<double>(whole.height) / bh, shown.x - whole.x, shown.y - whole.y, night};
+        // One scale for both axes when it gives the placed size (the height
+        // given by the aspect is rounded: the gauge keeps its shape); else
+        // each axis its own.
+        double sx = static_cast<double>(whole.width) / bw, sy = static_cast<double>(whole.height) / bh;
+        const double s = std::max(sx, sy);
+        if (std::lround(bw * s) == whole.width && std::lround(bh * s) == whole.height)
+            sx = sy = s;
+        GaugeView view{shown.width, shown.height, sx, sy, shown.x - whole.x, shown.y - whole.y, night};
         slots.push_back({g.gauge, shown, view});
     }
     return slots;

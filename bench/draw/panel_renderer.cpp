@@ -89,9 +89,11 @@ bool PanelRenderer::State::lay_out(WindowState& w, const PanelWindow& window, bo
     std::vector<GaugeSlot> slots = gauge_slots(window, night);
     for (GaugeSlot& slot : slots)
         slot.rect = PixelRect{slot.rect.x + rect.x, slot.rect.y + rect.y, slot.rect.width, slot.rect.height};
-    auto same_place = [](const GaugeSlot& a, const GaugeSlot& b) { return a.gauge == b.gauge && a.rect == b.rect; };
-    if (!std::equal(slots.begin(), slots.end(), w.slots.begin(), w.slots.end(), same_place))
-        moved = true;
+    auto same_place = [](const GaugeSlot& a, const GaugeSlot& b) {
+        return a.gauge == b.gauge && a.rect == b.rect && a.view == b.view;
+    };
+    if (std::equal(slots.begin(), slots.end(), w.slots.begin(), w.slots.end(), same_place))
+        return moved;
     // A slot keeps its picture (and its bitmaps' pictures) while it shows the same gauge.
     std::vector<GaugePicture> pictures(slots.size());
     for (size_t i = 0; i < slots.size() && i < w.slots.size(); ++i)
@@ -99,7 +101,7 @@ bool PanelRenderer::State::lay_out(WindowState& w, const PanelWindow& window, bo
             pictures[i] = std::move(w.pictures[i]);
     w.slots = std::move(slots);
     w.pictures = std::move(pictures);
-    return moved;
+    return true;
 }
 
 // Draws the screen inside `area` again from the windows' backgrounds and
@@ -142,10 +144,10 @@ const std::vector<PixelRect>& PanelRenderer::update(const Panel& panel, const Be
                       s.screen.height() != sh;
     if (s.screen.width() != sw || s.screen.height() != sh)
         s.screen = Surface(sw, sh);
-    s.panel = &panel;
     s.night = options.night;
     const std::vector<PanelWindow>& windows = panel.windows();
-    if (s.windows.size() != windows.size()) {
+    if (s.panel != &panel || s.windows.size() != windows.size()) {
+        s.panel = &panel;
         s.windows.clear();
         s.windows.resize(windows.size());
         everything = true;

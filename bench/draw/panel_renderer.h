@@ -9,6 +9,10 @@
 //       for (const gaugebench::PixelRect& r : renderer.update(panel, bench, options))
 //           upload(renderer.argb(), renderer.width(), r);
 //   }
+//
+// A renderer follows one panel through its frames; for another panel, or
+// the same panel loaded again, use a new renderer (its caches hold the
+// panel's gauges and bitmaps by address).
 #pragma once
 
 #include "bench/draw/render.h"

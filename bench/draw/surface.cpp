@@ -48,8 +48,11 @@ Image image_from_surface(const Surface& surface)
     for (size_t i = 0, n = static_cast<size_t>(image.width) * image.height; i < n; ++i, out += 4) {
         const uint32_t p = in[i];
         const uint32_t a = p >> 24;
-        if (a == 0) {
-            out[0] = out[1] = out[2] = out[3] = 0;
+        if (a == 0 || a == 255) {  // nothing, or opaque: premultiplied is straight
+            out[0] = a == 0 ? 0 : static_cast<uint8_t>(p >> 16);
+            out[1] = a == 0 ? 0 : static_cast<uint8_t>(p >> 8);
+            out[2] = a == 0 ? 0 : static_cast<uint8_t>(p);
+            out[3] = static_cast<uint8_t>(a);
             continue;
         }
         auto straight = [a](uint32_t c) { return static_cast<uint8_t>(std::min<uint32_t>(255, (c * 255 + a / 2) / a)); };

@@ -22,9 +22,14 @@ using gaugebench::PixelRect;
 using gaugebench::RenderOptions;
 
 struct DemoFlight {
-    DemoFlight() : setup((setenv("SDL_AUDIODRIVER", "dummy", 1), options())) {}
+    DemoFlight() : setup(options()) {}
     static gaugebench::RunOptions options()
     {
+#if !defined(_WIN32)
+        // The warning sound is set up through SDL's silent device, whatever
+        // sound hardware the machine has.
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+#endif
         // The demo as the build leaves it beside the modules (with its generated background).
         const std::filesystem::path dist = std::filesystem::path(gaugetest::module_path("panel_gauges")).parent_path();
         gaugebench::RunOptions o;
