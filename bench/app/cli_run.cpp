@@ -217,8 +217,7 @@ int run_headless(const RunOptions& options, std::ostream& out)
         summary << "  " << p << "\n";
 #if !defined(_WIN32)
     if (video)
-        summary << "video:     " << video->path() << " (" << video->frames() << " frames, "
-                << VideoWriter::kFramesPerSecond << " per second)\n";
+        summary << "video:     " << video->path() << " (" << video->description() << ")\n";
 #endif
     summary << "trace:     " << options.out_dir << "/trace.csv (" << trace.columns().size() << " columns)\n";
     std::vector<std::string> warnings = setup.panel->warnings();

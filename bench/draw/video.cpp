@@ -68,6 +68,19 @@ struct FilterInOutDeleter {
 };
 using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
 
+// What the file holds for pictures of width x height: H.264 needs even
+// sizes (4:2:0 chroma); the GIF is half the size, every second frame.
+struct FileShape {
+    int width, height;
+    int frame_step;  // pictures given per frame written
+};
+FileShape file_shape(VideoFormat format, int width, int height)
+{
+    if (format == VideoFormat::gif)
+        return {std::max(1, (width + 1) / 2), std::max(1, (height + 1) / 2), kGifFrameStep};
+    return {width + width % 2, height + height % 2, 1};
+}
+
 FramePtr new_frame()
 {
     FramePtr frame(av_frame_alloc());
@@ -128,8 +141,11 @@ struct VideoWriter::Picture {
 class VideoWriter::Encoder {
 public:
     Encoder(const std::string& path, VideoFormat format, int width, int height)
-        : path_(path), format_(format), width_(width), height_(height)
+        : path_(path), format_(format)
     {
+        const FileShape shape = file_shape(format, width, height);
+        encoded_width_ = shape.width;
+        encoded_height_ = shape.height;
         if (format_ == VideoFormat::mp4) {
             open_muxer("mp4");
             open_h264();
@@ -226,8 +242,6 @@ private:
         const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
         if (codec == nullptr)
             throw BenchError(path_ + ": FFmpeg has no libx264 encoder for H.264");
-        encoded_width_ = width_ + width_ % 2;
-        encoded_height_ = height_ + height_ % 2;
         AVDictionary* options = nullptr;
         av_dict_set(&options, "preset", kMp4Preset, 0);
         av_dict_set_int(&options, "crf", kMp4Crf, 0);
@@ -244,8 +258,6 @@ private:
         const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_GIF);
         if (codec == nullptr)
             throw BenchError(path_ + ": FFmpeg has no GIF encoder");
-        encoded_width_ = std::max(1, (width_ + 1) / 2);
-        encoded_height_ = std::max(1, (height_ + 1) / 2);
         AVDictionary* options = nullptr;
         open_encoder(codec, AVRational{1, kFramesPerSecond / kGifFrameStep}, AV_PIX_FMT_PAL8, 0, &options);
     }
@@ -478,7 +490,6 @@ private:
 
     std::string path_;
     VideoFormat format_;
-    int width_, height_;
     int encoded_width_ = 0, encoded_height_ = 0;
     std::unique_ptr<AVFormatContext, FormatContextDeleter> muxer_;
     std::unique_ptr<AVCodecContext, CodecContextDeleter> codec_;
@@ -510,16 +521,16 @@ struct VideoWriter::Queue {
     std::thread thread;
 };
 
-VideoWriter::VideoWriter(const std::string& path, int width, int height) : path_(path), width_(width), height_(height)
+VideoWriter::VideoWriter(const std::string& path, int width, int height)
+    : path_(path), format_(video_format(path)), width_(width), height_(height)
 {
-    const VideoFormat format = video_format(path);
     // FFmpeg's log level is the process's; of its messages only errors belong
     // among the bench's (libx264 announces its settings otherwise).
     av_log_set_level(AV_LOG_ERROR);
     if (width <= 0 || height <= 0)
         throw BenchError(path + ": cannot make a video of " + std::to_string(width) + "x" + std::to_string(height) +
                          " pictures");
-    encoder_ = std::make_unique<Encoder>(path, format, width, height);
+    encoder_ = std::make_unique<Encoder>(path, format_, width, height);
     queue_ = std::make_unique<Queue>();
     queue_->thread = std::thread([this] { run_encoder(); });
 }
@@ -620,6 +631,14 @@ void VideoWriter::queue_frame(Picture&& picture)
     q.frames.push_back(std::move(picture));
     lock.unlock();
     q.changed.notify_all();
+}
+
+std::string VideoWriter::description() const
+{
+    const FileShape shape = file_shape(format_, width_, height_);
+    return std::to_string((frames_ + shape.frame_step - 1) / shape.frame_step) + " frames of " +
+           std::to_string(shape.width) + "x" + std::to_string(shape.height) + ", " +
+           std::to_string(kFramesPerSecond / shape.frame_step) + " per second";
 }
 
 void VideoWriter::finish()

@@ -62,6 +62,8 @@ public:
 
     // Frames given so far.
     int64_t frames() const { return frames_; }
+    // What the file holds, e.g. "6036 frames of 640x400, 9 per second".
+    std::string description() const;
     const std::string& path() const { return path_; }
 
 private:
@@ -72,6 +74,7 @@ private:
     void run_encoder();
 
     std::string path_;
+    VideoFormat format_;
     int width_, height_;
     int64_t frames_ = 0;
     bool finished_ = false;
