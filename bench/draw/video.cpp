@@ -212,6 +212,7 @@ private:
         codec_->sample_aspect_ratio = AVRational{1, 1};
         if (gop_size > 0)
             codec_->gop_size = gop_size;
+        codec_->thread_count = 0;  // the encoder's own threads, as many as it finds cores for (FFmpeg's default is 1)
         if (pixels == AV_PIX_FMT_YUV420P) {
             // Computer pictures: sRGB primaries, swscale's BT.601 matrix, video range.
             codec_->color_range = AVCOL_RANGE_MPEG;
