@@ -531,7 +531,12 @@ VideoWriter::VideoWriter(const std::string& path, int width, int height)
     if (width <= 0 || height <= 0)
         throw BenchError(path + ": cannot make a video of " + std::to_string(width) + "x" + std::to_string(height) +
                          " pictures");
-    encoder_ = std::make_unique<Encoder>(path, format_, width, height);
+    try {
+        encoder_ = std::make_unique<Encoder>(path, format_, width, height);
+    } catch (...) {
+        std::remove((path + ".part").c_str());  // the file may be open and started
+        throw;
+    }
     queue_ = std::make_unique<Queue>();
     queue_->thread = std::thread([this] { run_encoder(); });
 }
