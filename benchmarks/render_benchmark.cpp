@@ -3,8 +3,10 @@
 //   steady: a flight frame (the simulation runs a frame, untimed) and the
 //           update that follows it, with the caches;
 //   floor:  the composites those steady frames made, replayed by pixman
-//           alone, with no bench bookkeeping.
+//           alone, with no bench bookkeeping;
+//   one-shot picture: render_panel(), a renderer made for one picture.
 // After the runs it prints the figures against their goals and the ratios.
+#include "bench/draw/panel_picture.h"
 #include "bench/draw/panel_renderer.h"
 #include "bench/draw/surface.h"
 #include "bench/run/run_setup.h"
@@ -54,6 +56,17 @@ void BM_ColdFrame(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ColdFrame)->Unit(benchmark::kMillisecond);
+
+// render_panel(): a renderer made for the one picture, so the bitmaps and
+// backgrounds are made pictures too, and the result copied out as RGBA.
+void BM_OneShotPicture(benchmark::State& state)
+{
+    RunSetup setup(demo_options());
+    fly(setup, kWarmUpFrames);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(render_panel(*setup.panel, setup.bench, {}).rgba.data());
+}
+BENCHMARK(BM_OneShotPicture)->Unit(benchmark::kMillisecond);
 
 void BM_SteadyFrame(benchmark::State& state)
 {
@@ -262,6 +275,7 @@ int main(int argc, char** argv)
     line("cold frame:", cold, " (goal at most 10 ms)");
     line("steady frame:", steady, " (goal at most 2 ms)");
     line("pixman floor:", floor, "");
+    line("one-shot:", get("BM_OneShotPicture"), " (render_panel(), a new renderer)");
     if (steady.cpu_ms > 0 && floor.cpu_ms > 0)
         std::printf("steady / floor: %.2f CPU, %.2f wall (goal at most 2)\n", steady.cpu_ms / floor.cpu_ms,
                     steady.wall_ms / floor.wall_ms);

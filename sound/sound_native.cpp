@@ -12,6 +12,7 @@
 #include "sound/wave_reader.h"
 
 #include <SDL.h>
+#include <alsa/asoundlib.h>
 
 #include <dlfcn.h>
 #include <stdio.h>
@@ -169,6 +170,31 @@ void quit_audio()
         SDL_Quit();
 }
 
+// ALSA reports a machine without a sound card with eight lines on stderr
+// while SDL looks for a device. Opening one is a question here, not an
+// error: ALSA stays quiet while it is asked (its handler back to the
+// default after), and a machine without a device is said once a process.
+void alsa_says_nothing(const char*, int, const char*, int, const char*, ...) {}
+
+bool said_no_device = false;
+
+SDL_AudioDeviceID open_audio_quietly(const SDL_AudioSpec& want, SDL_AudioSpec& have)
+{
+    snd_lib_error_set_handler(alsa_says_nothing);
+    SDL_AudioDeviceID audio = 0;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        if (audio == 0)
+            quit_audio();
+    }
+    snd_lib_error_set_handler(nullptr);
+    if (audio == 0 && !said_no_device) {
+        said_no_device = true;
+        fprintf(stderr, "no sound device: the warning sound stays off\n");
+    }
+    return audio;
+}
+
 void unreference(NativeSoundDevice* device)
 {
     if (--device->references > 0)
@@ -274,8 +300,6 @@ int32_t sound_platform_create_device(SoundDevice* device)
     read_refused_steps();
     if (refused("create"))
         return kErrNoDriver;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-        return kErrNoDriver;
     auto* d = new NativeSoundDevice;
     SDL_AudioSpec want{};
     want.freq = kDeviceRate;
@@ -285,9 +309,8 @@ int32_t sound_platform_create_device(SoundDevice* device)
     want.callback = mix;
     want.userdata = d;
     SDL_AudioSpec have{};
-    d->audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    d->audio = open_audio_quietly(want, have);
     if (d->audio == 0) {
-        quit_audio();
         delete d;
         return kErrNoDriver;
     }

@@ -1,5 +1,6 @@
 // gaugebench render MODULE GAUGE OUT.png [options]: draws one gauge.
 #include "bench/host/bench.h"
+#include "bench/host/module_files.h"
 #include "bench/app/cli.h"
 #include "bench/draw/png_writer.h"
 #include "bench/draw/render.h"
@@ -68,7 +69,7 @@ int render_command(const Args& args)
         return 2;
     }
     Bench bench;
-    Module& module = bench.load_module(module_file(positional[0], modules, ""));
+    Module& module = bench.load_module(find_module_file(positional[0], modules));
     Gauge& gauge = bench.add_gauge(module, positional[1]);
     for (const auto& [var, text] : sets)
         set_variable(bench, var, text);

@@ -6,6 +6,7 @@
 #include "bench/draw/png_writer.h"
 #include "bench/draw/video.h"
 #include "bench/run/run_setup.h"
+#include "bench/run/stop_signals.h"
 #include "bench/run/trace.h"
 #include "frame/key_events.h"
 
@@ -33,6 +34,23 @@ namespace gaugebench::cli {
 namespace {
 
 constexpr double kLongestRunS = 4 * 3600.0;  // a flight that never ends stops here
+// A trace cell takes about 3.4 bytes on average (the demo's: 7.2 MB, 177 columns, 12,072 frames).
+constexpr double kTraceBytesPerCell = 4.0;
+constexpr double kLargeTraceBytes = 2e9;
+
+// Before a run whose trace would pass a few GB: the estimate, so that a
+// mistyped --seconds does not fill the disk unnoticed.
+void warn_of_a_large_trace(double seconds, size_t columns)
+{
+    const double bytes = seconds * kFramesPerSecond * static_cast<double>(columns) * kTraceBytesPerCell;
+    if (bytes < kLargeTraceBytes)
+        return;
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "warning: the trace of %.0f simulated seconds would be about %.1f GB (%zu columns, %.0f frames)\n",
+                  seconds, bytes / 1e9, columns, seconds * kFramesPerSecond);
+    std::cerr << line;
+}
 
 void print_run_help(std::ostream& out, const char* command)
 {
@@ -99,6 +117,10 @@ int run_headless(const RunOptions& options, std::ostream& out)
     Simulation& sim = *setup.sim;
     for (const std::string& w : setup.panel->warnings())
         std::cerr << w << "\n";
+    // The flight's checks come before it flies; what its steps find, after.
+    const size_t warned_before_flight = sim.warnings().size();
+    for (const std::string& w : sim.warnings())
+        std::cerr << w << "\n";
     if (!options.seconds && setup.scenario.flight.empty())
         throw BenchError(setup.scenario.path + ": the scenario has no flight; give --seconds");
     std::error_code ec;
@@ -135,7 +157,10 @@ int run_headless(const RunOptions& options, std::ostream& out)
     }
 #endif
 
+    const StopSignals stop;
     TraceWriter trace(options.out_dir + "/trace.csv", *setup.panel, setup.bench);
+    if (options.seconds)
+        warn_of_a_large_trace(*options.seconds, trace.columns().size());
     // Progress in seconds when the run has a length, else in flight steps.
     const double progress_total = options.seconds ? limit_s : static_cast<double>(setup.scenario.flight.size());
     ProgressBar progress(options.progress, progress_total, options.seconds ? "s" : "steps");
@@ -144,12 +169,13 @@ int run_headless(const RunOptions& options, std::ostream& out)
     std::map<uint32_t, std::pair<uint64_t, uint32_t>> event_counts;  // id -> count, last value
     std::vector<std::string> toggles;
     double min_height = 1e9;
-    take_picture("panel_start");
-    while (true) {
+    while (stop.received() == 0) {
         if (options.seconds ? sim.elapsed_s() + 1e-9 >= limit_s : (sim.flight_done() || sim.elapsed_s() >= limit_s))
             break;
         sim.step_frame();
         trace.write_frame(sim);
+        if (sim.frames() == 1)  // the needles stand where the gauges put them, not at rest
+            take_picture("panel_start");
         for (const KeyEvent& k : sim.frame_events()) {
             auto& c = event_counts[k.id];
             ++c.first;
@@ -175,11 +201,16 @@ int run_headless(const RunOptions& options, std::ostream& out)
         if (!options.fast)
             std::this_thread::sleep_until(wall_start + std::chrono::microseconds(static_cast<int64_t>(sim.elapsed_s() * 1e6)));
     }
-    if (!options.seconds && !sim.flight_done())
+    const int signal = stop.received();
+    if (sim.frames() == 0 && signal == 0)
+        take_picture("panel_start");
+    if (signal == 0 && !options.seconds && !sim.flight_done())
         std::cerr << "warning: the flight did not end within " << kLongestRunS << " s; stopped at " << sim.current_step()
                   << "\n";
-    progress.update(progress_total);
-    take_picture("panel_end");
+    if (signal == 0) {
+        progress.update(progress_total);
+        take_picture("panel_end");
+    }
     trace.finish();
 #if !defined(_WIN32)
     if (video)
@@ -199,7 +230,11 @@ int run_headless(const RunOptions& options, std::ostream& out)
     char line[256];
     std::snprintf(line, sizeof line, "simulated: %.1f s (%llu frames) in %.1f s of wall time\n", sim.elapsed_s(),
                   static_cast<unsigned long long>(sim.frames()), wall_s);
-    summary << line << "flight:    " << (sim.flight_done() ? "finished" : "stopped at " + sim.current_step()) << "\n";
+    summary << line << "flight:    "
+            << (signal != 0                ? std::string("interrupted by ") + StopSignals::name(signal) + " at " + sim.current_step()
+                : sim.flight_done() ? "finished"
+                                    : "stopped at " + sim.current_step())
+            << "\n";
     std::snprintf(line, sizeof line,
                   "aircraft:  heading %.1f, altitude %.1f m, %.1f m above the ground (lowest %.1f m), %.0f km/h\n",
                   a.heading_deg, a.altitude_m, a.altitude_m - a.ground_elevation_m, min_height, a.airspeed_kmh);
@@ -229,10 +264,15 @@ int run_headless(const RunOptions& options, std::ostream& out)
     for (const std::string& w : warnings)
         summary << "  " << w << "\n";
     write_file_whole(options.out_dir + "/summary.txt", summary.str());
-    for (const std::string& w : sim.warnings())
-        std::cerr << w << "\n";
+    for (size_t i = warned_before_flight; i < sim.warnings().size(); ++i)
+        std::cerr << sim.warnings()[i] << "\n";
     out << summary.str();
-    return 0;
+    if (signal == 0)
+        return 0;
+    std::cerr << "\n" << StopSignals::name(signal) << ": stopped after " << seconds_label(sim.elapsed_s()) << " ("
+              << sim.frames() << " frames); kept " << options.out_dir << "/trace.csv (every frame run), summary.txt and "
+              << pictures.size() << (pictures.size() == 1 ? " picture" : " pictures") << "\n";
+    return StopSignals::exit_code(signal);
 }
 
 int run_command(const Args& args)

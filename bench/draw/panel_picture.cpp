@@ -53,12 +53,13 @@ std::vector<GaugeSlot> gauge_slots(const PanelWindow& window, bool night)
         const PixelRect shown = intersect(whole, inside);
         if (shown.empty())
             continue;
-        // One scale for both axes when it gives the placed size (the height
-        // given by the aspect is rounded: the gauge keeps its shape); else
-        // each axis its own.
+        // One scale for both axes when it gives the placed size to within a
+        // pixel (a height that follows the aspect is rounded): the gauge
+        // keeps its shape and the extra pixel is cut. A placement of another
+        // shape stretches each axis to it.
         double sx = static_cast<double>(whole.width) / bw, sy = static_cast<double>(whole.height) / bh;
         const double s = std::max(sx, sy);
-        if (std::lround(bw * s) == whole.width && std::lround(bh * s) == whole.height)
+        if (bw * s < whole.width + 1.5 && bh * s < whole.height + 1.5)
             sx = sy = s;
         GaugeView view{shown.width, shown.height, sx, sy, shown.x - whole.x, shown.y - whole.y, night};
         slots.push_back({g.gauge, shown, view});

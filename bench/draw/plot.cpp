@@ -99,6 +99,39 @@ TraceTable read_trace(const std::string& path)
     return t;
 }
 
+std::vector<PlotLine> column_lines(const TraceTable& table, int time_column, int column, double from_s, double to_s)
+{
+    std::vector<PlotLine> lines(1);
+    double low = 1e300, high = -1e300;
+    for (const auto& row : table.rows) {
+        double t = 0, v = 0;
+        if (!parse_cell(row[time_column], t) || t < from_s || t > to_s)
+            continue;
+        if (!parse_cell(row[column], v)) {
+            if (!lines.back().empty())
+                lines.emplace_back();  // a gap
+            continue;
+        }
+        lines.back().emplace_back(t, v);
+        low = std::min(low, v);
+        high = std::max(high, v);
+    }
+    if (lines.back().empty())
+        lines.pop_back();
+    const bool angle = low >= -360 && high <= 360 && high - low > 270;
+    if (!angle)
+        return lines;
+    std::vector<PlotLine> unwrapped;
+    for (const PlotLine& line : lines) {
+        unwrapped.emplace_back();
+        for (size_t i = 0; i < line.size(); ++i) {
+            if (i > 0 && std::fabs(line[i].second - line[i - 1].second) > 180)
+                unwrapped.emplace_back();  // round through 0/360: no line across the plot
+            unwrapped.back().push_back(line[i]);
+        }
+    }
+    return unwrapped;
+}
 
 void plot_trace(const TraceTable& table, const PlotOptions& o, const std::string& png_path)
 {
@@ -201,20 +234,10 @@ void plot_trace(const TraceTable& table, const PlotOptions& o, const std::string
     for (size_t i = 0; i < cols.size(); ++i) {
         const double* colour = kColours[i % 8];
         cairo_set_source_rgb(cr, colour[0], colour[1], colour[2]);
-        bool pen_down = false;
-        for (const auto& row : table.rows) {
-            double t = 0, v = 0;
-            if (!parse_cell(row[tc], t) || t < o.from_s || t > o.to_s)
-                continue;
-            if (!parse_cell(row[cols[i]], v)) {
-                pen_down = false;  // a gap
-                continue;
-            }
-            if (pen_down)
+        for (const PlotLine& line : column_lines(table, tc, cols[i], o.from_s, o.to_s)) {
+            cairo_move_to(cr, X(line.front().first), Y(line.front().second));
+            for (const auto& [t, v] : line)
                 cairo_line_to(cr, X(t), Y(v));
-            else
-                cairo_move_to(cr, X(t), Y(v));
-            pen_down = true;
         }
         cairo_stroke(cr);
     }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace gaugebench {
@@ -23,6 +24,14 @@ struct PlotOptions {
     double to_s = 1e300;
     std::string title;
 };
+
+// One column's points (time, value) in the time range, as the lines drawn:
+// a new line starts after a cell that is not a number, and where an angle
+// wraps round (a heading from 359 to 1). A column is taken for an angle when
+// its values lie within -360..360 and span more than 270; a step of more than
+// 180 between neighbouring rows of such a column is a wrap, not a swing.
+using PlotLine = std::vector<std::pair<double, double>>;
+std::vector<PlotLine> column_lines(const TraceTable& table, int time_column, int column, double from_s, double to_s);
 
 // Draws the columns of `table` (cells that are not numbers leave gaps) and
 // writes the PNG whole or not at all. Throws BenchError naming a column that

@@ -7,9 +7,11 @@
 //   gaugebench::write_png("gik.png", image);      // bench/draw/png_writer.h
 //
 // The image has the size of the gauge's background bitmap times the scale.
-// Layers are drawn from the background up; elements whose hide bit is set
-// are skipped, and pure black (0,0,0) pixels of every bitmap are
-// transparent (alpha 0 where nothing was drawn).
+// Layers are drawn from the background up, each one composite of its
+// bitmap (bench/draw/surface.h); elements whose hide bit is set are
+// skipped, and pure black (0,0,0) pixels of every bitmap are transparent
+// (alpha 0 where nothing was drawn). Bilinear layers mix in premultiplied
+// colour, so their edges are partly transparent rather than dark.
 //
 // Geometry, in background-bitmap pixels:
 // - static image, icon: the bitmap's top-left corner at the element position

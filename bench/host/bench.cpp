@@ -1,5 +1,7 @@
 #include "bench/host/bench.h"
 
+#include "bench/host/module_files.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -198,7 +200,7 @@ Gauge& Bench::add_gauge(Module& module, const std::string& gauge_name)
         for (const auto& n : module.gauge_names())
             names += (names.empty() ? "" : ", ") + n;
         throw BenchError(module.path() + ": no gauge named '" + gauge_name + "' (the module has: " +
-                         (names.empty() ? "no gauges" : names) + ")");
+                         (names.empty() ? "no gauges" : names) + ")" + did_you_mean(gauge_name, module.gauge_names()));
     }
     auto gauge = std::make_unique<Gauge>();
     gauge->name_ = gauge_name;

@@ -1,6 +1,7 @@
 #include "bench/run/script.h"
 
 #include "bench/draw/png_writer.h"
+#include "bench/host/module_files.h"
 #include "bench/draw/render.h"
 
 #include <cerrno>
@@ -18,12 +19,6 @@ namespace gaugebench {
 namespace {
 
 namespace fs = std::filesystem;
-
-#if defined(_WIN32)
-constexpr const char* kModuleExtension = ".gau";
-#else
-constexpr const char* kModuleExtension = ".so";
-#endif
 
 constexpr double kDefaultTolerance = 1e-6;
 constexpr long kMaxFrames = 100'000'000;
@@ -500,7 +495,7 @@ void ScriptRunner::run(const Modules& c, const Command&, ScriptResult&)
 template <>
 void ScriptRunner::run(const Load& c, const Command&, ScriptResult&)
 {
-    loaded_.push_back(&bench_.load_module(module_file(c.module, modules_folder_, folder_)));
+    loaded_.push_back(&bench_.load_module(find_module_file(c.module, modules_folder_, folder_)));
 }
 
 template <>
@@ -669,18 +664,6 @@ void ScriptRunner::run(const Events&, const Command&, ScriptResult&)
 void ScriptRunner::run(const Command& command, ScriptResult& result)
 {
     std::visit([&](const auto& action) { run(action, command, result); }, command.action);
-}
-
-std::string module_file(const std::string& name_or_path, const std::string& modules_folder, const std::string& folder)
-{
-    const fs::path p(name_or_path);
-    const bool is_path = name_or_path.find('/') != std::string::npos || name_or_path.find('\\') != std::string::npos ||
-                         p.extension() == ".so" || p.extension() == ".gau" || p.extension() == ".dll";
-    if (!is_path)
-        return (fs::path(modules_folder) / (name_or_path + kModuleExtension)).string();
-    if (p.is_absolute() || folder.empty())
-        return p.string();
-    return (fs::path(folder) / p).string();
 }
 
 VariableSetting parse_variable_setting(const std::string& var, const std::string& value)

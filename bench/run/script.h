@@ -83,10 +83,6 @@ private:
 };
 
 // Shared by the script and the command line.
-// The module file for a name (MODULE.so / MODULE.gau in the modules folder)
-// or a path (relative to `folder`).
-std::string module_file(const std::string& name_or_path, const std::string& modules_folder, const std::string& folder);
-
 // A simulator variable's value as script words give it: VAR a token number
 // or a variable name, VALUE decimal or a 0x hex raw 32-bit word.
 struct VariableSetting {

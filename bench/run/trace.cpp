@@ -110,7 +110,7 @@ void TraceWriter::write_frame(const Simulation& sim)
          << r.adf_khz << ',' << fixed(r.pressure_inhg, 2) << ',' << (r.adf_audio ? 1 : 0) << ','
          << number(rx.adf_signal) << ',' << number(rx.adf_bearing_deg) << ',' << (rx.localizer ? 1 : 0) << ','
          << (rx.glide_slope ? 1 : 0) << ',' << number(rx.course_deviation) << ',' << number(rx.glide_deviation)
-         << ',' << csv_text(sim.current_step());
+         << ',' << csv_text(sim.frame_steps());
     for (const Column& c : element_columns_) {
         out_ << ',';
         if (!bench_.window_shown(c.window_ident))

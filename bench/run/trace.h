@@ -1,7 +1,8 @@
 // The trace of a run: a CSV file with one row per frame holding the main
 // host variables, every element value of every gauge and the key events and
 // window toggles of the frame. Written to FILE.part and renamed when the run
-// ends well, so a failed run never leaves a half-written trace behind.
+// ends well (or is stopped by a signal, with the frames run so far), so a
+// failed run never leaves a half-written trace behind.
 #pragma once
 
 #include "bench/world/panel_config.h"

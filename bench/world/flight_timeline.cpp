@@ -1,5 +1,6 @@
 #include "bench/world/flight_timeline.h"
 
+#include "bench/host/module_files.h"
 #include "bench/world/geodesy.h"
 
 #include <algorithm>
@@ -13,21 +14,79 @@ constexpr double kStandardTurnRate = 3.0;  // degrees per second
 constexpr double kDefaultClimbRate = 5.0;  // m/s
 constexpr double kDefaultSpeedRate = 10.0;  // km/h per second
 constexpr int kMostStepsAFrame = 1000;      // instant steps run on within a frame, up to this
+constexpr double kLocalizerCapturedDeg = 1.25;  // half the localizer's full deflection (2.5 degrees)
 
 using Kind = FlightStep::Kind;
+
+// "turn_to 270 (line 40)", "descend_to 600 (line 60)", "key 65883 value 0 (line 7)".
+std::string step_label(const FlightStep& s)
+{
+    static const char* names[] = {"turn_to", "climb_to", "hold", "fly_to", "intercept", "speed",
+                                  "click",   "key",      "set",  "toggle_window", "picture"};
+    std::ostringstream out;
+    out << (s.descend ? "descend_to" : names[static_cast<int>(s.kind)]) << " ";
+    if (s.kind == Kind::Key)
+        out << s.event_id << " value " << s.event_value;
+    else if (!s.name.empty())
+        out << s.name;
+    else
+        out << s.value;
+    out << " (line " << s.line << ")";
+    return out.str();
+}
+
+std::string format_metres(double m)
+{
+    std::ostringstream out;
+    out << m << " m";
+    return out.str();
+}
 
 }  // namespace
 
 FlightTimeline::FlightTimeline(const Scenario& scenario, Bench& bench, Panel* panel)
     : scenario_(scenario), bench_(bench), panel_(panel)
 {
+    for (const FlightStep& s : scenario_.flight)
+        check_step(s);
+}
+
+// Steps that would run but do nothing anyone sees: said before the flight starts.
+void FlightTimeline::check_step(const FlightStep& s)
+{
+    if (s.kind == Kind::Key && !Radios::answers(s.event_id))
+        warn(s, "key " + std::to_string(s.event_id) +
+                    " is not an event the bench answers (it answers 65636-65643, 65851, 65883, 65884, 66122 and "
+                    "66123); it goes to the log, and nothing in the world moves");
+    if (s.kind == Kind::ToggleWindow && panel_ != nullptr &&
+        panel_->window_by_ident(static_cast<uint32_t>(s.value)) == nullptr) {
+        std::string idents;
+        for (const PanelWindow& w : panel_->windows())
+            if (w.config.ident < kNamedIdentBase)
+                idents += (idents.empty() ? "" : ", ") + std::to_string(w.config.ident);
+        warn(s, "toggle_window " + std::to_string(static_cast<uint32_t>(s.value)) +
+                    ": the panel has no window with that ident (numbered idents: " +
+                    (idents.empty() ? "none" : idents) + ")");
+    }
+}
+
+std::vector<std::string> FlightTimeline::panel_gauge_names() const
+{
+    std::vector<std::string> names;
+    if (panel_ != nullptr)
+        for (const PanelWindow& w : panel_->windows())
+            for (const PlacedGauge& g : w.gauges)
+                names.push_back(g.gauge->name());
+    return names;
 }
 
 void FlightTimeline::advance(World& world)
 {
+    steps_this_frame_.clear();
     for (int guard = 0; guard < kMostStepsAFrame && !done(); ++guard) {
         if (!step_started_)
             start_step(world);
+        steps_this_frame_ += (steps_this_frame_.empty() ? "" : "; ") + step_label(scenario_.flight[step_index_]);
         switch (run_step(scenario_.flight[step_index_], world)) {
         case Outcome::Running:
             step_elapsed_s_ += kFrameSeconds;
@@ -40,6 +99,8 @@ void FlightTimeline::advance(World& world)
             break;
         }
     }
+    if (steps_this_frame_.empty())
+        steps_this_frame_ = "done";
 }
 
 void FlightTimeline::start_step(World& world)
@@ -48,14 +109,23 @@ void FlightTimeline::start_step(World& world)
     step_elapsed_s_ = 0;
     glide_captured_ = false;
     const FlightStep& s = scenario_.flight[step_index_];
-    if (s.kind == Kind::ClimbTo)
-        world.aircraft.climb_toward(s.value, s.rate > 0 ? s.rate : kDefaultClimbRate);
+    if (s.kind == Kind::Intercept)
+        world.aircraft.target_altitude_m = world.aircraft.state.altitude_m;  // level until the glide path
+    if (s.kind == Kind::ClimbTo) {
+        // A target below the ground would never be reached: the step ends at the ground.
+        const double ground_m = world.aircraft.state.ground_elevation_m;
+        climb_target_m_ = std::max(s.value, ground_m);
+        if (s.value < ground_m)
+            warn(s, std::string(s.descend ? "descend_to " : "climb_to ") + format_metres(s.value) + " is below the ground (" +
+                        format_metres(ground_m) + "): the step ends there");
+        world.aircraft.climb_toward(climb_target_m_, s.rate > 0 ? s.rate : kDefaultClimbRate);
+    }
     if (s.kind == Kind::Click) {
         click_gauge_ = find_gauge(s.name);
         clicks_left_ = s.times;
         click_button_.release();
         if (click_gauge_ == nullptr)
-            warn(s, "no gauge '" + s.name + "' on the panel (click skipped)");
+            warn(s, "no gauge '" + s.name + "' on the panel" + did_you_mean(s.name, panel_gauge_names()) + "; click skipped");
     }
 }
 
@@ -74,7 +144,7 @@ FlightTimeline::Outcome FlightTimeline::run_step(const FlightStep& s, World& wor
         aircraft.turn_toward(s.value, s.rate > 0 ? s.rate : kStandardTurnRate, s.direction, kFrameSeconds);
         return done_when(std::fabs(wrap_deg_180(s.value - aircraft.state.heading_deg)) < 1e-6);
     case Kind::ClimbTo:
-        return done_when(std::fabs(aircraft.state.altitude_m - s.value) < 1e-6);
+        return done_when(std::fabs(aircraft.state.altitude_m - climb_target_m_) < 1e-6);
     case Kind::Hold:
         return done_when(step_elapsed_s_ + 1e-9 >= s.value);
     case Kind::FlyTo:
@@ -127,8 +197,10 @@ FlightTimeline::Outcome FlightTimeline::fly_to(const FlightStep& s, World& world
     return done ? Outcome::DoneThisFrame : Outcome::Running;
 }
 
-// Onto the localizer, then down the glide path once it is reached from
-// below, until `until` metres above the ground.
+// Onto the localizer, then down the glide path until `until` metres above
+// the ground. The glide slope is captured from below, as on a real
+// approach: the aircraft holds its altitude until the localizer is captured
+// (within half of full deflection) and the glide path has come down to it.
 FlightTimeline::Outcome FlightTimeline::intercept(const FlightStep& s, World& world)
 {
     Aircraft& aircraft = world.aircraft;
@@ -147,7 +219,7 @@ FlightTimeline::Outcome FlightTimeline::intercept(const FlightStep& s, World& wo
     const GeoPoint gs = glide_slope_antenna(*ils);
     const double dg_m = distance_km(a.latitude_deg, a.longitude_deg, gs.latitude_deg, gs.longitude_deg) * 1000.0;
     const double path_height = ils->elevation_m + dg_m * std::tan(radians(ils->glide_slope_deg));
-    if (!glide_captured_ && a.altitude_m <= path_height && std::fabs(dev) < 10)
+    if (!glide_captured_ && a.altitude_m >= path_height && std::fabs(dev) < kLocalizerCapturedDeg)
         glide_captured_ = true;
     if (glide_captured_) {
         const double ground_speed = a.airspeed_kmh / 3.6;
@@ -223,19 +295,7 @@ bool FlightTimeline::turning() const
 
 std::string FlightTimeline::current_step() const
 {
-    if (done())
-        return "done";
-    static const char* names[] = {"turn_to", "climb_to", "hold", "fly_to", "intercept", "speed",
-                                  "click",   "key",      "set",  "toggle_window", "picture"};
-    const FlightStep& s = scenario_.flight[step_index_];
-    std::ostringstream out;
-    out << names[static_cast<int>(s.kind)] << " ";
-    if (!s.name.empty())
-        out << s.name;
-    else
-        out << s.value;
-    out << " (line " << s.line << ")";
-    return out.str();
+    return done() ? "done" : step_label(scenario_.flight[step_index_]);
 }
 
 std::vector<std::string> FlightTimeline::take_picture_requests()

@@ -28,6 +28,9 @@ public:
     bool done() const { return step_index_ >= scenario_.flight.size(); }
     size_t steps_done() const { return step_index_; }
     std::string current_step() const;  // "turn_to 270 (line 40)" or "done"
+    // The steps the last advance() ran, in order: "key 65883 value 0 (line 7);
+    // hold 0.2 (line 8)"; "done" when none did.
+    const std::string& steps_this_frame() const { return steps_this_frame_; }
     // The step at hand steers the aircraft round (else the wings level).
     bool turning() const;
 
@@ -43,6 +46,8 @@ private:
         DoneThisFrame,  // the next step starts next frame
         DoneAtOnce,     // the next step runs in this frame
     };
+    void check_step(const FlightStep& step);
+    std::vector<std::string> panel_gauge_names() const;
     Outcome run_step(const FlightStep& step, World& world);
     void start_step(World& world);
     void next_step();
@@ -58,11 +63,13 @@ private:
     size_t step_index_ = 0;
     bool step_started_ = false;
     double step_elapsed_s_ = 0;
+    double climb_target_m_ = 0;  // climb_to: the target, the ground at the lowest
     bool glide_captured_ = false;
     // A click step: its gauge, the button, the clicks still to come.
     Gauge* click_gauge_ = nullptr;
     MouseButton click_button_;
     int clicks_left_ = 0;
+    std::string steps_this_frame_;
     std::vector<std::string> picture_requests_;
     std::vector<std::string> warnings_;
 };

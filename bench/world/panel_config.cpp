@@ -1,9 +1,12 @@
 #include "bench/world/panel_config.h"
 
+#include "bench/host/module_files.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <set>
@@ -88,6 +91,18 @@ std::optional<int> numbered(const std::string& key_lower, const std::string& pre
     if (!v || *v > 999)
         return std::nullopt;
     return static_cast<int>(*v);
+}
+
+// "at (x, y), WxH, reaches outside window 00 (0, 0 to W, H)", or "" when the
+// gauge lies within its window (the simulator draws nothing outside it).
+std::string reaches_outside(const PlacedGauge& g, const PanelWindow& w)
+{
+    if (g.x >= 0 && g.y >= 0 && g.x + g.width <= w.design_width && g.y + g.height <= w.design_height)
+        return "";
+    char text[160];
+    std::snprintf(text, sizeof text, "at (%d, %d), %dx%d, reaches outside window %02d (0, 0 to %d, %d)", g.x, g.y,
+                  g.width, g.height, w.config.number, w.design_width, w.design_height);
+    return text;
 }
 
 }  // namespace
@@ -325,20 +340,6 @@ RgbaImage read_bmp_file(const std::string& path)
     return image;
 }
 
-std::string module_file_name(const std::string& module)
-{
-#if defined(_WIN32)
-    const std::string ext = ".gau";
-#else
-    const std::string ext = ".so";
-#endif
-    if (module.size() > 4 && (module.compare(module.size() - 4, 4, ".gau") == 0 ||
-                              module.compare(module.size() - 3, 3, ".so") == 0 ||
-                              module.compare(module.size() - 4, 4, ".dll") == 0))
-        return module.substr(0, module.find_last_of('.')) + ext;
-    return module + ext;
-}
-
 Panel::Panel(Bench& bench, const PanelConfig& config, const std::string& modules_dir) : bench_(bench)
 {
     auto where = [&](int line) { return config.path + ":" + std::to_string(line) + ": "; };
@@ -360,16 +361,15 @@ Panel::Panel(Bench& bench, const PanelConfig& config, const std::string& modules
         w.width_px = std::max(1, static_cast<int>(std::lround(w.design_width * wc.size_ratio)));
         w.height_px = std::max(1, static_cast<int>(std::lround(w.design_height * wc.size_ratio)));
         for (const GaugePlacement& g : wc.gauges) {
-            const std::string file = modules_dir + "/" + module_file_name(g.module);
             Module* module = nullptr;
             try {
-                module = &bench.load_module(file);
+                module = &bench.load_module(find_module_file(g.module, modules_dir, config.folder));
             } catch (const BenchError& e) {
                 throw BenchError(where(g.line) + "module '" + g.module + "' not loaded: " + e.what());
             }
             if (module->find_gauge(g.gauge) == nullptr) {
                 warnings_.push_back(where(g.line) + "warning: module " + g.module + " has no gauge '" + g.gauge +
-                                    "' (skipped)");
+                                    "'" + did_you_mean(g.gauge, module->gauge_names()) + "; skipped");
                 continue;
             }
             PlacedGauge placed;
@@ -389,6 +389,8 @@ Panel::Panel(Bench& bench, const PanelConfig& config, const std::string& modules
                 placed.height = std::max(1, static_cast<int>(std::lround(static_cast<double>(*g.width) * bh / bw)));
             else
                 placed.height = bh > 0 ? bh : 100;
+            if (const std::string outside = reaches_outside(placed, w); !outside.empty())
+                warnings_.push_back(where(g.line) + "warning: gauge " + g.module + "!" + g.gauge + " " + outside);
             w.gauges.push_back(placed);
         }
         bench.set_window_shown(wc.ident, wc.visible);

@@ -90,9 +90,6 @@ struct PanelWindow {
     std::vector<PlacedGauge> gauges;
 };
 
-// Module file name for a module named in panel.cfg.
-std::string module_file_name(const std::string& module);
-
 // Loads every module and gauge a panel names into the bench. A missing
 // module or bitmap is an error naming it; a gauge its module does not have
 // is skipped with a warning naming module and gauge.

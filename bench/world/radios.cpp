@@ -81,6 +81,12 @@ bool Radios::apply(uint32_t id, uint32_t value)
     }
 }
 
+bool Radios::answers(uint32_t id)
+{
+    Radios scratch;
+    return scratch.apply(id, 0);
+}
+
 std::optional<std::string> Radios::answer(uint32_t id, uint32_t value)
 {
     using namespace key_event;

@@ -16,6 +16,8 @@ struct Radios {
     double pressure_inhg = 29.92;  // 28.00 .. 31.50 in 0.01 steps
     bool adf_audio = false;        // the station audio state key_event::kAdfStationAudio sets
 
+    // Whether the world answers this key event (the ones frame/key_events.h names).
+    static bool answers(uint32_t id);
     // Applies a key event; false when the event is not one the world knows.
     bool apply(uint32_t id, uint32_t value);
     // Applies a key event and says so for the log: "event 65883 value 0x0:

@@ -129,6 +129,7 @@ FlightStep read_step(const Reader& r, const toml::node& node, size_t index)
         }
     } else if (command == "climb_to" || command == "descend_to") {
         step.kind = K::ClimbTo;
+        step.descend = command == "descend_to";
         step.value = r.number(v, command, -500, 15000);
         r.only_keys(t, {command, "rate"}, what);
         r.read_number(t, "rate", step.rate, 0.1, 50);

@@ -69,6 +69,7 @@ struct FlightStep {
     int x = 0, y = 0;          // click point in gauge pixels
     int frames = 0;            // click: 0 one click, else hold that many frames
     int times = 1;             // click: repeat
+    bool descend = false;      // climb_to written as descend_to
     uint32_t event_id = 0;     // key
     uint32_t event_value = 0;
     std::map<std::string, double> settings;  // set

@@ -49,6 +49,8 @@ public:
     bool flight_done() const { return timeline_.done(); }
     size_t steps_done() const { return timeline_.steps_done(); }
     std::string current_step() const;  // "turn_to 270 (line 40)", "keyboard" or "done"
+    // The steps the last frame ran (FlightTimeline::steps_this_frame()), "keyboard" or "done".
+    std::string frame_steps() const { return manual_ ? "keyboard" : timeline_.steps_this_frame(); }
 
     const AircraftState& aircraft() const { return world_.aircraft.state; }
     AircraftState& aircraft() { return world_.aircraft.state; }

@@ -112,12 +112,17 @@ TEST(PanelRenderer, ReportsEveryChangedPixelAndOnlyWhatChanged)
     EXPECT_EQ(first[0], (PixelRect{0, 0, renderer.width(), renderer.height()}));
     EXPECT_TRUE(flight.update(renderer).empty()) << "nothing moved between the calls";
 
+    PanelRenderer cold;
     size_t partial_frames = 0;
-    for (int frame = 0; frame < 60; ++frame) {
+    for (int frame = 0; frame < 40; ++frame) {
         const std::vector<uint32_t> before = pixels_of(renderer);
         flight.fly(1);
         const std::vector<PixelRect> dirty = flight.update(renderer);
-        const std::vector<uint32_t> after = pixels_of(renderer);
+        // What the screen should now show, every gauge drawn again.
+        cold.invalidate();
+        flight.update(cold);
+        const std::vector<uint32_t> after = pixels_of(cold);
+        ASSERT_TRUE(pixels_of(renderer) == after) << "frame " << frame;
         long covered = 0;
         for (const PixelRect& r : dirty)
             covered += static_cast<long>(r.width) * r.height;
@@ -134,7 +139,7 @@ TEST(PanelRenderer, ReportsEveryChangedPixelAndOnlyWhatChanged)
             for (size_t j = i + 1; j < dirty.size(); ++j)
                 EXPECT_TRUE(gaugebench::intersect(dirty[i], dirty[j]).empty()) << "rectangles overlap";
     }
-    EXPECT_GT(partial_frames, 50u) << "a flight frame redraws the panel only where gauges moved";
+    EXPECT_GT(partial_frames, 35u) << "a flight frame redraws the panel only where gauges moved";
 
     // Showing or hiding a window, and a change of options, redraw everything.
     const PixelRect whole{0, 0, renderer.width(), renderer.height()};
@@ -163,6 +168,37 @@ TEST(PanelRenderer, NightLightsEveryShownWindowPopupsToo)
     for (auto [px, py] : {std::pair{x + 2, y + 2}, std::pair{2, 2}}) {
         const auto d = lit.at(px, py), n = dark.at(px, py);
         EXPECT_LT(n.r + n.g + n.b, (d.r + d.g + d.b) / 2) << "at " << px << "," << py;
+    }
+}
+
+TEST(PanelRenderer, ThePlainCompositorDrawsTheDemoAsPixmanDoes)
+{
+    // The Windows build draws with the plain compositor; here both draw the
+    // demo in flight with the popup shown, by day and at night.
+    DemoFlight flight;
+    flight.fly(90);
+    flight.show_adf_popup(true);
+    for (bool night : {false, true}) {
+        PanelRenderer pixman, plain(gaugebench::make_plain_compositor());
+        flight.update(pixman, night);
+        flight.update(plain, night);
+        const std::vector<uint32_t> a = pixels_of(pixman), b = pixels_of(plain);
+        ASSERT_EQ(a.size(), b.size());
+        double total = 0;
+        size_t apart = 0;
+        for (size_t i = 0; i < a.size(); ++i) {
+            int worst = 0;
+            for (int shift = 0; shift < 24; shift += 8) {
+                const int d = std::abs(int((a[i] >> shift) & 0xFF) - int((b[i] >> shift) & 0xFF));
+                total += d;
+                worst = std::max(worst, d);
+            }
+            apart += worst > 3;
+        }
+        // Measured: a mean of 0.01 and one pixel (a nearest pick on a pixel's
+        // edge, where pixman's 16.16 numbers round the other way).
+        EXPECT_LT(total / (3.0 * static_cast<double>(a.size())), 0.05) << "night " << night;
+        EXPECT_LE(apart, 20u) << "night " << night;
     }
 }
 

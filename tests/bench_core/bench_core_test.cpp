@@ -56,7 +56,7 @@ TEST_F(ProbeTest, UnknownGaugeNameListsTheModulesGauges)
         bench.add_gauge(module, "probe");
         FAIL() << "a gauge name differing in case was accepted";
     } catch (const gaugebench::BenchError& e) {
-        EXPECT_NE(std::string(e.what()).find("no gauge named 'probe' (the module has: Probe)"), std::string::npos)
+        EXPECT_NE(std::string(e.what()).find("no gauge named 'probe' (the module has: Probe) (did you mean 'Probe'?)"), std::string::npos)
             << e.what();
     }
 }

@@ -1,0 +1,142 @@
+// The flight steps as a panel builder reads them back: the trace's step
+// labels on the frame each step ran in, targets below the ground, steps
+// that would do nothing, and the ILS intercept's capture from below.
+#include "bench/host/module_files.h"
+#include "bench/world/simulation.h"
+#include "tests/support/test_support.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+using gaugebench::Scenario;
+using gaugebench::Simulation;
+
+const char* const kIls =
+    "[[ils]]\nname = \"ILS27\"\nfrequency_mhz = 110.30\nlatitude = 55.0\nlongitude = 37.0\ncourse = 270\n"
+    "elevation_m = 150\n";
+
+Scenario scenario(const std::string& aircraft, const std::string& steps)
+{
+    return gaugebench::parse_scenario("[aircraft]\n" + aircraft + "\n[radios]\nnav_mhz = 110.30\n" + kIls +
+                                          "[flight]\nsteps = [\n" + steps + "]\n",
+                                      "test.toml");
+}
+
+bool has_event(const Simulation& sim, uint32_t id)
+{
+    return std::any_of(sim.frame_events().begin(), sim.frame_events().end(),
+                       [&](const gaugebench::KeyEvent& k) { return k.id == id; });
+}
+
+TEST(FlightSteps, EachFrameNamesTheStepsItRanAndAKeyStepItsEventOnThatRow)
+{
+    gaugebench::Bench bench;
+    const Scenario s = scenario("altitude_m = 500\nground_elevation_m = 100",
+                                "{ hold = 0.2 },\n{ key = 65883 },\n{ hold = 0.2 },\n{ descend_to = 490, rate = 50 },\n");
+    Simulation sim(bench, s, nullptr);
+    std::vector<std::string> labels;
+    int key_frame = -1;
+    for (int i = 0; i < 100 && !sim.flight_done(); ++i) {
+        sim.step_frame();
+        labels.push_back(sim.frame_steps());
+        if (has_event(sim, 65883))
+            key_frame = i;
+    }
+    ASSERT_GE(key_frame, 1);
+    EXPECT_EQ(labels[key_frame], "key 65883 value 0 (line 16); hold 0.2 (line 17)");
+    EXPECT_EQ(labels[key_frame - 1], "hold 0.2 (line 15)") << "the hold ends on its own row, not the key's";
+    EXPECT_EQ(labels.back(), "descend_to 490 (line 18)");
+    EXPECT_EQ(sim.frame_steps(), "descend_to 490 (line 18)");
+    sim.step_frame();
+    EXPECT_EQ(sim.frame_steps(), "done");
+}
+
+TEST(FlightSteps, ATargetBelowTheGroundEndsTheStepAtTheGroundWithAWarning)
+{
+    const struct {
+        const char* step;
+        const char* warning;
+    } cases[] = {
+        {"{ descend_to = 50, rate = 20 }", "test.toml:15: warning: descend_to 50 m is below the ground (100 m)"},
+        {"{ climb_to = -20, rate = 20 }", "test.toml:15: warning: climb_to -20 m is below the ground (100 m)"},
+    };
+    for (const auto& c : cases) {
+        gaugebench::Bench bench;
+        const Scenario s = scenario("altitude_m = 300\nground_elevation_m = 100", std::string(c.step) + ",\n");
+        Simulation sim(bench, s, nullptr);
+        for (int i = 0; i < 18 * 60 && !sim.flight_done(); ++i)
+            sim.step_frame();
+        EXPECT_TRUE(sim.flight_done()) << c.step;
+        EXPECT_DOUBLE_EQ(sim.aircraft().altitude_m, 100) << c.step;
+        ASSERT_EQ(sim.warnings().size(), 1u) << c.step;
+        EXPECT_EQ(sim.warnings()[0].rfind(c.warning, 0), 0u) << sim.warnings()[0];
+    }
+}
+
+TEST(FlightSteps, StepsThatWouldDoNothingAndMisplacedGaugesAreWarnedWithTheirLine)
+{
+    gaugetest::ScratchFolder folder("flight_step_warnings");
+    const std::string modules = std::filesystem::path(gaugetest::module_path("pressure_gauges")).parent_path().string();
+    gaugebench::Bench bench;
+    const auto config = gaugebench::parse_panel_config("[Window00]\nsize_mm=400,200\nident=62\n"
+                                                       "gauge00=Pressure_Gauges!Altimetr, 0, 0, 150\n"
+                                                       "gauge01=pressure_gauges!Altimeter, 300, 0, 150\n",
+                                                       (folder / "panel.cfg").string());
+    gaugebench::Panel panel(bench, config, modules);
+    ASSERT_EQ(panel.warnings().size(), 2u);
+    EXPECT_NE(panel.warnings()[0].find("panel.cfg:4: warning: module Pressure_Gauges has no gauge 'Altimetr' "
+                                       "(did you mean 'Altimeter'?)"),
+              std::string::npos)
+        << panel.warnings()[0];
+    EXPECT_NE(panel.warnings()[1].find("panel.cfg:5: warning: gauge pressure_gauges!Altimeter at (300, 0), 150x"),
+              std::string::npos)
+        << panel.warnings()[1];
+    EXPECT_NE(panel.warnings()[1].find("reaches outside window 00 (0, 0 to 400, 200)"), std::string::npos);
+
+    const Scenario s = scenario("altitude_m = 500", "{ key = 70000 },\n{ key = 65883 },\n{ toggle_window = 5 },\n"
+                                                    "{ toggle_window = 62 },\n{ click = \"altimeter\", x = 1, y = 1 },\n");
+    Simulation sim(bench, s, &panel);
+    sim.step_frame();
+    const std::vector<std::string> expected = {
+        "test.toml:14: warning: key 70000 is not an event the bench answers",
+        "test.toml:16: warning: toggle_window 5: the panel has no window with that ident (numbered idents: 62)",
+        "test.toml:18: warning: no gauge 'altimeter' on the panel (did you mean 'Altimeter'?); click skipped",
+    };
+    ASSERT_EQ(sim.warnings().size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(sim.warnings()[i].rfind(expected[i], 0), 0u) << sim.warnings()[i];
+}
+
+// From 16 km out, 3 km beside the centre line and below the glide path:
+// level until the localizer is captured and the path comes down to the
+// aircraft, then down it; never up to meet it.
+TEST(FlightSteps, InterceptCapturesTheGlideSlopeFromBelowAfterTheLocalizer)
+{
+    gaugebench::Bench bench;
+    const Scenario s = scenario("latitude = 55.03\nlongitude = 37.25\nheading = 270\naltitude_m = 550\n"
+                                "airspeed_kmh = 250\nground_elevation_m = 150",
+                                "{ intercept = \"ILS27\", until_height_m = 50 },\n");
+    Simulation sim(bench, s, nullptr);
+    double highest = 550, course_deviation_at_descent = 0, glide_deviation_at_descent = 0;
+    bool descending = false;
+    for (int i = 0; i < 18 * 600 && !sim.flight_done(); ++i) {
+        sim.step_frame();
+        highest = std::max(highest, sim.aircraft().altitude_m);
+        if (!descending && sim.aircraft().altitude_m < 550 - 1e-6) {
+            descending = true;
+            course_deviation_at_descent = sim.reception().course_deviation;
+            glide_deviation_at_descent = sim.reception().glide_deviation;
+        }
+    }
+    ASSERT_TRUE(sim.flight_done());
+    EXPECT_DOUBLE_EQ(highest, 550) << "climbed to meet the glide path";
+    ASSERT_TRUE(descending);
+    EXPECT_LT(std::fabs(course_deviation_at_descent), 127 / 2.0) << "down the glide path with the localizer not captured";
+    EXPECT_GT(glide_deviation_at_descent, -5.0) << "down before the glide path came down to the aircraft";
+    EXPECT_NEAR(sim.aircraft().altitude_m - 150, 50, 2);
+}
+
+}  // namespace
