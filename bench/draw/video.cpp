@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstring>
 #include <cstdio>
 #include <deque>
 #include <exception>
+#include <map>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 extern "C" {
@@ -30,6 +33,8 @@ constexpr int kMp4Crf = 23;
 constexpr const char* kMp4Preset = "veryfast";
 constexpr int kMp4KeyframeEvery = 10 * VideoWriter::kFramesPerSecond;
 constexpr int kGifFrameStep = 2;  // every second frame: 9 per second
+constexpr int kBandRows = 16;     // a row of H.264 macroblocks
+constexpr int kTileColumns = 128; // changed parts of a band are converted in these widths
 
 std::string av_message(int code)
 {
@@ -55,9 +60,6 @@ struct FrameDeleter {
 struct PacketDeleter {
     void operator()(AVPacket* p) const { av_packet_free(&p); }
 };
-struct SwsDeleter {
-    void operator()(SwsContext* s) const { sws_freeContext(s); }
-};
 struct FilterGraphDeleter {
     void operator()(AVFilterGraph* g) const { avfilter_graph_free(&g); }
 };
@@ -65,6 +67,19 @@ struct FilterInOutDeleter {
     void operator()(AVFilterInOut* io) const { avfilter_inout_free(&io); }
 };
 using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
+
+// What the file holds for pictures of width x height: H.264 needs even
+// sizes (4:2:0 chroma); the GIF is half the size, every second frame.
+struct FileShape {
+    int width, height;
+    int frame_step;  // pictures given per frame written
+};
+FileShape file_shape(VideoFormat format, int width, int height)
+{
+    if (format == VideoFormat::gif)
+        return {std::max(1, (width + 1) / 2), std::max(1, (height + 1) / 2), kGifFrameStep};
+    return {width + width % 2, height + height % 2, 1};
+}
 
 FramePtr new_frame()
 {
@@ -74,49 +89,63 @@ FramePtr new_frame()
     return frame;
 }
 
-// An AVFrame that lends the image's pixels (not reference-counted: whoever
-// keeps it copies them). The alpha byte is ignored.
-FramePtr borrow_pixels(const Image& image, int64_t pts)
-{
-    FramePtr frame = new_frame();
-    frame->format = AV_PIX_FMT_RGB0;
-    frame->width = image.width;
-    frame->height = image.height;
-    frame->data[0] = const_cast<uint8_t*>(image.rgba.data());
-    frame->linesize[0] = image.width * 4;
-    frame->pts = pts;
-    return frame;
-}
-
-// The image grown to even sizes, which H.264's 4:2:0 chroma needs, by
-// repeating its last column and row.
-const Image& even_sized(const Image& image, Image& scratch)
-{
-    if (image.width % 2 == 0 && image.height % 2 == 0)
-        return image;
-    scratch.width = image.width + image.width % 2;
-    scratch.height = image.height + image.height % 2;
-    scratch.rgba.resize(static_cast<size_t>(scratch.width) * scratch.height * 4);
-    const size_t src_row = static_cast<size_t>(image.width) * 4, dst_row = static_cast<size_t>(scratch.width) * 4;
-    for (int y = 0; y < scratch.height; ++y) {
-        const uint8_t* src = &image.rgba[std::min(y, image.height - 1) * src_row];
-        uint8_t* dst = &scratch.rgba[y * dst_row];
-        std::copy(src, src + src_row, dst);
-        if (scratch.width != image.width)
-            std::copy(src + src_row - 4, src + src_row, dst + src_row);
-    }
-    return scratch;
-}
-
 }  // namespace
+
+// One frame as given, 4 bytes a pixel: RGBA bytes (an Image; alpha ignored)
+// or native-endian 0xAARRGGBB words (premultiplied, so ignoring alpha shows
+// the picture over black).
+struct VideoWriter::Picture {
+    int width = 0, height = 0;
+    AVPixelFormat format = AV_PIX_FMT_RGB0;
+    std::vector<uint8_t> bytes;
+    int64_t index = 0;
+
+    // An AVFrame that lends these pixels (not reference-counted: whoever
+    // keeps it copies them).
+    FramePtr borrowed(int64_t pts) const
+    {
+        FramePtr frame = new_frame();
+        frame->format = format;
+        frame->width = width;
+        frame->height = height;
+        frame->data[0] = const_cast<uint8_t*>(bytes.data());
+        frame->linesize[0] = width * 4;
+        frame->pts = pts;
+        return frame;
+    }
+
+    // The picture grown to even sizes, which H.264's 4:2:0 chroma needs, by
+    // repeating its last column and row.
+    Picture& even_sized(Picture& scratch)
+    {
+        if (width % 2 == 0 && height % 2 == 0)
+            return *this;
+        scratch.width = width + width % 2;
+        scratch.height = height + height % 2;
+        scratch.format = format;
+        scratch.bytes.resize(static_cast<size_t>(scratch.width) * scratch.height * 4);
+        const size_t src_row = static_cast<size_t>(width) * 4, dst_row = static_cast<size_t>(scratch.width) * 4;
+        for (int y = 0; y < scratch.height; ++y) {
+            const uint8_t* src = &bytes[std::min(y, height - 1) * src_row];
+            uint8_t* dst = &scratch.bytes[y * dst_row];
+            std::copy(src, src + src_row, dst);
+            if (scratch.width != width)
+                std::copy(src + src_row - 4, src + src_row, dst + src_row);
+        }
+        return scratch;
+    }
+};
 
 // One output file: the muxer on PATH.part and the encoder feeding it. Used
 // by one thread at a time (the writer's encoder thread, then finish()).
 class VideoWriter::Encoder {
 public:
     Encoder(const std::string& path, VideoFormat format, int width, int height)
-        : path_(path), format_(format), width_(width), height_(height)
+        : path_(path), format_(format)
     {
+        const FileShape shape = file_shape(format, width, height);
+        encoded_width_ = shape.width;
+        encoded_height_ = shape.height;
         if (format_ == VideoFormat::mp4) {
             open_muxer("mp4");
             open_h264();
@@ -126,13 +155,20 @@ public:
         }
         start_file();
     }
+    ~Encoder()
+    {
+        for (auto& [size, context] : to_yuv_)
+            sws_freeContext(context);
+    }
+    Encoder(const Encoder&) = delete;
+    Encoder& operator=(const Encoder&) = delete;
 
-    void encode(const Image& image, int64_t index)
+    void encode(Picture& picture)
     {
         if (format_ == VideoFormat::mp4)
-            encode_yuv(image, index);
-        else if (index % kGifFrameStep == 0)
-            encode_gif(image, index / kGifFrameStep);
+            encode_yuv(picture);
+        else if (picture.index % kGifFrameStep == 0)
+            encode_gif(picture, picture.index / kGifFrameStep);
     }
 
     // Drains the encoder and writes the file's end; the file is then whole.
@@ -176,6 +212,7 @@ private:
         codec_->sample_aspect_ratio = AVRational{1, 1};
         if (gop_size > 0)
             codec_->gop_size = gop_size;
+        codec_->thread_count = 0;  // the encoder's own threads, as many as it finds cores for (FFmpeg's default is 1)
         if (pixels == AV_PIX_FMT_YUV420P) {
             // Computer pictures: sRGB primaries, swscale's BT.601 matrix, video range.
             codec_->color_range = AVCOL_RANGE_MPEG;
@@ -206,8 +243,6 @@ private:
         const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
         if (codec == nullptr)
             throw BenchError(path_ + ": FFmpeg has no libx264 encoder for H.264");
-        encoded_width_ = width_ + width_ % 2;
-        encoded_height_ = height_ + height_ % 2;
         AVDictionary* options = nullptr;
         av_dict_set(&options, "preset", kMp4Preset, 0);
         av_dict_set_int(&options, "crf", kMp4Crf, 0);
@@ -217,10 +252,6 @@ private:
         yuv_->width = encoded_width_;
         yuv_->height = encoded_height_;
         check(av_frame_get_buffer(yuv_.get(), 0), "frame buffer");
-        to_yuv_.reset(sws_getContext(encoded_width_, encoded_height_, AV_PIX_FMT_RGB0, encoded_width_, encoded_height_,
-                                     AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr));
-        if (!to_yuv_)
-            throw BenchError(path_ + ": no RGB to YUV conversion");
     }
 
     void open_gif()
@@ -228,8 +259,6 @@ private:
         const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_GIF);
         if (codec == nullptr)
             throw BenchError(path_ + ": FFmpeg has no GIF encoder");
-        encoded_width_ = std::max(1, (width_ + 1) / 2);
-        encoded_height_ = std::max(1, (height_ + 1) / 2);
         AVDictionary* options = nullptr;
         open_encoder(codec, AVRational{1, kFramesPerSecond / kGifFrameStep}, AV_PIX_FMT_PAL8, 0, &options);
     }
@@ -264,24 +293,92 @@ private:
         }
     }
 
-    void encode_yuv(const Image& image, int64_t index)
+    void encode_yuv(Picture& picture)
     {
-        const Image& even = even_sized(image, padded_);
-        const uint8_t* planes[1] = {even.rgba.data()};
-        const int strides[1] = {even.width * 4};
+        Picture& even = picture.even_sized(padded_);
         check(av_frame_make_writable(yuv_.get()), "frame buffer");
-        sws_scale(to_yuv_.get(), planes, strides, 0, even.height, yuv_->data, yuv_->linesize);
-        yuv_->pts = index;
+        convert_changed_bands(even);
+        std::swap(previous_, even.bytes);  // (the old buffer goes back to be reused)
+        yuv_->pts = picture.index;
         send(yuv_.get());
+    }
+
+    // A panel's picture mostly stands still: only the part of each band of
+    // rows that changed since the last frame is converted to YUV again, in
+    // whole tiles (so that few conversion set-ups are ever made).
+    void convert_changed_bands(const Picture& even)
+    {
+        const size_t stride = static_cast<size_t>(even.width) * 4;
+        const bool first = previous_.size() != even.bytes.size();
+        for (int y = 0; y < even.height; y += kBandRows) {
+            const int rows = std::min(kBandRows, even.height - y);  // even, as the height is
+            int from = 0, to = even.width;
+            if (!first && !changed_columns(even, y, rows, from, to))
+                continue;
+            from = from / kTileColumns * kTileColumns;
+            to = std::min(even.width, (to + kTileColumns - 1) / kTileColumns * kTileColumns);
+            const size_t at = static_cast<size_t>(y) * stride + static_cast<size_t>(from) * 4;
+            const uint8_t* source[1] = {&even.bytes[at]};
+            const int source_stride[1] = {static_cast<int>(stride)};
+            uint8_t* planes[3] = {yuv_->data[0] + static_cast<ptrdiff_t>(y) * yuv_->linesize[0] + from,
+                                  yuv_->data[1] + static_cast<ptrdiff_t>(y / 2) * yuv_->linesize[1] + from / 2,
+                                  yuv_->data[2] + static_cast<ptrdiff_t>(y / 2) * yuv_->linesize[2] + from / 2};
+            sws_scale(to_yuv(even.format, to - from, rows), source, source_stride, 0, rows, planes, yuv_->linesize);
+        }
+    }
+
+    // The columns [from, to) of rows [y, y + rows) in which the picture
+    // differs from the last one, to 16 pixels; false when it does not.
+    bool changed_columns(const Picture& even, int y, int rows, int& from, int& to) const
+    {
+        constexpr int kChunk = 16;  // pixels
+        const size_t stride = static_cast<size_t>(even.width) * 4;
+        const int chunks = (even.width + kChunk - 1) / kChunk;
+        int first = chunks, last = -1;
+        auto chunk_differs = [&](int row, int c) {
+            const size_t at = static_cast<size_t>(row) * stride + static_cast<size_t>(c) * kChunk * 4;
+            const size_t size = std::min<size_t>(kChunk * 4, stride - static_cast<size_t>(c) * kChunk * 4);
+            return std::memcmp(&even.bytes[at], &previous_[at], size) != 0;
+        };
+        for (int row = y; row < y + rows; ++row) {
+            for (int c = 0; c < first; ++c)
+                if (chunk_differs(row, c)) {
+                    first = c;
+                    break;
+                }
+            for (int c = chunks - 1; c > last && c >= first; --c)
+                if (chunk_differs(row, c)) {
+                    last = c;
+                    break;
+                }
+        }
+        if (last < first)
+            return false;
+        from = first * kChunk;
+        to = std::min(even.width, (last + 1) * kChunk);
+        return true;
+    }
+
+    // The RGB to YUV conversion of a tile row of this size, made once.
+    SwsContext* to_yuv(AVPixelFormat format, int width, int height)
+    {
+        SwsContext*& context = to_yuv_[{width, height}];
+        if (context == nullptr)
+            context = sws_getContext(width, height, format, width, height, AV_PIX_FMT_YUV420P, SWS_FAST_BILINEAR, nullptr,
+                                     nullptr, nullptr);
+        if (context == nullptr)
+            throw BenchError(path_ + ": no RGB to YUV conversion for " + std::to_string(width) + "x" +
+                             std::to_string(height));
+        return context;
     }
 
     // --- GIF: scale, then a palette from the first frame for all of them ---
 
-    void encode_gif(const Image& image, int64_t index)
+    void encode_gif(const Picture& picture, int64_t index)
     {
         if (gif_graph_ == nullptr)
-            open_gif_filters(image);
-        FramePtr frame = borrow_pixels(image, index);
+            open_gif_filters(picture);
+        FramePtr frame = picture.borrowed(index);
         check(av_buffersrc_add_frame_flags(gif_source_, frame.get(), AV_BUFFERSRC_FLAG_KEEP_REF), "GIF filters");
         drain_gif_filters();
     }
@@ -354,15 +451,15 @@ private:
 
     // 256 colours (one of them transparent, for the pixels a frame leaves
     // as they were) chosen from the first picture.
-    FramePtr palette_of(const Image& image)
+    FramePtr palette_of(const Picture& picture)
     {
         std::unique_ptr<AVFilterGraph, FilterGraphDeleter> graph(avfilter_graph_alloc());
         if (!graph)
             throw BenchError("FFmpeg: out of memory");
-        AVFilterContext* source = add_source(graph.get(), "in", image.width, image.height, AV_PIX_FMT_RGB0);
+        AVFilterContext* source = add_source(graph.get(), "in", picture.width, picture.height, picture.format);
         AVFilterContext* sink = add_sink(graph.get());
         link_graph(graph.get(), {{"in", source}}, sink, "[in]" + scale_filter() + ",palettegen=stats_mode=full[out]");
-        FramePtr frame = borrow_pixels(image, 0);
+        FramePtr frame = picture.borrowed(0);
         check(av_buffersrc_add_frame_flags(source, frame.get(), AV_BUFFERSRC_FLAG_KEEP_REF), "GIF palette");
         check(av_buffersrc_add_frame(source, nullptr), "GIF palette");
         FramePtr palette = new_frame();
@@ -370,13 +467,13 @@ private:
         return palette;
     }
 
-    void open_gif_filters(const Image& first)
+    void open_gif_filters(const Picture& first)
     {
         FramePtr palette = palette_of(first);
         gif_graph_.reset(avfilter_graph_alloc());
         if (!gif_graph_)
             throw BenchError("FFmpeg: out of memory");
-        gif_source_ = add_source(gif_graph_.get(), "in", first.width, first.height, AV_PIX_FMT_RGB0);
+        gif_source_ = add_source(gif_graph_.get(), "in", first.width, first.height, first.format);
         AVFilterContext* palette_source = add_source(gif_graph_.get(), "palette", palette->width, palette->height,
                                                      static_cast<AVPixelFormat>(palette->format));
         gif_sink_ = add_sink(gif_graph_.get());
@@ -394,7 +491,6 @@ private:
 
     std::string path_;
     VideoFormat format_;
-    int width_, height_;
     int encoded_width_ = 0, encoded_height_ = 0;
     std::unique_ptr<AVFormatContext, FormatContextDeleter> muxer_;
     std::unique_ptr<AVCodecContext, CodecContextDeleter> codec_;
@@ -402,8 +498,9 @@ private:
     AVStream* stream_ = nullptr;
     // mp4
     FramePtr yuv_;
-    std::unique_ptr<SwsContext, SwsDeleter> to_yuv_;
-    Image padded_;
+    std::map<std::pair<int, int>, SwsContext*> to_yuv_;  // by width and height; freed by the destructor
+    Picture padded_;
+    std::vector<uint8_t> previous_;  // the last frame's pixels
     // gif
     std::unique_ptr<AVFilterGraph, FilterGraphDeleter> gif_graph_;
     AVFilterContext* gif_source_ = nullptr;
@@ -414,7 +511,10 @@ private:
 struct VideoWriter::Queue {
     std::mutex mutex;
     std::condition_variable changed;
-    std::deque<std::pair<Image, int64_t>> frames;
+    std::deque<Picture> frames;
+    // Pixel buffers the encoder is done with, for the next frames: a frame
+    // of a panel is megabytes, and fresh ones cost page faults.
+    std::vector<std::vector<uint8_t>> spare;
     bool ending = false;     // no more frames will come
     bool abandoned = false;  // stop now, the file will be removed
     bool idle = false;       // the thread has ended
@@ -422,16 +522,21 @@ struct VideoWriter::Queue {
     std::thread thread;
 };
 
-VideoWriter::VideoWriter(const std::string& path, int width, int height) : path_(path), width_(width), height_(height)
+VideoWriter::VideoWriter(const std::string& path, int width, int height)
+    : path_(path), format_(video_format(path)), width_(width), height_(height)
 {
-    const VideoFormat format = video_format(path);
     // FFmpeg's log level is the process's; of its messages only errors belong
     // among the bench's (libx264 announces its settings otherwise).
     av_log_set_level(AV_LOG_ERROR);
     if (width <= 0 || height <= 0)
         throw BenchError(path + ": cannot make a video of " + std::to_string(width) + "x" + std::to_string(height) +
                          " pictures");
-    encoder_ = std::make_unique<Encoder>(path, format, width, height);
+    try {
+        encoder_ = std::make_unique<Encoder>(path, format_, width, height);
+    } catch (...) {
+        std::remove((path + ".part").c_str());  // the file may be open and started
+        throw;
+    }
     queue_ = std::make_unique<Queue>();
     queue_->thread = std::thread([this] { run_encoder(); });
 }
@@ -461,11 +566,14 @@ void VideoWriter::run_encoder()
             q.changed.wait(lock, [&] { return q.abandoned || q.ending || !q.frames.empty(); });
             if (q.abandoned || q.frames.empty())
                 break;
-            std::pair<Image, int64_t> next = std::move(q.frames.front());
+            Picture next = std::move(q.frames.front());
             q.frames.pop_front();
             lock.unlock();
             q.changed.notify_all();  // room in the queue
-            encoder_->encode(next.first, next.second);
+            encoder_->encode(next);
+            lock.lock();
+            if (q.spare.size() <= kQueuedFrames)
+                q.spare.push_back(std::move(next.bytes));
         }
     } catch (...) {
         std::lock_guard<std::mutex> lock(q.mutex);
@@ -477,15 +585,47 @@ void VideoWriter::run_encoder()
     q.changed.notify_all();
 }
 
-void VideoWriter::add_frame(const Image& image)
+void VideoWriter::add_frame(Image image)
+{
+    Picture picture;
+    picture.width = image.width;
+    picture.height = image.height;
+    picture.format = AV_PIX_FMT_RGB0;
+    picture.bytes = std::move(image.rgba);
+    queue_frame(std::move(picture));
+}
+
+void VideoWriter::add_frame(const uint32_t* argb, int width, int height)
+{
+    Picture picture;
+    picture.width = width;
+    picture.height = height;
+    picture.format = AV_PIX_FMT_0RGB32;
+    {
+        std::lock_guard<std::mutex> lock(queue_->mutex);
+        if (!queue_->spare.empty()) {
+            picture.bytes = std::move(queue_->spare.back());
+            queue_->spare.pop_back();
+        }
+    }
+    const auto* bytes = reinterpret_cast<const uint8_t*>(argb);
+    picture.bytes.assign(bytes, bytes + static_cast<size_t>(std::max(0, width)) * static_cast<size_t>(std::max(0, height)) * 4);
+    queue_frame(std::move(picture));
+}
+
+void VideoWriter::queue_frame(Picture&& picture)
 {
     if (finished_)
         throw BenchError(path_ + ": a frame after the video was finished");
-    if (image.width != width_ || image.height != height_ ||
-        image.rgba.size() != static_cast<size_t>(image.width) * image.height * 4)
-        throw BenchError(path_ + ": frame " + std::to_string(frames_) + " is " + std::to_string(image.width) + "x" +
-                         std::to_string(image.height) + ", the video " + std::to_string(width_) + "x" +
+    if (picture.width != width_ || picture.height != height_ ||
+        picture.bytes.size() != static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4)
+        throw BenchError(path_ + ": frame " + std::to_string(frames_) + " is " + std::to_string(picture.width) + "x" +
+                         std::to_string(picture.height) + ", the video " + std::to_string(width_) + "x" +
                          std::to_string(height_));
+    if (frames_ > 0 && (picture.format == AV_PIX_FMT_0RGB32) != words_)
+        throw BenchError(path_ + ": frame " + std::to_string(frames_) +
+                         " mixes RGBA images and ARGB words; a video takes one kind");
+    words_ = picture.format == AV_PIX_FMT_0RGB32;
     Queue& q = *queue_;
     std::unique_lock<std::mutex> lock(q.mutex);
     q.changed.wait(lock, [&] { return q.error || q.idle || q.frames.size() < kQueuedFrames; });
@@ -493,9 +633,18 @@ void VideoWriter::add_frame(const Image& image)
         std::rethrow_exception(q.error);
     if (q.idle)
         throw BenchError(path_ + ": the encoder has stopped");
-    q.frames.emplace_back(image, frames_++);
+    picture.index = frames_++;
+    q.frames.push_back(std::move(picture));
     lock.unlock();
     q.changed.notify_all();
+}
+
+std::string VideoWriter::description() const
+{
+    const FileShape shape = file_shape(format_, width_, height_);
+    return std::to_string((frames_ + shape.frame_step - 1) / shape.frame_step) + " frames of " +
+           std::to_string(shape.width) + "x" + std::to_string(shape.height) + ", " +
+           std::to_string(kFramesPerSecond / shape.frame_step) + " per second";
 }
 
 void VideoWriter::finish()

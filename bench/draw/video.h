@@ -49,25 +49,36 @@ public:
     VideoWriter(const VideoWriter&) = delete;
     VideoWriter& operator=(const VideoWriter&) = delete;
 
-    // Queues the next frame, which must have the size given. An error of the
-    // encoder is thrown by the next add_frame or by finish().
-    void add_frame(const Image& image);
+    // Queues the next frame, which must have the size given (a temporary is
+    // moved, not copied). An error of the encoder is thrown by the next
+    // add_frame or by finish().
+    void add_frame(Image image);
+    // The same from premultiplied 0xAARRGGBB words, `width` a row, as
+    // PanelRenderer::argb() gives them and an SDL ARGB8888 texture takes
+    // them: shown over black. One video takes one kind of frame.
+    void add_frame(const uint32_t* argb, int width, int height);
     // Encodes what is queued, ends the file and gives it its name.
     void finish();
 
     // Frames given so far.
     int64_t frames() const { return frames_; }
+    // What the file holds, e.g. "6036 frames of 640x400, 9 per second".
+    std::string description() const;
     const std::string& path() const { return path_; }
 
 private:
     class Encoder;
+    struct Picture;
     struct Queue;
+    void queue_frame(Picture&& picture);
     void run_encoder();
 
     std::string path_;
+    VideoFormat format_;
     int width_, height_;
     int64_t frames_ = 0;
     bool finished_ = false;
+    bool words_ = false;  // the frames are ARGB words, not RGBA images
     std::unique_ptr<Encoder> encoder_;
     std::unique_ptr<Queue> queue_;
 };

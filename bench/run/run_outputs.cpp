@@ -78,7 +78,7 @@ void RunOutputs::after_frame()
 #if !defined(_WIN32)
     if (video_) {
         renderer_.update(*setup_.panel, setup_.bench, render_);
-        video_->add_frame(renderer_.image());
+        video_->add_frame(renderer_.argb(), renderer_.width(), renderer_.height());
     }
 #endif
     for (const std::string& name : sim.take_picture_requests())
@@ -98,10 +98,8 @@ std::string RunOutputs::finish(double wall_s, int signal)
     }
     trace_.finish();
 #if !defined(_WIN32)
-    if (video_ && signal == 0)
-        video_->finish();
-    else
-        video_.reset();  // no file
+    if (video_)
+        video_->finish();  // stopped by a signal too: the video of the frames run, as the trace
 #endif
     const std::string text = summary(wall_s, signal);
     write_file_whole(setup_.options.out_dir + "/summary.txt", text);
@@ -158,8 +156,7 @@ std::string RunOutputs::summary(double wall_s, int signal) const
         summary << "  " << p << "\n";
 #if !defined(_WIN32)
     if (video_)
-        summary << "video:     " << video_->path() << " (" << video_->frames() << " frames, "
-                << VideoWriter::kFramesPerSecond << " per second)\n";
+        summary << "video:     " << video_->path() << " (" << video_->description() << ")\n";
 #endif
     summary << "trace:     " << setup_.options.out_dir << "/trace.csv (" << trace_.columns().size() << " columns)\n";
     std::vector<std::string> warnings = setup_.panel->warnings();

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -87,6 +88,41 @@ TEST(Video, WritesFramesThatFfmpegReadsBackInOrder)
         for (size_t k = 0; k < back.frames.size(); ++k)
             expect_bands(back.frames[k], static_cast<int>(k) * c.source_step, c.tolerance,
                          std::string(c.name) + " frame " + std::to_string(k));
+    }
+}
+
+// A square moving over a still picture: only the parts of a frame that
+// changed are converted again, so a square left behind or one missing shows.
+TEST(Video, AMovingSquareLeavesNoTrail)
+{
+    const gaugetest::ScratchFolder scratch("gaugebench_video_square");
+    const std::string path = (scratch.path() / "square.mp4").string();
+    constexpr int kW = 320, kH = 96, kSide = 12, kFrames = 8;
+    auto square_at = [](int frame) { return std::pair<int, int>{20 + frame * 37, 10 + frame * 9}; };
+    std::vector<uint32_t> words(static_cast<size_t>(kW) * kH);
+    {
+        VideoWriter video(path, kW, kH);
+        for (int i = 0; i < kFrames; ++i) {
+            std::fill(words.begin(), words.end(), 0xFF204080u);  // opaque, premultiplied ARGB
+            const auto [sx, sy] = square_at(i);
+            for (int y = sy; y < sy + kSide; ++y)
+                for (int x = sx; x < sx + kSide; ++x)
+                    words[static_cast<size_t>(y) * kW + x] = 0xFFF0F0F0u;
+            video.add_frame(words.data(), kW, kH);
+        }
+        video.finish();
+    }
+    const gaugetest::DecodedVideo back = gaugetest::decode_video(path);
+    ASSERT_EQ(back.frames.size(), static_cast<size_t>(kFrames));
+    for (int i = 1; i < kFrames; ++i) {
+        const auto [x, y] = square_at(i);
+        const auto [old_x, old_y] = square_at(i - 1);
+        const Image::Pixel now = back.frames[i].at(x + kSide / 2, y + kSide / 2);
+        const Image::Pixel left = back.frames[i].at(old_x + kSide / 2, old_y + kSide / 2);
+        EXPECT_NEAR(now.g, 0xF0, 24) << "frame " << i << ": the square is missing";
+        EXPECT_NEAR(left.r, 0x20, 24) << "frame " << i << ": the square left a trail";
+        EXPECT_NEAR(left.g, 0x40, 24) << "frame " << i;
+        EXPECT_NEAR(left.b, 0x80, 24) << "frame " << i;
     }
 }
 

@@ -124,6 +124,11 @@ TEST_F(RunCommand, WritesAVideoFrameForEverySimulatedFrame)
     EXPECT_EQ(back.width, 400);
     EXPECT_EQ(back.height, 200);
     EXPECT_NEAR(back.frames_per_second(), 18, 0.01);
+    std::ifstream summary((folder / "out" / "summary.txt").string());
+    std::stringstream text;
+    text << summary.rdbuf();
+    EXPECT_NE(text.str().find("video:     " + video + " (61 frames of 400x200, 18 per second)"), std::string::npos)
+        << text.str();
 
     // A name it cannot write stops the run before anything is written.
     fs::remove_all(folder / "out");
