@@ -2,10 +2,10 @@
 #include "bench/app/arguments.h"
 #include "bench/draw/panel_picture.h"
 #include "bench/draw/png_writer.h"
+#include "bench/host/rectangle_info.h"
 
 #include <SDL.h>
 #include <cairo.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -30,24 +30,6 @@ struct Sdl {
     }
     ~Sdl() { SDL_Quit(); }
 };
-
-std::string handler_name(const MOUSERECT* r)
-{
-    const void* f = reinterpret_cast<const void*>(r->mouse_function);
-    Dl_info info{};
-    if (f != nullptr && dladdr(f, &info) != 0 && info.dli_sname != nullptr)
-        return info.dli_sname;
-    // Handlers are file-local in the modules: name the module and the offset.
-    char buffer[64];
-    if (f != nullptr && info.dli_fname != nullptr && info.dli_fbase != nullptr) {
-        const char* base = std::strrchr(info.dli_fname, '/');
-        std::snprintf(buffer, sizeof buffer, "%s+0x%lx", base != nullptr ? base + 1 : info.dli_fname,
-                      static_cast<unsigned long>(static_cast<const char*>(f) - static_cast<const char*>(info.dli_fbase)));
-    } else {
-        std::snprintf(buffer, sizeof buffer, "handler %p", f);
-    }
-    return buffer;
-}
 
 // Where a point of the screen lands: the gauge and its background pixel.
 struct Hit {
@@ -126,7 +108,7 @@ void Ui::press(int x, int y)
         return;
     setup_.sim->answer_key_events();  // at once, paused or not
     status_ = h.gauge->name() + " (" + std::to_string(h.x) + ", " + std::to_string(h.y) +
-              "): " + handler_name(button_.rectangle());
+              "): " + handler_name(*button_.rectangle());
     setup_.panel->sync_visibility();
 }
 
@@ -219,7 +201,7 @@ void Ui::draw_overlay(cairo_t* cr)
             cairo_stroke(cr);
             cairo_move_to(cr, x + 2, y + 10);
             cairo_set_source_rgb(cr, 1, 1, 1);
-            cairo_show_text(cr, handler_name(r).c_str());
+            cairo_show_text(cr, handler_name(*r).c_str());
         }
     }
 }

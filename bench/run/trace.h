@@ -4,6 +4,7 @@
 // ends well, so a failed run never leaves a half-written trace behind.
 #pragma once
 
+#include "bench/host/whole_file.h"
 #include "bench/world/panel_config.h"
 #include "bench/world/simulation.h"
 
@@ -12,9 +13,6 @@
 #include <vector>
 
 namespace gaugebench {
-
-// Writes `bytes` to `path` through a temporary file and a rename.
-void write_file_whole(const std::string& path, const std::string& bytes);
 
 class TraceWriter {
 public:
