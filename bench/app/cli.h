@@ -12,11 +12,13 @@ int script_command(const Args& args);
 int render_command(const Args& args);
 int run_command(const Args& args);
 int demo_command(const Args& args);
+int rects_command(const Args& args);
 #ifdef GAUGEBENCH_HAS_WINDOW
 int window_command(const Args& args);
 #endif
 #ifdef GAUGEBENCH_HAS_PLOT
 int plot_command(const Args& args);
+int sheet_command(const Args& args);
 #endif
 
 }  // namespace gaugebench::cli
