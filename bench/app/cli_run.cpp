@@ -4,8 +4,8 @@
 #include "bench/app/cli.h"
 #include "bench/draw/panel_picture.h"
 #include "bench/draw/png_writer.h"
+#include "bench/run/run_outputs.h"
 #include "bench/run/run_setup.h"
-#include "bench/run/trace.h"
 #include "frame/key_events.h"
 
 #include <algorithm>
@@ -50,13 +50,6 @@ void print_run_help(std::ostream& out, const char* command)
         << "  --help              this text\n";
 }
 
-std::string seconds_label(double t)
-{
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%07.1fs", t);
-    return buffer;
-}
-
 class ProgressBar {
 public:
     ProgressBar(bool enabled, double total, const char* unit)
@@ -93,65 +86,25 @@ private:
 
 int run_headless(const RunOptions& options, std::ostream& out)
 {
-    namespace fs = std::filesystem;
     RunSetup setup(options);
     Simulation& sim = *setup.sim;
     for (const std::string& w : setup.panel->warnings())
         std::cerr << w << "\n";
     if (!options.seconds && setup.scenario.flight.empty())
         throw BenchError(setup.scenario.path + ": the scenario has no flight; give --seconds");
-    std::error_code ec;
-    fs::create_directories(options.out_dir, ec);
-    if (ec || !fs::is_directory(options.out_dir))
-        throw BenchError(options.out_dir + ": cannot create the output folder");
-
-    std::set<double> picture_times(options.picture_times.begin(), options.picture_times.end());
-    picture_times.insert(setup.scenario.picture_times_s.begin(), setup.scenario.picture_times_s.end());
     const double limit_s = options.seconds.value_or(kLongestRunS);
-    if (options.picture_every_s > 0)
-        for (double t = options.picture_every_s; t <= limit_s && picture_times.size() < 100000; t += options.picture_every_s)
-            picture_times.insert(t);
+    RunOutputs outputs(setup, limit_s);
 
-    RenderOptions render;
-    render.night = options.night;
-    std::vector<std::string> pictures;
-    auto take_picture = [&](const std::string& name) {
-        const std::string path = options.out_dir + "/" + name + ".png";
-        const std::vector<uint8_t> png = encode_png(render_panel(*setup.panel, setup.bench, render));
-        write_file_whole(path, std::string(png.begin(), png.end()));
-        pictures.push_back(path);
-    };
-
-    TraceWriter trace(options.out_dir + "/trace.csv", *setup.panel, setup.bench);
     // Progress in seconds when the run has a length, else in flight steps.
     const double progress_total = options.seconds ? limit_s : static_cast<double>(setup.scenario.flight.size());
     ProgressBar progress(options.progress, progress_total, options.seconds ? "s" : "steps");
     const auto wall_start = std::chrono::steady_clock::now();
-    auto next_picture = picture_times.begin();
-    std::map<uint32_t, std::pair<uint64_t, uint32_t>> event_counts;  // id -> count, last value
-    std::vector<std::string> toggles;
-    double min_height = 1e9;
-    take_picture("panel_start");
+    outputs.start();
     while (true) {
         if (options.seconds ? sim.elapsed_s() + 1e-9 >= limit_s : (sim.flight_done() || sim.elapsed_s() >= limit_s))
             break;
         sim.step_frame();
-        trace.write_frame(sim);
-        for (const KeyEvent& k : sim.frame_events()) {
-            auto& c = event_counts[k.id];
-            ++c.first;
-            c.second = k.value;
-        }
-        for (const WindowToggle& t : sim.frame_toggles())
-            toggles.push_back("window " + std::to_string(t.window_id) + (t.now_shown ? " shown" : " hidden") +
-                              " at " + seconds_label(sim.elapsed_s()));
-        min_height = std::min(min_height, sim.aircraft().altitude_m - sim.aircraft().ground_elevation_m);
-        for (const std::string& name : sim.take_picture_requests())
-            take_picture(name);
-        while (next_picture != picture_times.end() && sim.elapsed_s() + 1e-9 >= *next_picture) {
-            take_picture("panel_" + seconds_label(*next_picture));
-            ++next_picture;
-        }
+        outputs.after_frame();
         progress.update(options.seconds ? sim.elapsed_s() : static_cast<double>(sim.steps_done()));
         if (!options.fast)
             std::this_thread::sleep_until(wall_start + std::chrono::microseconds(static_cast<int64_t>(sim.elapsed_s() * 1e6)));
@@ -160,51 +113,11 @@ int run_headless(const RunOptions& options, std::ostream& out)
         std::cerr << "warning: the flight did not end within " << kLongestRunS << " s; stopped at " << sim.current_step()
                   << "\n";
     progress.update(progress_total);
-    take_picture("panel_end");
-    trace.finish();
     const double wall_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
-
-    std::ostringstream summary;
-    const AircraftState& a = sim.aircraft();
-    const Radios& r = sim.radios();
-    size_t gauges = 0;
-    for (const PanelWindow& w : setup.panel->windows())
-        gauges += w.gauges.size();
-    summary << "panel:     " << setup.options.panel_path << " (" << setup.panel->windows().size() << " windows, " << gauges
-            << " gauges)\n"
-            << "scenario:  " << setup.options.scenario_path << "\n";
-    char line[256];
-    std::snprintf(line, sizeof line, "simulated: %.1f s (%llu frames) in %.1f s of wall time\n", sim.elapsed_s(),
-                  static_cast<unsigned long long>(sim.frames()), wall_s);
-    summary << line << "flight:    " << (sim.flight_done() ? "finished" : "stopped at " + sim.current_step()) << "\n";
-    std::snprintf(line, sizeof line,
-                  "aircraft:  heading %.1f, altitude %.1f m, %.1f m above the ground (lowest %.1f m), %.0f km/h\n",
-                  a.heading_deg, a.altitude_m, a.altitude_m - a.ground_elevation_m, min_height, a.airspeed_kmh);
-    summary << line;
-    std::snprintf(line, sizeof line, "radios:    COM %.3f MHz, NAV %.2f MHz, ADF %d kHz (audio %s), pressure %.2f inHg\n",
-                  r.com_khz / 1000.0, r.nav_khz / 1000.0, r.adf_khz, r.adf_audio ? "on" : "off", r.pressure_inhg);
-    summary << line << "events:\n";
-    for (const auto& [id, c] : event_counts)
-        summary << "  " << id << ": " << c.first << " times, last value " << c.second << "\n";
-    summary << "window toggles:" << (toggles.empty() ? " none" : "") << "\n";
-    for (const std::string& t : toggles)
-        summary << "  " << t << "\n";
-    summary << "pictures:\n";
-    for (const std::string& p : pictures)
-        summary << "  " << p << "\n";
-    summary << "trace:     " << options.out_dir << "/trace.csv (" << trace.columns().size() << " columns)\n";
-    std::vector<std::string> warnings = setup.panel->warnings();
-    warnings.insert(warnings.end(), sim.warnings().begin(), sim.warnings().end());
-    for (const auto& [token, count] : setup.bench.variables().unknown_lookups())
-        warnings.push_back("warning: gauges looked up token " + std::to_string(token) + ", which the bench does not know (" +
-                           std::to_string(count) + " times)");
-    summary << "warnings:" << (warnings.empty() ? " none" : "") << "\n";
-    for (const std::string& w : warnings)
-        summary << "  " << w << "\n";
-    write_file_whole(options.out_dir + "/summary.txt", summary.str());
+    const std::string summary = outputs.finish(wall_s);
     for (const std::string& w : sim.warnings())
         std::cerr << w << "\n";
-    out << summary.str();
+    out << summary;
     return 0;
 }
 
@@ -233,10 +146,16 @@ int demo_command(const Args& args)
     const bool display = std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
     if (status == 0 && display && !options.no_window) {
         std::cout << "opening the window (close it or press Esc to end)\n";
+        // The window flies the demo again for the eye: it does not write
+        // over the outputs just written.
         Args window_args;
-        for (const std::string& a : args)
-            if (a != "--no-window" && a != "--fast")
+        for (size_t i = 0; i < args.size(); ++i) {
+            const std::string& a = args[i];
+            if (a == "--out" || a == "--pictures" || a == "--every")
+                ++i;
+            else if (a != "--no-window" && a != "--fast")
                 window_args.push_back(a);
+        }
         return window_command(window_args);
     }
 #endif

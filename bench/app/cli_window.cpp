@@ -2,6 +2,8 @@
 #include "bench/app/cli.h"
 #include "bench/app/window.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <iostream>
 
@@ -20,13 +22,21 @@ int window_command(const Args& args)
     if (std::find(args.begin(), args.end(), "--help") != args.end()) {
         std::cout << "usage: gaugebench window [OPTIONS]\n\n"
                      "Opens the panel's shown windows in a window and flies the scenario (the demo without\n"
-                     "--panel and --scenario). Click and hold the gauges with the left button; keys:\n"
-                     "  P or Space pause, S one frame, N day/night, O mouse rectangles with their handlers,\n"
+                     "--panel and --scenario) in real time, 18 frames a second (--fast: as fast as it can).\n"
+                     "Click and hold the gauges with the left button; keys:\n"
+                     "  P or Space pause, S one frame, N day/night, Ctrl +/- zoom the panel,\n"
+                     "  O mouse rectangles (bounds, cursor, handler); a click then prints its scenario step,\n"
                      "  M keyboard flying (arrows turn and climb, +/- speed), Tab/Shift-Tab pick a variable in\n"
-                     "  the inspector, PgUp/PgDn nudge it (Shift: by 10), Enter type a value, Del unpin, Esc quit.\n\n"
+                     "  the inspector, PgUp/PgDn nudge it within its range (Shift: by 10 steps), Enter type a\n"
+                     "  value, Del unpin, Esc quit.\n"
+                     "With --out, --pictures or --every it writes what run writes (trace.csv, pictures, also\n"
+                     "[output] pictures and picture steps, summary.txt) into the output folder; --seconds\n"
+                     "closes it at that time.\n\n"
                      "options:\n"
                   << kRunOptionsHelp
-                  << "  --click X,Y@FRAME[+HOLD]  press the left button at window pixel X,Y at FRAME (held HOLD frames)\n"
+                  << "  --scale S                 the panel's view scale, 0.25 to 4 (default: fit a 1366x768 screen)\n"
+                     "  --click X,Y@FRAME[+HOLD]  press the left button at window pixel X,Y at FRAME (held HOLD frames)\n"
+                     "  --key [Shift+|Ctrl+]KEY@FRAME[*N]  press KEY (an SDL key name: PageUp, Tab, O) at FRAME, N times\n"
                      "  --screenshot FILE@FRAME   write what the window shows at FRAME\n"
                      "  --frames N                close after N frames\n"
                      "  --help                    this text\n";
@@ -35,6 +45,10 @@ int window_command(const Args& args)
     std::vector<std::string> extra;
     RunOptions options = parse_run_options(args, &extra);
     WindowScript script;
+    WindowOptions window;
+    window.write_outputs = std::any_of(args.begin(), args.end(), [](const std::string& a) {
+        return a == "--out" || a == "--pictures" || a == "--every";
+    });
     for (size_t i = 0; i < extra.size(); ++i) {
         const std::string& a = extra[i];
         if (a == "--click") {
@@ -56,6 +70,26 @@ int window_command(const Args& args)
             if (at == std::string::npos || at == 0)
                 throw BenchError("--screenshot wants FILE@FRAME, got '" + v + "'");
             script.screenshots.push_back({parse_frame(a, v.substr(at + 1)), v.substr(0, at)});
+        } else if (a == "--key") {
+            const std::string v = option_value(extra, i);
+            const size_t at = v.rfind('@');
+            const size_t star = v.find('*', at == std::string::npos ? 0 : at);
+            if (at == std::string::npos || at == 0)
+                throw BenchError("--key wants [Shift+|Ctrl+]KEY@FRAME[*N], got '" + v + "'");
+            WindowScript::Key k;
+            k.name = v.substr(0, at);
+            const std::string key_name = k.name.substr(k.name.rfind('+') == std::string::npos || k.name.size() == 1
+                                                           ? 0
+                                                           : k.name.rfind('+') + 1);
+            if (SDL_GetKeyFromName(key_name.c_str()) == SDLK_UNKNOWN)
+                throw BenchError("--key: no key named '" + key_name + "' (SDL key names: PageUp, Tab, O, ...)");
+            k.frame = parse_frame(a, v.substr(at + 1, star == std::string::npos ? std::string::npos : star - at - 1));
+            constexpr NumberRange kTimes{"a number of presses from 1 to 1000", 1, 1000, true};
+            k.times = star == std::string::npos ? 1 : static_cast<int>(number_argument(a, v.substr(star + 1), kTimes));
+            script.keys.push_back(k);
+        } else if (a == "--scale") {
+            constexpr NumberRange kScale{"a scale from 0.25 to 4", 0.25, 4};
+            window.scale = number_argument(a, option_value(extra, i), kScale);
         } else if (a == "--frames") {
             script.quit_frame = parse_frame(a, option_value(extra, i));
         } else {
@@ -65,7 +99,7 @@ int window_command(const Args& args)
     RunSetup setup(options);
     for (const std::string& w : setup.panel->warnings())
         std::cerr << w << "\n";
-    return run_window(setup, script);
+    return run_window(setup, script, window);
 }
 
 }  // namespace gaugebench::cli

@@ -1,22 +1,38 @@
 #include "bench/app/window.h"
-#include "bench/app/arguments.h"
 #include "bench/draw/panel_picture.h"
 #include "bench/draw/png_writer.h"
 #include "bench/host/rectangle_info.h"
+#include "bench/run/run_outputs.h"
 
 #include <SDL.h>
-#include <cairo.h>
+#include <imgui.h>
+#include <imgui_impl_sdl.h>
+#include <imgui_impl_sdlrenderer.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <iostream>
 #include <memory>
 
 namespace gaugebench {
 namespace {
 
-constexpr int kSidebarWidth = 380;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kSidePanelWidth = 400;
+constexpr int kMinWindowHeight = 640;
+// The screen the default scale fits: panel and side panel side by side,
+// with room left for a title bar and a task bar.
+constexpr int kFitScreenWidth = 1366;
+constexpr int kFitScreenHeight = 768 - 48;
+constexpr double kMinScale = 0.25, kMaxScale = 4.0, kZoomStep = 1.1;
+// The side panel is rebuilt on input, and otherwise this often a second.
+constexpr double kSidePanelRefreshS = 1.0 / 6;
+constexpr double kLongestRunS = 4 * 3600.0;  // pictures --every are planned up to here
 
 struct SdlError : BenchError {
     explicit SdlError(const std::string& what) : BenchError(what + ": " + SDL_GetError()) {}
@@ -29,18 +45,802 @@ struct Sdl {
             throw SdlError("cannot start SDL video (is there a display?)");
     }
     ~Sdl() { SDL_Quit(); }
+    Sdl(const Sdl&) = delete;
+    Sdl& operator=(const Sdl&) = delete;
 };
 
-// Where a point of the screen lands: the gauge and its background pixel.
-struct Hit {
-    Gauge* gauge = nullptr;
-    int x = 0, y = 0;
+template <typename T, void (*Destroy)(T*)>
+struct SdlDeleter {
+    void operator()(T* p) const { Destroy(p); }
+};
+using WindowPtr = std::unique_ptr<SDL_Window, SdlDeleter<SDL_Window, SDL_DestroyWindow>>;
+using RendererPtr = std::unique_ptr<SDL_Renderer, SdlDeleter<SDL_Renderer, SDL_DestroyRenderer>>;
+using TexturePtr = std::unique_ptr<SDL_Texture, SdlDeleter<SDL_Texture, SDL_DestroyTexture>>;
+
+// Dear ImGui's context with its SDL2 and SDL_Renderer backends, made
+// current for the life of the window.
+class ImGuiLayer {
+public:
+    ImGuiLayer(SDL_Window* window, SDL_Renderer* renderer) : context_(ImGui::CreateContext())
+    {
+        ImGui::SetCurrentContext(context_);
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;  // no imgui.ini left in the working folder
+        ImGui::StyleColorsDark();
+        ImGui::GetStyle().Colors[ImGuiCol_WindowBg].w = 1.0f;  // the side panel is opaque
+        if (!ImGui_ImplSDL2_InitForSDLRenderer(window) || !ImGui_ImplSDLRenderer_Init(renderer)) {
+            ImGui::DestroyContext(context_);
+            throw BenchError("cannot start Dear ImGui on the SDL renderer");
+        }
+    }
+    ~ImGuiLayer()
+    {
+        ImGui_ImplSDLRenderer_Shutdown();
+        ImGui_ImplSDL2_Shutdown();
+        ImGui::DestroyContext(context_);
+    }
+    ImGuiLayer(const ImGuiLayer&) = delete;
+    ImGuiLayer& operator=(const ImGuiLayer&) = delete;
+
+private:
+    ImGuiContext* context_;
 };
 
-struct GaugeOnScreen {
-    Gauge* gauge;
-    double x, y, w, h;  // screen pixels
+const char* element_kind(uint32_t type)
+{
+    switch (type) {
+    case ELEMENT_TYPE_STATIC_IMAGE: return "image";
+    case ELEMENT_TYPE_NEEDLE: return "needle";
+    case ELEMENT_TYPE_STRING: return "string";
+    case ELEMENT_TYPE_SLIDER: return "slider";
+    case ELEMENT_TYPE_ICON: return "icon";
+    case ELEMENT_TYPE_MOVING_IMAGE: return "moving image";
+    case ELEMENT_TYPE_SPRITE: return "sprite";
+    default: return "?";
+    }
+}
+
+// The scale at which panel and side panel fit the screen the bench aims at
+// (never above 1), in steps of 0.05.
+double fitting_scale(int panel_w, int panel_h)
+{
+    if (panel_w <= 0 || panel_h <= 0)
+        return 1.0;
+    const double fit = std::min({1.0, static_cast<double>(kFitScreenWidth - kSidePanelWidth) / panel_w,
+                                 static_cast<double>(kFitScreenHeight) / panel_h});
+    return std::max(kMinScale, std::floor(fit * 20) / 20);
+}
+
+// The panel as the window shows it: ARGB words (what an SDL ARGB8888
+// texture takes) and the rectangles that changed since the last update.
+class PanelFrame {
+public:
+    const std::vector<SDL_Rect>& update(const Panel& panel, const Bench& bench, bool night)
+    {
+        RenderOptions options;
+        options.night = night;
+        const Image image = render_panel(panel, bench, options);
+        dirty_.clear();
+        if (image.width != width_ || image.height != height_) {
+            width_ = image.width;
+            height_ = image.height;
+            words_.assign(static_cast<size_t>(width_) * height_, 0);
+            dirty_.push_back({0, 0, width_, height_});
+        }
+        int top = height_, bottom = -1, left = width_, right = -1;
+        for (int y = 0; y < height_; ++y)
+            for (int x = 0; x < width_; ++x) {
+                const uint8_t* p = &image.rgba[(static_cast<size_t>(y) * width_ + x) * 4];
+                const uint32_t word = 0xFF000000u | (static_cast<uint32_t>(p[0]) << 16) |
+                                      (static_cast<uint32_t>(p[1]) << 8) | p[2];
+                uint32_t& old = words_[static_cast<size_t>(y) * width_ + x];
+                if (old != word) {
+                    old = word;
+                    top = std::min(top, y);
+                    bottom = y;
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        if (dirty_.empty() && bottom >= 0)
+            dirty_.push_back({left, top, right - left + 1, bottom - top + 1});
+        return dirty_;
+    }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    const uint32_t* words() const { return words_.data(); }
+
+private:
+    int width_ = 0, height_ = 0;
+    std::vector<uint32_t> words_;
+    std::vector<SDL_Rect> dirty_;
 };
+
+// Frames per second and what a frame costs, over the last second.
+class FrameCost {
+public:
+    void add_simulation(double ms) { sim_ms_ += ms; ++frames_; }
+    void add_drawing(double ms) { draw_ms_ += ms; ++draws_; }
+    // True once a second, when the figures below were brought up to date.
+    bool tick()
+    {
+        const Clock::time_point now = Clock::now();
+        const double wall_s = std::chrono::duration<double>(now - since_).count();
+        if (wall_s < 1.0)
+            return false;
+        const std::clock_t cpu = std::clock();
+        fps_ = frames_ / wall_s;
+        sim_ms_shown_ = frames_ > 0 ? sim_ms_ / frames_ : 0;
+        draw_ms_shown_ = draws_ > 0 ? draw_ms_ / draws_ : 0;
+        cpu_share_ = static_cast<double>(cpu - cpu_since_) / CLOCKS_PER_SEC / wall_s;
+        since_ = now;
+        cpu_since_ = cpu;
+        frames_ = draws_ = 0;
+        sim_ms_ = draw_ms_ = 0;
+        return true;
+    }
+    double fps() const { return fps_; }
+    double simulation_ms() const { return sim_ms_shown_; }
+    double drawing_ms() const { return draw_ms_shown_; }
+    double cpu_share() const { return cpu_share_; }
+
+private:
+    Clock::time_point since_ = Clock::now();
+    std::clock_t cpu_since_ = std::clock();
+    int frames_ = 0, draws_ = 0;
+    double sim_ms_ = 0, draw_ms_ = 0;
+    double fps_ = 0, sim_ms_shown_ = 0, draw_ms_shown_ = 0, cpu_share_ = 0;
+};
+
+double ms_since(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+class Ui {
+public:
+    Ui(RunSetup& setup, const WindowScript& script, const WindowOptions& options);
+    int run();
+
+private:
+    // Input.
+    void handle_event(const SDL_Event& e);
+    void key(const SDL_KeyboardEvent& k, bool down);
+    void press(int x, int y);
+    void nudge_selected(double steps);
+    void zoom(double factor);
+    void push_scripted_events();
+    // Frames.
+    void step();
+    void draw();
+    void compose(const std::vector<SDL_Rect>& panel_dirty, bool side_panel_rebuilt);
+    void take_screenshots();
+    // The side panel, one function per part.
+    void build_side_panel();
+    void side_panel_status();
+    void side_panel_keys();
+    void side_panel_variables();
+    void side_panel_log();
+    void side_panel_gauges();
+    void draw_overlay(ImDrawList* list);
+
+    void open_window();
+    void resize_window();
+    SDL_Rect panel_view() const;
+    int window_width() const { return panel_view().w + kSidePanelWidth; }
+    int window_height() const { return std::max(panel_view().h, kMinWindowHeight); }
+
+    RunSetup& setup_;
+    const WindowScript& script_;
+    WindowOptions options_;
+    Sdl sdl_;
+    WindowPtr window_;
+    RendererPtr renderer_;
+    TexturePtr panel_texture_;
+    TexturePtr side_texture_;  // ImGui drawn here, the size of the window
+    std::unique_ptr<ImGuiLayer> imgui_;
+    std::unique_ptr<RunOutputs> outputs_;
+    PanelFrame panel_frame_;
+    FrameCost cost_;
+    double scale_ = 1.0;
+
+    bool paused_ = false;
+    bool step_once_ = false;
+    bool night_ = false;
+    bool overlay_ = false;
+    bool quit_ = false;
+    int selected_ = 0;
+    bool focus_selected_ = false;
+    std::vector<double> edit_values_;
+    int editing_row_ = -1;  // the variable whose value is being typed
+    MouseButton button_;
+    std::string status_;
+
+    int ui_input_frames_ = 2;  // ImGui frames still owed to recent input
+    Clock::time_point side_panel_built_{};
+    bool full_redraw_ = true;
+    std::vector<std::pair<uint64_t, std::pair<int, int>>> releases_;  // scripted releases: frame, x, y
+};
+
+Ui::Ui(RunSetup& setup, const WindowScript& script, const WindowOptions& options)
+    : setup_(setup), script_(script), options_(options), edit_values_(known_variables().size(), 0)
+{
+    panel_frame_.update(*setup_.panel, setup_.bench, night_);
+    scale_ = options_.scale.value_or(fitting_scale(panel_frame_.width(), panel_frame_.height()));
+    if (options_.write_outputs)
+        outputs_ = std::make_unique<RunOutputs>(setup_, setup_.options.seconds.value_or(kLongestRunS));
+    open_window();
+}
+
+SDL_Rect Ui::panel_view() const
+{
+    return {0, 0, std::max(1, static_cast<int>(std::lround(panel_frame_.width() * scale_))),
+            std::max(1, static_cast<int>(std::lround(panel_frame_.height() * scale_)))};
+}
+
+void Ui::open_window()
+{
+    window_.reset(SDL_CreateWindow("gaugebench", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, window_width(),
+                                   window_height(), 0));
+    if (!window_)
+        throw SdlError("cannot open the window");
+    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
+    if (!renderer_)
+        throw SdlError("cannot create the renderer");
+    imgui_ = std::make_unique<ImGuiLayer>(window_.get(), renderer_.get());
+    resize_window();
+}
+
+// Textures the size of the panel and of the window, after a zoom.
+void Ui::resize_window()
+{
+    SDL_SetWindowSize(window_.get(), window_width(), window_height());
+    panel_texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                           panel_frame_.width(), panel_frame_.height()));
+    side_texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                          window_width(), window_height()));
+    if (!panel_texture_ || !side_texture_)
+        throw SdlError("cannot create the window's textures");
+    SDL_SetTextureScaleMode(panel_texture_.get(), scale_ == 1.0 ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    SDL_SetTextureBlendMode(side_texture_.get(), SDL_BLENDMODE_BLEND);
+    SDL_UpdateTexture(panel_texture_.get(), nullptr, panel_frame_.words(), panel_frame_.width() * 4);
+    full_redraw_ = true;
+    ui_input_frames_ = 2;
+}
+
+void Ui::zoom(double factor)
+{
+    const double scale = std::clamp(std::round(scale_ * factor * 20) / 20, kMinScale, kMaxScale);
+    if (scale == scale_)
+        return;
+    scale_ = scale;
+    resize_window();
+    status_ = "scale " + std::to_string(scale_).substr(0, 4);
+}
+
+void Ui::press(int x, int y)
+{
+    const SDL_Rect view = panel_view();
+    if (x >= view.w || y >= view.h)
+        return;  // the side panel's
+    const Hit h = hit(*setup_.panel, setup_.bench, x / scale_, y / scale_);
+    if (h.gauge == nullptr)
+        return;
+    if (overlay_) {  // where to click: the step, not the click
+        const std::string step = click_step(h);
+        std::cout << step << std::endl;
+        setup_.sim->note("step: " + step);
+        status_ = step;
+        return;
+    }
+    if (!button_.press(setup_.bench, *h.gauge, h.x, h.y))
+        return;
+    setup_.sim->answer_key_events();  // at once, paused or not
+    status_ = h.gauge->name() + " (" + std::to_string(h.x) + ", " + std::to_string(h.y) +
+              "): " + handler_name(*button_.rectangle());
+    setup_.panel->sync_visibility();
+}
+
+// PgUp/PgDn: the selected variable pinned `steps` of its steps from what it
+// is now (its pin, when pinned: presses within one frame all count), kept
+// inside its range.
+void Ui::nudge_selected(double steps)
+{
+    Simulation& sim = *setup_.sim;
+    const VariableInfo& v = known_variables()[static_cast<size_t>(selected_)];
+    const auto pinned = sim.pins().find(v.token);
+    const double now = pinned != sim.pins().end() ? pinned->second
+                       : v.form == VarForm::Int32 ? static_cast<double>(setup_.bench.variables().get_bits(v.token))
+                                                  : setup_.bench.var(v.token);
+    const double value = clamp_to_range(v, std::round((now + steps * v.step) / v.step) * v.step);
+    sim.pin(v.token, value);
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, "pinned %s = %.6g", v.name, value);
+    status_ = buffer;
+}
+
+void Ui::key(const SDL_KeyboardEvent& k, bool down)
+{
+    Simulation& sim = *setup_.sim;
+    ManualControls& c = sim.controls();
+    const SDL_Keycode key = k.keysym.sym;
+    const bool ctrl = (k.keysym.mod & KMOD_CTRL) != 0;
+    const bool shift = (k.keysym.mod & KMOD_SHIFT) != 0;
+    const bool plus = key == SDLK_EQUALS || key == SDLK_PLUS || key == SDLK_KP_PLUS;
+    const bool minus = key == SDLK_MINUS || key == SDLK_KP_MINUS;
+    if (!down) {
+        if (key == SDLK_LEFT || key == SDLK_RIGHT)
+            c.turn_rate_dps = 0;
+        if (key == SDLK_UP || key == SDLK_DOWN)
+            c.climb_rate_ms = 0;
+        if (plus || minus)
+            c.speed_change_kmhps = 0;
+        return;
+    }
+    if (ctrl && (plus || minus)) {  // zoom; without Ctrl, +/- fly
+        zoom(plus ? kZoomStep : 1 / kZoomStep);
+        return;
+    }
+    const int count = static_cast<int>(known_variables().size());
+    switch (key) {
+    case SDLK_ESCAPE: case SDLK_q: quit_ = true; break;
+    case SDLK_p: case SDLK_SPACE: paused_ = !paused_; break;
+    case SDLK_s: step_once_ = true; paused_ = true; break;
+    case SDLK_n: night_ = !night_; break;
+    case SDLK_o: overlay_ = !overlay_; full_redraw_ = true; break;
+    case SDLK_m: sim.set_manual(!sim.manual()); break;
+    case SDLK_LEFT: sim.set_manual(true); c.turn_rate_dps = -3; break;
+    case SDLK_RIGHT: sim.set_manual(true); c.turn_rate_dps = 3; break;
+    case SDLK_UP: sim.set_manual(true); c.climb_rate_ms = 5; break;
+    case SDLK_DOWN: sim.set_manual(true); c.climb_rate_ms = -5; break;
+    case SDLK_TAB: selected_ = (selected_ + (shift ? -1 : 1) + count) % count; break;
+    case SDLK_PAGEUP: nudge_selected(shift ? 10 : 1); break;
+    case SDLK_PAGEDOWN: nudge_selected(shift ? -10 : -1); break;
+    case SDLK_RETURN: case SDLK_KP_ENTER: focus_selected_ = true; break;
+    case SDLK_DELETE: case SDLK_BACKSPACE: sim.unpin(known_variables()[static_cast<size_t>(selected_)].token); break;
+    default:
+        if (plus || minus) {
+            sim.set_manual(true);
+            c.speed_change_kmhps = plus ? 10 : -10;
+        }
+        break;
+    }
+}
+
+// Every SDL event of the window comes here: ImGui sees it first; keys go to
+// the bench unless ImGui is taking text, the left button to the panel.
+void Ui::handle_event(const SDL_Event& e)
+{
+    ImGui_ImplSDL2_ProcessEvent(&e);
+    ui_input_frames_ = 2;  // one frame to take the input, one to show its effect
+    const bool typing = ImGui::GetIO().WantTextInput;
+    switch (e.type) {
+    case SDL_QUIT: quit_ = true; break;
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            full_redraw_ = true;
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        if (!typing)
+            key(e.key, e.type == SDL_KEYDOWN);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button == SDL_BUTTON_LEFT)
+            press(e.button.x, e.button.y);
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_LEFT)
+            button_.release();
+        break;
+    default: break;
+    }
+}
+
+// Scripted clicks and keys, as a user's: SDL events at window pixels, sent
+// after the frame they name.
+void Ui::push_scripted_events()
+{
+    const uint64_t frame = setup_.sim->frames();
+    const Uint32 window_id = SDL_GetWindowID(window_.get());
+    auto push_button = [&](Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.x = x;
+        e.button.y = y;
+        e.button.windowID = window_id;
+        SDL_PushEvent(&e);
+    };
+    for (const auto& c : script_.clicks)
+        if (c.frame == frame) {
+            push_button(SDL_MOUSEBUTTONDOWN, c.x, c.y);
+            releases_.push_back({c.frame + static_cast<uint64_t>(std::max(1, c.hold_frames)), {c.x, c.y}});
+        }
+    for (auto it = releases_.begin(); it != releases_.end();) {
+        if (it->first == frame) {
+            push_button(SDL_MOUSEBUTTONUP, it->second.first, it->second.second);
+            it = releases_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const auto& k : script_.keys) {
+        if (k.frame != frame)
+            continue;
+        std::string name = k.name;
+        Uint16 mod = KMOD_NONE;
+        for (const auto& [prefix, bit] : {std::pair{"Shift+", KMOD_LSHIFT}, std::pair{"Ctrl+", KMOD_LCTRL}})
+            if (name.rfind(prefix, 0) == 0) {
+                name = name.substr(std::strlen(prefix));
+                mod |= bit;
+            }
+        const SDL_Keycode code = SDL_GetKeyFromName(name.c_str());
+        for (int i = 0; i < k.times; ++i)
+            for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+                SDL_Event e{};
+                e.type = type;
+                e.key.windowID = window_id;
+                e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+                e.key.keysym.sym = code;
+                e.key.keysym.scancode = SDL_GetScancodeFromKey(code);
+                e.key.keysym.mod = mod;
+                SDL_PushEvent(&e);
+            }
+    }
+}
+
+void Ui::step()
+{
+    const Clock::time_point start = Clock::now();
+    button_.hold_frame();
+    setup_.sim->step_frame();
+    if (outputs_)
+        outputs_->after_frame();
+    cost_.add_simulation(ms_since(start));
+    push_scripted_events();
+}
+
+void Ui::side_panel_status()
+{
+    Simulation& sim = *setup_.sim;
+    ImGui::Text("t %.1f s  frame %llu", sim.elapsed_s(), static_cast<unsigned long long>(sim.frames()));
+    ImGui::SameLine();
+    if (paused_)
+        ImGui::TextColored(ImVec4(1, 0.8f, 0.3f, 1), "PAUSED");
+    if (night_) {
+        ImGui::SameLine();
+        ImGui::TextUnformatted("night");
+    }
+    if (sim.manual()) {
+        ImGui::SameLine();
+        ImGui::TextUnformatted("keyboard");
+    }
+    if (overlay_) {
+        ImGui::SameLine();
+        ImGui::TextUnformatted("rectangles");
+    }
+    ImGui::TextWrapped("step: %s", sim.current_step().c_str());
+    ImGui::Text("%.1f frames/s%s  scale %.2f", cost_.fps(), setup_.options.fast ? " (fast)" : "", scale_);
+    ImGui::Text("frame: simulation %.1f ms, drawing %.1f ms, CPU %.0f%%", cost_.simulation_ms(), cost_.drawing_ms(),
+                cost_.cpu_share() * 100);
+}
+
+void Ui::side_panel_keys()
+{
+    if (!ImGui::CollapsingHeader("Keys"))
+        return;
+    ImGui::TextUnformatted("P/Space pause   S one frame   N night\n"
+                           "O rectangles (a click prints its step)\n"
+                           "M keyboard flying: arrows turn and climb,\n"
+                           "  +/- speed;  Ctrl +/- zoom the panel\n"
+                           "Tab/Shift-Tab pick a variable, PgUp/PgDn\n"
+                           "  nudge it (Shift: x10), Enter type a value,\n"
+                           "  Del unpin;  Esc/Q quit");
+}
+
+void Ui::side_panel_variables()
+{
+    if (!ImGui::CollapsingHeader("Variables", ImGuiTreeNodeFlags_DefaultOpen))
+        return;
+    Simulation& sim = *setup_.sim;
+    const auto& vars = known_variables();
+    constexpr ImGuiTableFlags kFlags = ImGuiTableFlags_RowBg | ImGuiTableFlags_BordersInnerV | ImGuiTableFlags_SizingFixedFit;
+    if (!ImGui::BeginTable("variables", 4, kFlags))
+        return;
+    ImGui::TableSetupColumn("variable");
+    ImGui::TableSetupColumn("value", ImGuiTableColumnFlags_WidthStretch);
+    ImGui::TableSetupColumn("unit");
+    ImGui::TableSetupColumn("by");
+    ImGui::TableHeadersRow();
+    for (size_t i = 0; i < vars.size(); ++i) {
+        const VariableInfo& v = vars[i];
+        const bool pinned = sim.pins().count(v.token) != 0;
+        ImGui::TableNextRow();
+        ImGui::PushID(static_cast<int>(i));
+        ImGui::TableNextColumn();
+        if (ImGui::Selectable(v.name, selected_ == static_cast<int>(i)))
+            selected_ = static_cast<int>(i);
+        if (ImGui::IsItemHovered())
+            ImGui::SetTooltip("%d: %s", v.token, v.meaning);
+        ImGui::TableNextColumn();
+        ImGui::SetNextItemWidth(-FLT_MIN);
+        if (focus_selected_ && selected_ == static_cast<int>(i)) {
+            ImGui::SetKeyboardFocusHere();
+            focus_selected_ = false;
+        }
+        double& edit = edit_values_[i];
+        if (editing_row_ != static_cast<int>(i))  // not being typed in: show what the gauges read
+            edit = v.form == VarForm::Int32 ? setup_.bench.variables().get_bits(v.token) : setup_.bench.var(v.token);
+        bool entered;
+        if (v.form == VarForm::Int32) {
+            auto bits = static_cast<uint32_t>(edit);
+            entered = ImGui::InputScalar("##value", ImGuiDataType_U32, &bits, nullptr, nullptr, "%X",
+                                         ImGuiInputTextFlags_CharsHexadecimal | ImGuiInputTextFlags_EnterReturnsTrue);
+            edit = bits;
+        } else {
+            entered = ImGui::InputDouble("##value", &edit, 0, 0, "%.3f", ImGuiInputTextFlags_EnterReturnsTrue);
+        }
+        if (ImGui::IsItemActive())
+            editing_row_ = static_cast<int>(i);
+        else if (editing_row_ == static_cast<int>(i))
+            editing_row_ = -1;
+        if (entered) {
+            sim.pin(v.token, clamp_to_range(v, edit));
+            selected_ = static_cast<int>(i);
+        }
+        ImGui::TableNextColumn();
+        ImGui::TextUnformatted(v.unit);
+        ImGui::TableNextColumn();
+        if (pinned)
+            ImGui::TextColored(ImVec4(1, 0.75f, 0.4f, 1), "you");
+        else
+            ImGui::TextUnformatted("world");
+        if (selected_ == static_cast<int>(i))
+            ImGui::TableSetBgColor(ImGuiTableBgTarget_RowBg1, IM_COL32(60, 75, 130, 255));
+        ImGui::PopID();
+    }
+    ImGui::EndTable();
+}
+
+void Ui::side_panel_log()
+{
+    if (!ImGui::CollapsingHeader("Key events and window toggles", ImGuiTreeNodeFlags_DefaultOpen))
+        return;
+    ImGui::BeginChild("log", ImVec2(0, 180), true);
+    for (const std::string& line : setup_.sim->log())
+        ImGui::TextUnformatted(line.c_str());
+    if (ImGui::GetScrollY() >= ImGui::GetScrollMaxY() - 1)
+        ImGui::SetScrollHereY(1.0f);  // follow the newest while at the bottom
+    ImGui::EndChild();
+}
+
+void Ui::side_panel_gauges()
+{
+    if (!ImGui::CollapsingHeader("Gauges"))
+        return;
+    for (const GaugeOnScreen& g : gauges_on_screen(*setup_.panel, setup_.bench)) {
+        ImGui::PushID(g.gauge);
+        if (ImGui::TreeNode("gauge", "%s (%s)", g.gauge->name().c_str(), g.gauge->module().path().c_str())) {
+            constexpr ImGuiTableFlags kFlags = ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingFixedFit;
+            if (ImGui::BeginTable("elements", 4, kFlags)) {
+                ImGui::TableSetupColumn("depth");
+                ImGui::TableSetupColumn("element");
+                ImGui::TableSetupColumn("value", ImGuiTableColumnFlags_WidthStretch);
+                ImGui::TableSetupColumn("image");
+                ImGui::TableHeadersRow();
+                for (const ElementState& e : g.gauge->elements()) {
+                    ImGui::TableNextRow();
+                    ImGui::TableNextColumn();
+                    ImGui::Text("%u", e.depth);
+                    ImGui::TableNextColumn();
+                    ImGui::TextUnformatted(e.element != nullptr ? element_kind(e.element->element_type) : "?");
+                    ImGui::TableNextColumn();
+                    if (e.hidden)
+                        ImGui::TextDisabled("hidden");
+                    else if (!e.has_value)
+                        ImGui::TextDisabled("-");
+                    else if (e.element != nullptr && e.element->element_type == ELEMENT_TYPE_NEEDLE)
+                        ImGui::Text("%.4g (%.1f deg)", e.value, e.needle_angle_deg);
+                    else if (e.element != nullptr && e.element->element_type == ELEMENT_TYPE_MOVING_IMAGE)
+                        ImGui::Text("%.4g, %.4g", e.value, e.value_y);
+                    else
+                        ImGui::Text("%.4g", e.value);
+                    ImGui::TableNextColumn();
+                    if (e.element == nullptr)
+                        ImGui::TextUnformatted("?");
+                    else if (e.element->element_type == ELEMENT_TYPE_ICON)
+                        ImGui::Text("%u+%d", e.element->resource_id, e.icon_image);
+                    else
+                        ImGui::Text("%u", e.element->resource_id);
+                }
+                ImGui::EndTable();
+            }
+            ImGui::TreePop();
+        }
+        ImGui::PopID();
+    }
+}
+
+// The mouse rectangles over the panel: bounds in gauge pixels, cursor and
+// handler.
+void Ui::draw_overlay(ImDrawList* list)
+{
+    for (const GaugeOnScreen& g : gauges_on_screen(*setup_.panel, setup_.bench)) {
+        const int bw = g.gauge->width_px(), bh = g.gauge->height_px();
+        if (bw <= 0 || bh <= 0)
+            continue;
+        const double kx = g.w / bw * scale_, ky = g.h / bh * scale_;
+        for (const MOUSERECT* r : g.gauge->child_rectangles()) {
+            const PIXBOX& b = r->relative_box;
+            const ImVec2 a(static_cast<float>(g.x * scale_ + b.x * kx), static_cast<float>(g.y * scale_ + b.y * ky));
+            const ImVec2 z(a.x + static_cast<float>(b.width * kx), a.y + static_cast<float>(b.height * ky));
+            const bool repeats = (r->mouse_flags & MOUSE_DOWN_REPEAT) != 0;
+            list->AddRectFilled(a, z, IM_COL32(255, 50, 230, repeats ? 64 : 30));
+            list->AddRect(a, z, IM_COL32(255, 80, 230, 255));
+            char label[160];
+            std::snprintf(label, sizeof label, "%d,%d %dx%d %s\n%s", b.x, b.y, b.width, b.height, cursor_name(r->cursor).c_str(),
+                          handler_name(*r).c_str());
+            list->AddText(ImGui::GetFont(), 11.0f, ImVec2(a.x + 2, a.y + 1), IM_COL32(255, 255, 255, 255), label);
+        }
+    }
+}
+
+void Ui::build_side_panel()
+{
+    ImGui_ImplSDLRenderer_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    const SDL_Rect view = panel_view();
+    ImGui::SetNextWindowPos(ImVec2(static_cast<float>(view.w), 0));
+    ImGui::SetNextWindowSize(ImVec2(kSidePanelWidth, static_cast<float>(window_height())));
+    constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
+                                        ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
+                                        ImGuiWindowFlags_NoBringToFrontOnFocus;
+    ImGui::Begin("side panel", nullptr, kFlags);
+    side_panel_status();
+    side_panel_keys();
+    side_panel_variables();
+    side_panel_log();
+    side_panel_gauges();
+    ImGui::Separator();
+    ImGui::TextWrapped("%s", status_.c_str());
+    ImGui::End();
+    if (overlay_)
+        draw_overlay(ImGui::GetBackgroundDrawList());
+    ImGui::Render();
+    side_panel_built_ = Clock::now();
+}
+
+// What changed reaches the screen: the panel's dirty rectangles (scaled),
+// the side panel when rebuilt; everything after an expose, a zoom, or with
+// the overlay on.
+void Ui::compose(const std::vector<SDL_Rect>& panel_dirty, bool side_panel_rebuilt)
+{
+    SDL_Renderer* r = renderer_.get();
+    for (const SDL_Rect& d : panel_dirty)
+        SDL_UpdateTexture(panel_texture_.get(), &d,
+                          panel_frame_.words() + static_cast<size_t>(d.y) * panel_frame_.width() + d.x,
+                          panel_frame_.width() * 4);
+    if (side_panel_rebuilt) {
+        SDL_SetRenderTarget(r, side_texture_.get());
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
+        SDL_RenderClear(r);
+        ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
+        SDL_SetRenderTarget(r, nullptr);
+    }
+    const SDL_Rect view = panel_view();
+    const SDL_Rect side{view.w, 0, kSidePanelWidth, window_height()};
+    if (full_redraw_ || overlay_) {
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+        SDL_RenderClear(r);
+        SDL_RenderCopy(r, panel_texture_.get(), nullptr, &view);
+        const SDL_Rect whole{0, 0, window_width(), window_height()};
+        SDL_RenderCopy(r, side_texture_.get(), overlay_ ? &whole : &side, overlay_ ? &whole : &side);
+    } else {
+        // The software renderer keeps the window's pixels between frames:
+        // only what changed is drawn again (a pixel more around each
+        // rectangle for the scaling filter).
+        for (const SDL_Rect& d : panel_dirty) {
+            const int x0 = std::max(0, d.x - 1), y0 = std::max(0, d.y - 1);
+            const int x1 = std::min(panel_frame_.width(), d.x + d.w + 1), y1 = std::min(panel_frame_.height(), d.y + d.h + 1);
+            const int dx0 = static_cast<int>(std::floor(x0 * scale_)), dy0 = static_cast<int>(std::floor(y0 * scale_));
+            const int dx1 = static_cast<int>(std::ceil(x1 * scale_)), dy1 = static_cast<int>(std::ceil(y1 * scale_));
+            const SDL_Rect dst{dx0, dy0, dx1 - dx0, dy1 - dy0};
+            // The source that maps onto exactly those window pixels.
+            SDL_FRect src_f{static_cast<float>(dx0 / scale_), static_cast<float>(dy0 / scale_),
+                            static_cast<float>((dx1 - dx0) / scale_), static_cast<float>((dy1 - dy0) / scale_)};
+            const SDL_Rect src{static_cast<int>(src_f.x), static_cast<int>(src_f.y),
+                               std::min(panel_frame_.width() - static_cast<int>(src_f.x), static_cast<int>(std::ceil(src_f.w))),
+                               std::min(panel_frame_.height() - static_cast<int>(src_f.y), static_cast<int>(std::ceil(src_f.h)))};
+            SDL_RenderCopy(r, panel_texture_.get(), &src, &dst);
+        }
+        if (side_panel_rebuilt)
+            SDL_RenderCopy(r, side_texture_.get(), &side, &side);
+    }
+    SDL_RenderPresent(r);
+    full_redraw_ = false;
+}
+
+void Ui::draw()
+{
+    const Clock::time_point start = Clock::now();
+    const std::vector<SDL_Rect>& dirty = panel_frame_.update(*setup_.panel, setup_.bench, night_);
+    const bool figures_new = cost_.tick();
+    const bool rebuild = ui_input_frames_ > 0 || figures_new || overlay_ || ImGui::IsAnyItemActive() ||
+                         std::chrono::duration<double>(Clock::now() - side_panel_built_).count() >= kSidePanelRefreshS;
+    if (rebuild) {
+        build_side_panel();
+        ui_input_frames_ = std::max(0, ui_input_frames_ - 1);
+    }
+    if (rebuild || !dirty.empty() || full_redraw_)
+        compose(dirty, rebuild);
+    cost_.add_drawing(ms_since(start));
+}
+
+void Ui::take_screenshots()
+{
+    for (const auto& [at, path] : script_.screenshots) {
+        if (at != setup_.sim->frames())
+            continue;
+        // What the window shows, read back from the renderer.
+        Image shot;
+        shot.width = window_width();
+        shot.height = window_height();
+        shot.rgba.resize(static_cast<size_t>(shot.width) * shot.height * 4);
+        if (SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_ABGR8888, shot.rgba.data(), shot.width * 4) != 0)
+            throw SdlError("cannot read the window back for " + path);
+        write_png(path, shot);
+    }
+}
+
+int Ui::run()
+{
+    Simulation& sim = *setup_.sim;
+    const RunOptions& options = setup_.options;
+    const auto frame_time = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrameSeconds));
+    const Clock::time_point wall_start = Clock::now();
+    Clock::time_point next_frame = wall_start;
+    if (outputs_)
+        outputs_->start();
+    draw();
+    while (!quit_) {
+        SDL_Event e;
+        const Clock::time_point now = Clock::now();
+        if (!options.fast && now < next_frame) {
+            // Asleep until the next frame is due, or an event comes.
+            const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next_frame - now).count();
+            if (SDL_WaitEventTimeout(&e, static_cast<int>(wait)) != 0)
+                handle_event(e);
+            continue;
+        }
+        while (SDL_PollEvent(&e))
+            handle_event(e);
+        if (quit_)
+            break;
+        next_frame += frame_time;
+        if (next_frame + 10 * frame_time < now)
+            next_frame = now;  // fell behind: do not race to catch up
+        if (!paused_ || step_once_) {
+            step_once_ = false;
+            step();
+        }
+        draw();
+        take_screenshots();
+        if (script_.quit_frame != 0 && sim.frames() >= script_.quit_frame)
+            quit_ = true;
+        if (options.seconds && sim.elapsed_s() + 1e-9 >= *options.seconds)
+            quit_ = true;
+    }
+    if (outputs_) {
+        const double wall_s = std::chrono::duration<double>(Clock::now() - wall_start).count();
+        std::cout << outputs_->finish(wall_s);
+    }
+    return 0;
+}
+
+}  // namespace
 
 std::vector<GaugeOnScreen> gauges_on_screen(const Panel& panel, const Bench& bench)
 {
@@ -61,7 +861,7 @@ std::vector<GaugeOnScreen> gauges_on_screen(const Panel& panel, const Bench& ben
     return list;
 }
 
-Hit hit(const Panel& panel, const Bench& bench, int x, int y)
+Hit hit(const Panel& panel, const Bench& bench, double x, double y)
 {
     const auto list = gauges_on_screen(panel, bench);
     for (auto it = list.rbegin(); it != list.rend(); ++it) {  // topmost first
@@ -75,335 +875,17 @@ Hit hit(const Panel& panel, const Bench& bench, int x, int y)
     return {};
 }
 
-class Ui {
-public:
-    explicit Ui(RunSetup& s) : setup_(s) {}
-    int run(const WindowScript& script);
-
-private:
-    void draw(Image& frame);
-    void draw_overlay(cairo_t* cr);
-    void draw_sidebar(cairo_t* cr, int x0, int height);
-    void key(const SDL_KeyboardEvent& k, bool down);
-    void press(int x, int y);
-    void mouse_frame();
-
-    RunSetup& setup_;
-    bool paused_ = false;
-    bool step_once_ = false;
-    bool night_ = false;
-    bool overlay_ = false;
-    bool quit_ = false;
-    int selected_ = 0;
-    bool editing_ = false;
-    std::string edit_text_;
-    MouseButton button_;
-    std::string status_;
-};
-
-void Ui::press(int x, int y)
+std::string click_step(const Hit& h)
 {
-    Hit h = hit(*setup_.panel, setup_.bench, x, y);
-    if (h.gauge == nullptr || !button_.press(setup_.bench, *h.gauge, h.x, h.y))
-        return;
-    setup_.sim->answer_key_events();  // at once, paused or not
-    status_ = h.gauge->name() + " (" + std::to_string(h.x) + ", " + std::to_string(h.y) +
-              "): " + handler_name(*button_.rectangle());
-    setup_.panel->sync_visibility();
+    if (h.gauge == nullptr)
+        return {};
+    return "{ click = \"" + h.gauge->name() + "\", x = " + std::to_string(h.x) + ", y = " + std::to_string(h.y) + " },";
 }
 
-void Ui::mouse_frame() { button_.hold_frame(); }
-
-void Ui::key(const SDL_KeyboardEvent& k, bool down)
+int run_window(RunSetup& setup, const WindowScript& script, const WindowOptions& options)
 {
-    Simulation& sim = *setup_.sim;
-    ManualControls& c = sim.controls();
-    const SDL_Keycode key = k.keysym.sym;
-    if (!down) {
-        if (key == SDLK_LEFT || key == SDLK_RIGHT)
-            c.turn_rate_dps = 0;
-        if (key == SDLK_UP || key == SDLK_DOWN)
-            c.climb_rate_ms = 0;
-        if (key == SDLK_EQUALS || key == SDLK_PLUS || key == SDLK_MINUS || key == SDLK_KP_PLUS || key == SDLK_KP_MINUS)
-            c.speed_change_kmhps = 0;
-        return;
-    }
-    const auto& vars = known_variables();
-    if (editing_) {
-        if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
-            try {
-                sim.pin(vars[selected_].token, cli::number_argument(vars[selected_].name, edit_text_, cli::kAnyNumber));
-                status_ = std::string("pinned ") + vars[selected_].name + " = " + edit_text_;
-            } catch (const BenchError& e) {
-                status_ = e.what();
-            }
-            editing_ = false;
-            SDL_StopTextInput();
-        } else if (key == SDLK_ESCAPE) {
-            editing_ = false;
-            SDL_StopTextInput();
-        } else if (key == SDLK_BACKSPACE && !edit_text_.empty()) {
-            edit_text_.pop_back();
-        }
-        return;
-    }
-    const double step = (k.keysym.mod & KMOD_SHIFT) ? 10.0 : 1.0;
-    switch (key) {
-    case SDLK_ESCAPE: case SDLK_q: quit_ = true; break;
-    case SDLK_p: case SDLK_SPACE: paused_ = !paused_; break;
-    case SDLK_s: step_once_ = true; paused_ = true; break;
-    case SDLK_n: night_ = !night_; break;
-    case SDLK_o: overlay_ = !overlay_; break;
-    case SDLK_m: sim.set_manual(!sim.manual()); break;
-    case SDLK_LEFT: sim.set_manual(true); c.turn_rate_dps = -3; break;
-    case SDLK_RIGHT: sim.set_manual(true); c.turn_rate_dps = 3; break;
-    case SDLK_UP: sim.set_manual(true); c.climb_rate_ms = 5; break;
-    case SDLK_DOWN: sim.set_manual(true); c.climb_rate_ms = -5; break;
-    case SDLK_EQUALS: case SDLK_PLUS: case SDLK_KP_PLUS: sim.set_manual(true); c.speed_change_kmhps = 10; break;
-    case SDLK_MINUS: case SDLK_KP_MINUS: sim.set_manual(true); c.speed_change_kmhps = -10; break;
-    case SDLK_TAB:
-        selected_ = (selected_ + ((k.keysym.mod & KMOD_SHIFT) ? -1 : 1) + static_cast<int>(vars.size())) %
-                    static_cast<int>(vars.size());
-        break;
-    case SDLK_PAGEUP:
-    case SDLK_PAGEDOWN: {  // a slider: pin the variable one step up or down
-        const int32_t token = vars[selected_].token;
-        const double now = setup_.bench.var(token);
-        sim.pin(token, now + (key == SDLK_PAGEUP ? step : -step));
-        break;
-    }
-    case SDLK_RETURN: case SDLK_KP_ENTER:
-        editing_ = true;
-        edit_text_.clear();
-        SDL_StartTextInput();
-        break;
-    case SDLK_DELETE: case SDLK_BACKSPACE: sim.unpin(vars[selected_].token); break;
-    default: break;
-    }
-}
-
-void Ui::draw_overlay(cairo_t* cr)
-{
-    cairo_set_font_size(cr, 9);
-    for (const GaugeOnScreen& g : gauges_on_screen(*setup_.panel, setup_.bench)) {
-        const int bw = g.gauge->width_px(), bh = g.gauge->height_px();
-        if (bw <= 0 || bh <= 0)
-            continue;
-        const double kx = g.w / bw, ky = g.h / bh;
-        for (const MOUSERECT* r : g.gauge->child_rectangles()) {
-            const PIXBOX& b = r->relative_box;
-            const double x = g.x + b.x * kx, y = g.y + b.y * ky;
-            cairo_rectangle(cr, x + 0.5, y + 0.5, b.width * kx, b.height * ky);
-            cairo_set_source_rgba(cr, 1, 0.2, 0.9, (r->mouse_flags & MOUSE_DOWN_REPEAT) ? 0.25 : 0.12);
-            cairo_fill_preserve(cr);
-            cairo_set_source_rgb(cr, 1, 0.3, 0.9);
-            cairo_set_line_width(cr, 1);
-            cairo_stroke(cr);
-            cairo_move_to(cr, x + 2, y + 10);
-            cairo_set_source_rgb(cr, 1, 1, 1);
-            cairo_show_text(cr, handler_name(*r).c_str());
-        }
-    }
-}
-
-void Ui::draw_sidebar(cairo_t* cr, int x0, int height)
-{
-    Simulation& sim = *setup_.sim;
-    cairo_set_source_rgb(cr, 0.12, 0.12, 0.14);
-    cairo_rectangle(cr, x0, 0, kSidebarWidth, height);
-    cairo_fill(cr);
-    cairo_select_font_face(cr, "DejaVu Sans Mono", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, 11);
-    double y = 16;
-    auto line = [&](const std::string& text, double r = 0.85, double g = 0.85, double b = 0.85) {
-        cairo_set_source_rgb(cr, r, g, b);
-        cairo_move_to(cr, x0 + 8, y);
-        cairo_show_text(cr, text.c_str());
-        y += 14;
-    };
-    char buffer[160];
-    std::snprintf(buffer, sizeof buffer, "t %.1f s  %s%s%s", sim.elapsed_s(), paused_ ? "PAUSED " : "",
-                  night_ ? "night " : "", sim.manual() ? "keyboard" : "");
-    line(buffer, 1, 1, 0.6);
-    line("step: " + sim.current_step());
-    line("P pause  S step  N night  O rectangles  M keyboard");
-    line("arrows fly, +/- speed; Tab picks a variable,");
-    line("PgUp/PgDn nudge, Enter type, Del unpin");
-    y += 6;
-    const auto& vars = known_variables();
-    for (int i = 0; i < static_cast<int>(vars.size()); ++i) {
-        const VariableInfo& v = vars[i];
-        const bool pinned = sim.pins().count(v.token) != 0;
-        if (v.form == VarForm::Int32)
-            std::snprintf(buffer, sizeof buffer, "%c%4d %-19s 0x%X", pinned ? '*' : ' ', v.token, v.name,
-                          setup_.bench.variables().get_bits(v.token));
-        else
-            std::snprintf(buffer, sizeof buffer, "%c%4d %-19s %.3f", pinned ? '*' : ' ', v.token, v.name,
-                          setup_.bench.var(v.token));
-        std::string text = buffer;
-        if (i == selected_ && editing_)
-            text = std::string(" ") + std::to_string(v.token) + " " + v.name + " = " + edit_text_ + "_";
-        if (i == selected_) {
-            cairo_set_source_rgb(cr, 0.25, 0.3, 0.5);
-            cairo_rectangle(cr, x0 + 4, y - 11, kSidebarWidth - 8, 14);
-            cairo_fill(cr);
-        }
-        line(text, pinned ? 1.0 : 0.85, pinned ? 0.75 : 0.85, pinned ? 0.4 : 0.85);
-    }
-    y += 6;
-    line("key events and toggles:", 1, 1, 0.6);
-    const auto& log = sim.log();
-    const size_t room = static_cast<size_t>(std::max(0.0, (height - y - 20) / 14));
-    for (size_t i = log.size() > room ? log.size() - room : 0; i < log.size(); ++i)
-        line(log[i], 0.7, 0.9, 0.7);
-    y = height - 8;
-    line(status_, 0.9, 0.7, 0.7);
-}
-
-void Ui::draw(Image& frame)
-{
-    RenderOptions options;
-    options.night = night_;
-    const Image panel = render_panel(*setup_.panel, setup_.bench, options);
-    frame.width = panel.width + kSidebarWidth;
-    frame.height = std::max(panel.height, 560);
-    std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
-        cairo_image_surface_create(CAIRO_FORMAT_RGB24, frame.width, frame.height), cairo_surface_destroy);
-    unsigned char* data = cairo_image_surface_get_data(surface.get());
-    const int stride = cairo_image_surface_get_stride(surface.get());
-    std::memset(data, 0, static_cast<size_t>(stride) * frame.height);
-    for (int y = 0; y < panel.height; ++y)
-        for (int x = 0; x < panel.width; ++x) {
-            const uint8_t* p = &panel.rgba[(static_cast<size_t>(y) * panel.width + x) * 4];
-            reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride)[x] =
-                (static_cast<uint32_t>(p[0]) << 16) | (static_cast<uint32_t>(p[1]) << 8) | p[2];
-        }
-    cairo_surface_mark_dirty(surface.get());
-    std::unique_ptr<cairo_t, decltype(&cairo_destroy)> cr(cairo_create(surface.get()), cairo_destroy);
-    if (overlay_)
-        draw_overlay(cr.get());
-    draw_sidebar(cr.get(), panel.width, frame.height);
-    cairo_surface_flush(surface.get());
-    frame.rgba.resize(static_cast<size_t>(frame.width) * frame.height * 4);
-    for (int y = 0; y < frame.height; ++y)
-        for (int x = 0; x < frame.width; ++x) {
-            const uint32_t p = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride)[x];
-            uint8_t* d = &frame.rgba[(static_cast<size_t>(y) * frame.width + x) * 4];
-            d[0] = (p >> 16) & 0xFF;
-            d[1] = (p >> 8) & 0xFF;
-            d[2] = p & 0xFF;
-            d[3] = 255;
-        }
-}
-
-int Ui::run(const WindowScript& script)
-{
-    Sdl sdl;
-    Image frame;
-    draw(frame);
-    std::unique_ptr<SDL_Window, decltype(&SDL_DestroyWindow)> window(
-        SDL_CreateWindow("gaugebench", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, frame.width, frame.height, 0),
-        SDL_DestroyWindow);
-    if (!window)
-        throw SdlError("cannot open the window");
-    std::unique_ptr<SDL_Renderer, decltype(&SDL_DestroyRenderer)> renderer(
-        SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE), SDL_DestroyRenderer);
-    if (!renderer)
-        throw SdlError("cannot create the renderer");
-    std::unique_ptr<SDL_Texture, decltype(&SDL_DestroyTexture)> texture(
-        SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING, frame.width,
-                          frame.height),
-        SDL_DestroyTexture);
-    if (!texture)
-        throw SdlError("cannot create the texture");
-    Simulation& sim = *setup_.sim;
-    const uint64_t frame_ms = static_cast<uint64_t>(1000.0 / kFramesPerSecond);
-    uint64_t next_tick = SDL_GetTicks64();
-    std::vector<std::pair<uint64_t, int>> releases;  // frame, then release
-    while (!quit_) {
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-            if (e.type == SDL_QUIT)
-                quit_ = true;
-            else if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP)
-                key(e.key, e.type == SDL_KEYDOWN);
-            else if (e.type == SDL_TEXTINPUT && editing_)
-                edit_text_ += e.text.text;
-            else if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT)
-                press(e.button.x, e.button.y);
-            else if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT)
-                button_.release();
-        }
-        const uint64_t now = SDL_GetTicks64();
-        if (now < next_tick) {
-            SDL_Delay(static_cast<uint32_t>(std::min<uint64_t>(next_tick - now, 20)));
-            continue;
-        }
-        next_tick += frame_ms;
-        if (next_tick + 10 * frame_ms < now)
-            next_tick = now;  // fell behind: do not race to catch up
-        if (!paused_ || step_once_) {
-            step_once_ = false;
-            mouse_frame();
-            sim.step_frame();
-            // Scripted clicks, as a user's: SDL mouse events at window pixels.
-            for (const auto& c : script.clicks) {
-                if (c.frame == sim.frames()) {
-                    SDL_Event down{};
-                    down.type = SDL_MOUSEBUTTONDOWN;
-                    down.button.button = SDL_BUTTON_LEFT;
-                    down.button.state = SDL_PRESSED;
-                    down.button.x = c.x;
-                    down.button.y = c.y;
-                    down.button.windowID = SDL_GetWindowID(window.get());
-                    SDL_PushEvent(&down);
-                    releases.push_back({c.frame + static_cast<uint64_t>(std::max(1, c.hold_frames)), c.x * 65536 + c.y});
-                }
-            }
-            for (auto it = releases.begin(); it != releases.end();) {
-                if (it->first == sim.frames()) {
-                    SDL_Event up{};
-                    up.type = SDL_MOUSEBUTTONUP;
-                    up.button.button = SDL_BUTTON_LEFT;
-                    up.button.state = SDL_RELEASED;
-                    up.button.x = it->second / 65536;
-                    up.button.y = it->second % 65536;
-                    SDL_PushEvent(&up);
-                    it = releases.erase(it);
-                } else {
-                    ++it;
-                }
-            }
-        }
-        draw(frame);
-        SDL_UpdateTexture(texture.get(), nullptr, frame.rgba.data(), frame.width * 4);
-        SDL_RenderClear(renderer.get());
-        SDL_RenderCopy(renderer.get(), texture.get(), nullptr, nullptr);
-        SDL_RenderPresent(renderer.get());
-        for (const auto& [at, path] : script.screenshots)
-            if (at == sim.frames()) {
-                // What the window shows, read back from the renderer.
-                Image shot;
-                shot.width = frame.width;
-                shot.height = frame.height;
-                shot.rgba.resize(static_cast<size_t>(shot.width) * shot.height * 4);
-                if (SDL_RenderReadPixels(renderer.get(), nullptr, SDL_PIXELFORMAT_ABGR8888, shot.rgba.data(),
-                                         shot.width * 4) != 0)
-                    throw SdlError("cannot read the window back for " + path);
-                write_png(path, shot);
-            }
-        if (script.quit_frame != 0 && sim.frames() >= script.quit_frame)
-            quit_ = true;
-    }
-    return 0;
-}
-
-}  // namespace
-
-int run_window(RunSetup& setup, const WindowScript& script)
-{
-    Ui ui(setup);
-    return ui.run(script);
+    Ui ui(setup, script, options);
+    return ui.run();
 }
 
 }  // namespace gaugebench

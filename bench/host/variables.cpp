@@ -2,6 +2,7 @@
 
 #include "frame/host_tokens.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -10,33 +11,35 @@ namespace gaugebench {
 const std::vector<VariableInfo>& known_variables()
 {
     static const std::vector<VariableInfo> table = {
-        {host_token::kTickCount, "tick", "ticks (18 Hz)", VarForm::Double, "tick counter"},
-        {host_token::kClockMinutes, "clock_minutes", "minutes", VarForm::Double, "clock minutes"},
-        {host_token::kClockSeconds, "clock_seconds", "seconds", VarForm::Double, "clock seconds"},
-        {host_token::kAdfSignal, "adf_signal", "signal units", VarForm::Double, "ADF signal strength"},
-        {host_token::kComFrequency, "com_frequency", "BCD", VarForm::Int32, "COM frequency, BCD (0x2345 = 123.45 MHz)"},
-        {host_token::kNavFrequency, "nav_frequency", "BCD", VarForm::Int32, "navigation receiver frequency, BCD"},
-        {host_token::kAdfBearing, "adf_bearing", "degrees", VarForm::Double, "ADF relative bearing"},
-        {host_token::kCourseDeviation, "course_deviation", "units", VarForm::Double, "localizer course deviation"},
-        {host_token::kGlideSlopeDeviation, "glide_deviation", "units", VarForm::Double, "glide-slope deviation"},
-        {host_token::kNavFlags, "nav_flags", "flags", VarForm::Int32, "receiver flags word (bit 1: localizer received)"},
-        {host_token::kCourseSignal, "course_signal", "0/1", VarForm::Int32, "course (localizer) signal"},
-        {host_token::kGlideSlopeSignal, "glide_signal", "0/1", VarForm::Double, "glide-slope signal"},
-        {host_token::kIndicatedAirspeed, "airspeed", "knots", VarForm::Double, "indicated airspeed"},
+        {host_token::kTickCount, "tick", "ticks (18 Hz)", VarForm::Double, "tick counter", 0},
+        {host_token::kClockMinutes, "clock_minutes", "minutes", VarForm::Double, "clock minutes", 0, 59},
+        {host_token::kClockSeconds, "clock_seconds", "seconds", VarForm::Double, "clock seconds", 0, 59},
+        {host_token::kAdfSignal, "adf_signal", "signal units", VarForm::Double, "ADF signal strength", 0, 2000, 50},
+        {host_token::kComFrequency, "com_frequency", "BCD", VarForm::Int32, "COM frequency, BCD (0x2345 = 123.45 MHz)", 0, 4294967295.0},
+        {host_token::kNavFrequency, "nav_frequency", "BCD", VarForm::Int32, "navigation receiver frequency, BCD", 0, 4294967295.0},
+        {host_token::kAdfBearing, "adf_bearing", "degrees", VarForm::Double, "ADF relative bearing", 0, 360},
+        {host_token::kCourseDeviation, "course_deviation", "units", VarForm::Double, "localizer course deviation", -127, 127},
+        {host_token::kGlideSlopeDeviation, "glide_deviation", "units", VarForm::Double, "glide-slope deviation", -119, 119},
+        {host_token::kNavFlags, "nav_flags", "flags", VarForm::Int32, "receiver flags word (bit 1: localizer received)", 0, 4294967295.0},
+        {host_token::kCourseSignal, "course_signal", "0/1", VarForm::Int32, "course (localizer) signal", 0, 1},
+        {host_token::kGlideSlopeSignal, "glide_signal", "0/1", VarForm::Double, "glide-slope signal", 0, 1},
+        {host_token::kIndicatedAirspeed, "airspeed", "knots", VarForm::Double, "indicated airspeed", 0, 700},
         {host_token::kVerticalSpeed, "vertical_speed", "m/s x 256", VarForm::Double, "vertical speed times 256"},
         {host_token::kLatitude, "latitude", "host units", VarForm::Double, "latitude (x 1.5704136579503998e-07 = radians)"},
         {host_token::kAltitude, "altitude", "feet or metres", VarForm::Double, "barometric altitude"},
-        {host_token::kPressureSetting, "pressure_setting", "inHg", VarForm::Double, "altimeter pressure setting"},
-        {host_token::kPitch, "pitch", "degrees", VarForm::Double, "pitch angle"},
-        {host_token::kBank, "bank", "degrees", VarForm::Double, "bank angle, 0 to 360"},
-        {host_token::kCompassHeading, "compass_heading", "degrees", VarForm::Double, "compass heading"},
-        {host_token::kSemicompassHeading, "semicompass_heading", "degrees", VarForm::Double, "heading for the semicompass"},
-        {host_token::kUnitSystem, "units", "enum", VarForm::Double, "unit system (2: metric altitude)"},
-        {host_token::kTimeOfDay, "time_of_day", "seconds", VarForm::Double, "local time of day"},
-        {host_token::kRadioHeight, "radio_height", "metres", VarForm::Double, "height above the ground"},
+        {host_token::kPressureSetting, "pressure_setting", "inHg", VarForm::Double, "altimeter pressure setting", 28, 31.5, 0.01},
+        {host_token::kPitch, "pitch", "degrees", VarForm::Double, "pitch angle", -90, 90},
+        {host_token::kBank, "bank", "degrees", VarForm::Double, "bank angle, 0 to 360", 0, 360},
+        {host_token::kCompassHeading, "compass_heading", "degrees", VarForm::Double, "compass heading", 0, 360},
+        {host_token::kSemicompassHeading, "semicompass_heading", "degrees", VarForm::Double, "heading for the semicompass", 0, 360},
+        {host_token::kUnitSystem, "units", "enum", VarForm::Double, "unit system (2: metric altitude)", 0, 2},
+        {host_token::kTimeOfDay, "time_of_day", "seconds", VarForm::Double, "local time of day", 0, 86399, 60},
+        {host_token::kRadioHeight, "radio_height", "metres", VarForm::Double, "height above the ground", 0, 5000, 10},
     };
     return table;
 }
+
+double clamp_to_range(const VariableInfo& info, double value) { return std::clamp(value, info.min, info.max); }
 
 const VariableInfo* find_variable(int32_t token)
 {

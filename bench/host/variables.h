@@ -6,6 +6,7 @@
 #include "frame/gauge_module.h"
 
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -20,7 +21,16 @@ struct VariableInfo {
     const char* unit;
     VarForm form;
     const char* meaning;
+    // The values the simulator gives it, where the bench knows them (the
+    // window's inspector keeps a value set by hand inside), and the inspector's
+    // nudge step.
+    double min = -std::numeric_limits<double>::infinity();
+    double max = std::numeric_limits<double>::infinity();
+    double step = 1;
 };
+
+// `value` brought inside the variable's range.
+double clamp_to_range(const VariableInfo& info, double value);
 
 // Every token our gauges read.
 const std::vector<VariableInfo>& known_variables();

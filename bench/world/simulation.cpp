@@ -8,7 +8,7 @@ namespace gaugebench {
 
 Simulation::Simulation(Bench& bench, const Scenario& scenario, Panel* panel)
     : bench_(bench), scenario_(scenario), panel_(panel), world_(scenario, bench.events()),
-      timeline_(scenario, bench, panel)
+      timeline_(scenario, bench, panel), toggles_logged_(bench.events().end().window_toggles)
 {
     update_reception();
     write_world_variables(bench_, world_, pins_);
@@ -32,16 +32,24 @@ const FrameEvents& Simulation::step_frame()
     bench_.run_frame();
     answer_key_events();
     bench_.events().copy_since(start, frame_);
-    log_window_toggles();
     if (panel_ != nullptr && !frame_.window_toggles.empty())
         panel_->sync_visibility();
     return frame_;
 }
 
+void Simulation::answer_key_events()
+{
+    world_.answer_key_events(bench_.events());
+    log_window_toggles();
+}
+
 void Simulation::log_window_toggles()
 {
-    for (const WindowToggle& t : frame_.window_toggles)
+    // By position in the bench's log rather than the frame's toggles, so that
+    // those sent between frames (a click in the window) are logged too.
+    for (const WindowToggle& t : bench_.events().window_toggles_since(toggles_logged_))
         world_.add_log(world_.clock() + " window " + std::to_string(t.window_id) + (t.now_shown ? " shown" : " hidden"));
+    toggles_logged_ = bench_.events().end().window_toggles;
 }
 
 void Simulation::set_manual(bool on)

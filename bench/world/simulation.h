@@ -41,8 +41,9 @@ public:
     const FrameEvents& step_frame();
     // The world answers the key events sent since it last did: step_frame()
     // does at its start and after each step and frame; a click between
-    // frames (the window's) calls it to have the answer at once.
-    void answer_key_events() { world_.answer_key_events(bench_.events()); }
+    // frames (the window's) calls it to have the answer at once. The window
+    // toggles sent since are logged then too.
+    void answer_key_events();
 
     double elapsed_s() const { return frames_ * kFrameSeconds; }
     uint64_t frames() const { return frames_; }
@@ -72,6 +73,8 @@ public:
 
     // Key events and window toggles in words, newest last (the window's log).
     const std::deque<std::string>& log() const { return world_.log; }
+    // A line of the bench's own in that log, stamped with the time of day.
+    void note(const std::string& line) { world_.add_log(world_.clock() + " " + line); }
     // What the last frame produced (step_frame()'s result), for the trace.
     const std::vector<KeyEvent>& frame_events() const { return frame_.key_events; }
     const std::vector<WindowToggle>& frame_toggles() const { return frame_.window_toggles; }
@@ -96,6 +99,7 @@ private:
     ManualControls controls_;
     std::map<int32_t, double> pins_;
     FrameEvents frame_;
+    uint64_t toggles_logged_ = 0;  // position in the bench's window toggles
 };
 
 }  // namespace gaugebench

@@ -1,0 +1,139 @@
+#include "bench/run/run_outputs.h"
+
+#include "bench/draw/panel_picture.h"
+#include "bench/draw/png_writer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+
+namespace gaugebench {
+namespace {
+
+// The output folder, made before the trace opens in it.
+const std::string& made_folder(const std::string& dir)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec || !fs::is_directory(dir))
+        throw BenchError(dir + ": cannot create the output folder");
+    return dir;
+}
+
+}  // namespace
+
+std::string seconds_label(double t)
+{
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%07.1fs", t);
+    return buffer;
+}
+
+RunOutputs::RunOutputs(RunSetup& setup, double limit_s)
+    : setup_(setup), trace_(made_folder(setup.options.out_dir) + "/trace.csv", *setup.panel, setup.bench)
+{
+    const RunOptions& options = setup.options;
+    render_.night = options.night;
+    picture_times_.insert(options.picture_times.begin(), options.picture_times.end());
+    picture_times_.insert(setup.scenario.picture_times_s.begin(), setup.scenario.picture_times_s.end());
+    if (options.picture_every_s > 0)
+        for (double t = options.picture_every_s; t <= limit_s && picture_times_.size() < 100000; t += options.picture_every_s)
+            picture_times_.insert(t);
+    next_picture_ = picture_times_.begin();
+}
+
+void RunOutputs::take_picture(const std::string& name)
+{
+    const std::string path = setup_.options.out_dir + "/" + name + ".png";
+    const std::vector<uint8_t> png = encode_png(render_panel(*setup_.panel, setup_.bench, render_));
+    write_file_whole(path, std::string(png.begin(), png.end()));
+    pictures_.push_back(path);
+}
+
+void RunOutputs::start() { take_picture("panel_start"); }
+
+void RunOutputs::after_frame()
+{
+    Simulation& sim = *setup_.sim;
+    trace_.write_frame(sim);
+    for (const KeyEvent& k : sim.frame_events()) {
+        auto& c = event_counts_[k.id];
+        ++c.first;
+        c.second = k.value;
+    }
+    for (const WindowToggle& t : sim.frame_toggles())
+        toggles_.push_back("window " + std::to_string(t.window_id) + (t.now_shown ? " shown" : " hidden") + " at " +
+                           seconds_label(sim.elapsed_s()));
+    min_height_ = std::min(min_height_, sim.aircraft().altitude_m - sim.aircraft().ground_elevation_m);
+    for (const std::string& name : sim.take_picture_requests())
+        take_picture(name);
+    while (next_picture_ != picture_times_.end() && sim.elapsed_s() + 1e-9 >= *next_picture_) {
+        take_picture("panel_" + seconds_label(*next_picture_));
+        ++next_picture_;
+    }
+}
+
+std::string RunOutputs::finish(double wall_s)
+{
+    take_picture("panel_end");
+    trace_.finish();
+    const std::string text = summary(wall_s);
+    write_file_whole(setup_.options.out_dir + "/summary.txt", text);
+    return text;
+}
+
+std::string RunOutputs::summary(double wall_s) const
+{
+    const Simulation& sim = *setup_.sim;
+    std::ostringstream summary;
+    const AircraftState& a = sim.aircraft();
+    const Radios& r = sim.radios();
+    size_t gauges = 0;
+    for (const PanelWindow& w : setup_.panel->windows())
+        gauges += w.gauges.size();
+    summary << "panel:     " << setup_.options.panel_path << " (" << setup_.panel->windows().size() << " windows, "
+            << gauges << " gauges)\n"
+            << "scenario:  " << setup_.options.scenario_path << "\n";
+    char line[256];
+    std::snprintf(line, sizeof line, "simulated: %.1f s (%llu frames) in %.1f s of wall time\n", sim.elapsed_s(),
+                  static_cast<unsigned long long>(sim.frames()), wall_s);
+    summary << line << "flight:    " << (sim.flight_done() ? "finished" : "stopped at " + sim.current_step()) << "\n";
+    std::snprintf(line, sizeof line,
+                  "aircraft:  heading %.1f, altitude %.1f m, %.1f m above the ground (lowest %.1f m), %.0f km/h\n",
+                  a.heading_deg, a.altitude_m, a.altitude_m - a.ground_elevation_m, min_height_, a.airspeed_kmh);
+    summary << line;
+    std::snprintf(line, sizeof line, "radios:    COM %.3f MHz, NAV %.2f MHz, ADF %d kHz (audio %s), pressure %.2f inHg\n",
+                  r.com_khz / 1000.0, r.nav_khz / 1000.0, r.adf_khz, r.adf_audio ? "on" : "off", r.pressure_inhg);
+    summary << line << "events:\n";
+    for (const auto& [id, c] : event_counts_)
+        summary << "  " << id << ": " << c.first << " times, last value " << c.second << "\n";
+    summary << "window toggles:" << (toggles_.empty() ? " none" : "") << "\n";
+    for (const std::string& t : toggles_)
+        summary << "  " << t << "\n";
+    if (!sim.pins().empty()) {  // only the window pins by hand
+        summary << "pinned by hand:\n";
+        for (const auto& [token, value] : sim.pins()) {
+            const VariableInfo* info = find_variable(token);
+            std::snprintf(line, sizeof line, "  %s = %.6g\n", info != nullptr ? info->name : std::to_string(token).c_str(),
+                          value);
+            summary << line;
+        }
+    }
+    summary << "pictures:\n";
+    for (const std::string& p : pictures_)
+        summary << "  " << p << "\n";
+    summary << "trace:     " << setup_.options.out_dir << "/trace.csv (" << trace_.columns().size() << " columns)\n";
+    std::vector<std::string> warnings = setup_.panel->warnings();
+    warnings.insert(warnings.end(), sim.warnings().begin(), sim.warnings().end());
+    for (const auto& [token, count] : setup_.bench.variables().unknown_lookups())
+        warnings.push_back("warning: gauges looked up token " + std::to_string(token) +
+                           ", which the bench does not know (" + std::to_string(count) + " times)");
+    summary << "warnings:" << (warnings.empty() ? " none" : "") << "\n";
+    for (const std::string& w : warnings)
+        summary << "  " << w << "\n";
+    return summary.str();
+}
+
+}  // namespace gaugebench

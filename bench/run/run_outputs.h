@@ -1,0 +1,60 @@
+// What a run writes into its output folder, as `run` and the window share
+// it: panel pictures (at the start, at chosen times and picture steps, at
+// the end), trace.csv with a row a frame, and summary.txt.
+//
+//   RunOutputs outputs(setup, limit_s);
+//   outputs.start();
+//   while (...) { sim.step_frame(); outputs.after_frame(); }
+//   std::cout << outputs.finish(wall_s);
+#pragma once
+
+#include "bench/draw/render.h"
+#include "bench/run/run_setup.h"
+#include "bench/run/trace.h"
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace gaugebench {
+
+// "0012.5s": how pictures and toggles name a time.
+std::string seconds_label(double t);
+
+class RunOutputs {
+public:
+    // Creates the output folder and opens the trace; pictures every
+    // options.picture_every_s are planned up to `limit_s`.
+    RunOutputs(RunSetup& setup, double limit_s);
+    RunOutputs(const RunOutputs&) = delete;
+    RunOutputs& operator=(const RunOutputs&) = delete;
+
+    void start();  // the panel_start picture
+    // After each frame: its trace row, its key events and toggles counted,
+    // the pictures that fell due.
+    void after_frame();
+    // The panel_end picture, the finished trace and summary.txt; returns the
+    // summary's text.
+    std::string finish(double wall_s);
+
+    const std::vector<std::string>& pictures() const { return pictures_; }
+
+private:
+    void take_picture(const std::string& name);
+    std::string summary(double wall_s) const;
+
+    RunSetup& setup_;
+    RenderOptions render_;
+    std::set<double> picture_times_;
+    std::set<double>::const_iterator next_picture_;
+    std::vector<std::string> pictures_;
+    TraceWriter trace_;
+    std::map<uint32_t, std::pair<uint64_t, uint32_t>> event_counts_;  // id -> count, last value
+    std::vector<std::string> toggles_;
+    double min_height_ = 1e9;
+};
+
+}  // namespace gaugebench
