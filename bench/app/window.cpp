@@ -1,4 +1,5 @@
 #include "bench/app/window.h"
+#include "bench/app/window_editor.h"
 #include "bench/draw/panel_picture.h"
 #include "bench/draw/png_writer.h"
 #include "bench/host/rectangle_info.h"
@@ -255,6 +256,7 @@ private:
     int editing_row_ = -1;  // the variable whose value is being typed
     MouseButton button_;
     std::string status_;
+    WindowEditor editor_;  // edit mode (E)
 
     int ui_input_frames_ = 2;  // ImGui frames still owed to recent input
     Clock::time_point side_panel_built_{};
@@ -263,7 +265,7 @@ private:
 };
 
 Ui::Ui(RunSetup& setup, const WindowScript& script, const WindowOptions& options)
-    : setup_(setup), script_(script), options_(options), edit_values_(known_variables().size(), 0)
+    : setup_(setup), script_(script), options_(options), edit_values_(known_variables().size(), 0), editor_(setup)
 {
     panel_frame_.update(*setup_.panel, setup_.bench, night_);
     scale_ = options_.scale.value_or(fitting_scale(panel_frame_.width(), panel_frame_.height()));
@@ -422,14 +424,29 @@ void Ui::handle_event(const SDL_Event& e)
         break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-        if (!typing)
+        if (!typing && e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_e) {  // edit mode on or off
+            editor_.set_active(!editor_.active());
+            button_.release();
+            full_redraw_ = true;
+        } else if (!typing && !(editor_.active() && e.type == SDL_KEYDOWN && editor_.key(e.key.keysym.sym, e.key.keysym.mod))) {
             key(e.key, e.type == SDL_KEYDOWN);
+        }
         break;
     case SDL_MOUSEBUTTONDOWN:
-        if (e.button.button == SDL_BUTTON_LEFT)
+        if (e.button.button == SDL_BUTTON_LEFT && editor_.active()) {
+            if (e.button.x < panel_view().w && e.button.y < panel_view().h)
+                editor_.mouse_down(e.button.x / scale_, e.button.y / scale_, (SDL_GetModState() & KMOD_SHIFT) != 0);
+        } else if (e.button.button == SDL_BUTTON_LEFT) {
             press(e.button.x, e.button.y);
+        }
+        break;
+    case SDL_MOUSEMOTION:
+        if (editor_.active())
+            editor_.mouse_move(e.motion.x / scale_, e.motion.y / scale_, (SDL_GetModState() & KMOD_SHIFT) != 0);
         break;
     case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_LEFT && editor_.active())
+            editor_.mouse_up(e.button.x / scale_, e.button.y / scale_);
         if (e.button.button == SDL_BUTTON_LEFT)
             button_.release();
         break;
@@ -700,6 +717,7 @@ void Ui::build_side_panel()
                                         ImGuiWindowFlags_NoBringToFrontOnFocus;
     ImGui::Begin("side panel", nullptr, kFlags);
     side_panel_status();
+    editor_.draw_side_panel();
     side_panel_keys();
     side_panel_variables();
     side_panel_log();
@@ -709,6 +727,7 @@ void Ui::build_side_panel()
     ImGui::End();
     if (overlay_)
         draw_overlay(ImGui::GetBackgroundDrawList());
+    editor_.draw_outline(ImGui::GetBackgroundDrawList(), scale_);
     ImGui::Render();
     side_panel_built_ = Clock::now();
 }
@@ -732,12 +751,13 @@ void Ui::compose(const std::vector<SDL_Rect>& panel_dirty, bool side_panel_rebui
     }
     const SDL_Rect view = panel_view();
     const SDL_Rect side{view.w, 0, kSidePanelWidth, window_height()};
-    if (full_redraw_ || overlay_) {
+    const bool over_panel = overlay_ || editor_.active();  // ImGui draws over the panel too
+    if (full_redraw_ || over_panel) {
         SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
         SDL_RenderClear(r);
         SDL_RenderCopy(r, panel_texture_.get(), nullptr, &view);
         const SDL_Rect whole{0, 0, window_width(), window_height()};
-        SDL_RenderCopy(r, side_texture_.get(), overlay_ ? &whole : &side, overlay_ ? &whole : &side);
+        SDL_RenderCopy(r, side_texture_.get(), over_panel ? &whole : &side, over_panel ? &whole : &side);
     } else {
         // The software renderer keeps the window's pixels between frames:
         // only what changed is drawn again (a pixel more around each
@@ -768,7 +788,7 @@ void Ui::draw()
     const Clock::time_point start = Clock::now();
     const std::vector<SDL_Rect>& dirty = panel_frame_.update(*setup_.panel, setup_.bench, night_);
     const bool figures_new = cost_.tick();
-    const bool rebuild = ui_input_frames_ > 0 || figures_new || overlay_ || ImGui::IsAnyItemActive() ||
+    const bool rebuild = ui_input_frames_ > 0 || figures_new || overlay_ || editor_.active() || ImGui::IsAnyItemActive() ||
                          std::chrono::duration<double>(Clock::now() - side_panel_built_).count() >= kSidePanelRefreshS;
     if (rebuild) {
         build_side_panel();
