@@ -554,7 +554,8 @@ void Ui::side_panel_keys()
                            "  +/- speed;  Ctrl +/- zoom the panel\n"
                            "Tab/Shift-Tab pick a variable, PgUp/PgDn\n"
                            "  nudge it (Shift: x10), Enter type a value,\n"
-                           "  Del unpin;  Esc/Q quit");
+                           "  Del unpin;  Esc/Q quit\n"
+                           "E edit mode (Edit panel, above)");
 }
 
 void Ui::side_panel_variables()

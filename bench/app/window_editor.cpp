@@ -43,7 +43,7 @@ void WindowEditor::set_active(bool on)
     }
     active_ = on;
     drag_ = Drag::None;
-    dragging_new_.reset();
+    adding_.reset();
     if (on)
         status_ = "edit mode: click a gauge, drag it, drag its corner; palette on the right; E leaves";
     else
@@ -129,6 +129,10 @@ void WindowEditor::mouse_down(double x, double y, bool)
 {
     drag_ = Drag::None;
     drag_moved_ = false;
+    if (adding_ && !adding_dragged_) {
+        add_at(x, y);
+        return;
+    }
     if (selection_valid()) {
         double gx, gy, gw, gh;
         gauge_box(*selected_, gx, gy, gw, gh);
@@ -177,10 +181,15 @@ void WindowEditor::mouse_move(double x, double y, bool shift)
 void WindowEditor::mouse_up(double x, double y)
 {
     drag_ = Drag::None;
-    if (!dragging_new_)
-        return;
-    const auto [module, gauge] = *dragging_new_;
-    dragging_new_.reset();
+    if (adding_ && adding_dragged_)
+        add_at(x, y);
+}
+
+void WindowEditor::add_at(double x, double y)
+{
+    const auto [module, gauge] = *adding_;
+    adding_.reset();
+    adding_dragged_ = false;
     const std::optional<size_t> window = window_at(x, y);
     if (!window) {
         status_ = "drop " + module + "!" + gauge + " on a shown panel window to add it";
@@ -238,7 +247,9 @@ bool WindowEditor::key(SDL_Keycode key, uint16_t modifiers)
         return true;
     }
     if (key == SDLK_ESCAPE) {
-        if (selected_)
+        if (adding_)
+            adding_.reset();
+        else if (selected_)
             selected_.reset();
         else
             set_active(false);
@@ -336,19 +347,26 @@ void WindowEditor::palette_part()
             }
         }
     }
-    ImGui::TextDisabled("drag a gauge onto the panel");
+    ImGui::TextDisabled("drag a gauge onto the panel, or click one and then the panel");
     for (const Palette& p : palette_) {
         if (!ImGui::TreeNode(p.module.c_str()))
             continue;
         for (const std::string& gauge : p.gauges) {
-            ImGui::Selectable(gauge.c_str(), dragging_new_ && dragging_new_->second == gauge);
-            if (ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left))
-                dragging_new_ = std::make_pair(p.module, gauge);
+            const bool chosen = adding_ && adding_->first == p.module && adding_->second == gauge;
+            if (ImGui::Selectable(gauge.c_str(), chosen)) {
+                adding_ = std::make_pair(p.module, gauge);
+                adding_dragged_ = false;
+                status_ = "click the panel where " + p.module + "!" + gauge + " goes (Esc: none)";
+            }
+            if (ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left)) {
+                adding_ = std::make_pair(p.module, gauge);
+                adding_dragged_ = true;
+            }
         }
         ImGui::TreePop();
     }
-    if (dragging_new_)
-        ImGui::SetTooltip("%s!%s: drop it on the panel", dragging_new_->first.c_str(), dragging_new_->second.c_str());
+    if (adding_ && adding_dragged_)
+        ImGui::SetTooltip("%s!%s: drop it on the panel", adding_->first.c_str(), adding_->second.c_str());
 }
 
 void WindowEditor::draw_side_panel()

@@ -65,6 +65,7 @@ private:
     // A gauge's box in panel pixels.
     void gauge_box(GaugeRef g, double& x, double& y, double& w, double& h) const;
     bool selection_valid() const;
+    void add_at(double x, double y);
     void save();
     void run(const char* what, const std::function<void()>& action);
 
@@ -81,7 +82,10 @@ private:
     Drag drag_ = Drag::None;
     bool drag_moved_ = false;
     double grab_dx_ = 0, grab_dy_ = 0;  // pointer minus gauge origin, size_mm units
-    std::optional<std::pair<std::string, std::string>> dragging_new_;  // module, gauge from the palette
+    // A gauge from the palette (module, gauge) on its way to the panel:
+    // dragged there, or clicked and then placed by a click on the panel.
+    std::optional<std::pair<std::string, std::string>> adding_;
+    bool adding_dragged_ = false;
     std::string status_;
 };
 
