@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 namespace gaugebench {
 namespace {
@@ -335,12 +336,23 @@ void WindowEditor::windows_part()
     }
 }
 
+// A module of the modules folder: the one the panel loaded, when it did (the
+// same file named another way would be loaded a second time), else loaded now.
+const Module& WindowEditor::loaded_module(const std::string& file)
+{
+    const std::string name = std::filesystem::path(file).stem().string();
+    for (const auto& gauge : setup_.bench.gauges())
+        if (gauge->module().name() == name)
+            return gauge->module();
+    return setup_.bench.load_module(file);
+}
+
 void WindowEditor::palette_part()
 {
     if (palette_.empty()) {
         for (const std::string& file : modules_in_folder(setup_.options.modules_dir)) {
             try {
-                const Module& module = setup_.bench.load_module(file);
+                const Module& module = loaded_module(file);
                 palette_.push_back({module.name(), module.gauge_names()});
             } catch (const BenchError& e) {
                 status_ = std::string("palette: ") + e.what();

@@ -69,6 +69,7 @@ private:
     void save();
     void run(const char* what, const std::function<void()>& action);
 
+    const Module& loaded_module(const std::string& file);
     void palette_part();
     void windows_part();
     void selection_part();
