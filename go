@@ -43,7 +43,7 @@ build_all() {
 run_demo() {
   local out="$top/demo-out"
   if [ -x dist/linux/gaugebench ] && dist/linux/gaugebench --help 2>/dev/null | grep -q '^  demo'; then
-    dist/linux/gaugebench demo --out "$out" "$@"
+    dist/linux/gaugebench demo --out "$out" --video "$out/flight.mp4" "$@"
   else
     dist/linux/gaugebench list dist/linux/*.so
   fi

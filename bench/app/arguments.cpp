@@ -1,4 +1,5 @@
 #include "bench/app/arguments.h"
+#include "bench/draw/video.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -33,7 +34,8 @@ const char* const kRunOptionsHelp =
     "  --every S           a panel picture every S seconds\n"
     "  --fast              as fast as the machine allows (default: real time)\n"
     "  --night             night lighting in the pictures\n"
-    "  --quiet             no progress bar\n";
+    "  --quiet             no progress bar\n"
+    "  --video FILE        a video of the flight, a picture per frame: .mp4 (H.264) or .gif\n";
 
 RunOptions parse_run_options(const Args& args, Args* extra)
 {
@@ -64,7 +66,10 @@ RunOptions parse_run_options(const Args& args, Args* extra)
             o.night = true;
         else if (a == "--quiet")
             o.progress = false;
-        else if (a == "--no-window")
+        else if (a == "--video") {
+            o.video_path = value();
+            video_format(o.video_path);  // a name it cannot write stops the run before it starts
+        } else if (a == "--no-window")
             o.no_window = true;
         else if (extra != nullptr)
             extra->push_back(a);

@@ -2,8 +2,6 @@
 // writes panel pictures, a trace and a summary. gaugebench demo: the same
 // with the demo panel and flight, then the window when there is a display.
 #include "bench/app/cli.h"
-#include "bench/draw/panel_picture.h"
-#include "bench/draw/png_writer.h"
 #include "bench/run/run_outputs.h"
 #include "bench/run/run_setup.h"
 #include "frame/key_events.h"
@@ -151,7 +149,7 @@ int demo_command(const Args& args)
         Args window_args;
         for (size_t i = 0; i < args.size(); ++i) {
             const std::string& a = args[i];
-            if (a == "--out" || a == "--pictures" || a == "--every")
+            if (a == "--out" || a == "--pictures" || a == "--every" || a == "--video")
                 ++i;
             else if (a != "--no-window" && a != "--fast")
                 window_args.push_back(a);

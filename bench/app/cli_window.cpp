@@ -34,9 +34,9 @@ int window_command(const Args& args)
                      "  removes it, Ctrl+Z undoes, Ctrl+S saves panel.cfg in place (panel.cfg.bak keeps it as it\n"
                      "  was); the side panel's palette adds any gauge of the modules folder, its window list\n"
                      "  shows and hides the panel's windows. The gauges keep running while you edit.\n"
-                     "With --out, --pictures or --every it writes what run writes (trace.csv, pictures, also\n"
-                     "[output] pictures and picture steps, summary.txt) into the output folder; --seconds\n"
-                     "closes it at that time.\n\n"
+                     "With --out, --pictures, --every or --video it writes what run writes (trace.csv, pictures,\n"
+                     "also [output] pictures and picture steps, summary.txt, the video of the flight as shown)\n"
+                     "into the output folder; --seconds closes it at that time.\n\n"
                      "options:\n"
                   << kRunOptionsHelp
                   << "  --scale S                 the panel's view scale, 0.25 to 4 (default: fit a 1366x768 screen)\n"
@@ -52,7 +52,7 @@ int window_command(const Args& args)
     WindowScript script;
     WindowOptions window;
     window.write_outputs = std::any_of(args.begin(), args.end(), [](const std::string& a) {
-        return a == "--out" || a == "--pictures" || a == "--every";
+        return a == "--out" || a == "--pictures" || a == "--every" || a == "--video";
     });
     for (size_t i = 0; i < extra.size(); ++i) {
         const std::string& a = extra[i];

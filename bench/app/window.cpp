@@ -1,6 +1,6 @@
 #include "bench/app/window.h"
 #include "bench/app/window_editor.h"
-#include "bench/draw/panel_picture.h"
+#include "bench/draw/panel_renderer.h"
 #include "bench/draw/png_writer.h"
 #include "bench/host/rectangle_info.h"
 #include "bench/run/run_outputs.h"
@@ -112,51 +112,6 @@ double fitting_scale(int panel_w, int panel_h)
     return std::max(kMinScale, std::floor(fit * 20) / 20);
 }
 
-// The panel as the window shows it: ARGB words (what an SDL ARGB8888
-// texture takes) and the rectangles that changed since the last update.
-class PanelFrame {
-public:
-    const std::vector<SDL_Rect>& update(const Panel& panel, const Bench& bench, bool night)
-    {
-        RenderOptions options;
-        options.night = night;
-        const Image image = render_panel(panel, bench, options);
-        dirty_.clear();
-        if (image.width != width_ || image.height != height_) {
-            width_ = image.width;
-            height_ = image.height;
-            words_.assign(static_cast<size_t>(width_) * height_, 0);
-            dirty_.push_back({0, 0, width_, height_});
-        }
-        int top = height_, bottom = -1, left = width_, right = -1;
-        for (int y = 0; y < height_; ++y)
-            for (int x = 0; x < width_; ++x) {
-                const uint8_t* p = &image.rgba[(static_cast<size_t>(y) * width_ + x) * 4];
-                const uint32_t word = 0xFF000000u | (static_cast<uint32_t>(p[0]) << 16) |
-                                      (static_cast<uint32_t>(p[1]) << 8) | p[2];
-                uint32_t& old = words_[static_cast<size_t>(y) * width_ + x];
-                if (old != word) {
-                    old = word;
-                    top = std::min(top, y);
-                    bottom = y;
-                    left = std::min(left, x);
-                    right = std::max(right, x);
-                }
-            }
-        if (dirty_.empty() && bottom >= 0)
-            dirty_.push_back({left, top, right - left + 1, bottom - top + 1});
-        return dirty_;
-    }
-    int width() const { return width_; }
-    int height() const { return height_; }
-    const uint32_t* words() const { return words_.data(); }
-
-private:
-    int width_ = 0, height_ = 0;
-    std::vector<uint32_t> words_;
-    std::vector<SDL_Rect> dirty_;
-};
-
 // Frames per second and what a frame costs, over the last second.
 class FrameCost {
 public:
@@ -193,9 +148,13 @@ private:
     double fps_ = 0, sim_ms_shown_ = 0, draw_ms_shown_ = 0, cpu_share_ = 0;
 };
 
-double ms_since(Clock::time_point start)
+// The CPU time this thread has used, in milliseconds: what a frame costs,
+// whatever else the machine is doing.
+double thread_cpu_ms()
 {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
 class Ui {
@@ -214,7 +173,7 @@ private:
     // Frames.
     void step();
     void draw();
-    void compose(const std::vector<SDL_Rect>& panel_dirty, bool side_panel_rebuilt);
+    void compose(const std::vector<PixelRect>& panel_dirty, bool side_panel_rebuilt);
     void take_screenshots();
     // The side panel, one function per part.
     void build_side_panel();
@@ -241,7 +200,8 @@ private:
     TexturePtr side_texture_;  // ImGui drawn here, the size of the window
     std::unique_ptr<ImGuiLayer> imgui_;
     std::unique_ptr<RunOutputs> outputs_;
-    PanelFrame panel_frame_;
+    PanelRenderer panel_frame_;
+    RenderOptions render_options_;
     FrameCost cost_;
     double scale_ = 1.0;
 
@@ -267,7 +227,8 @@ private:
 Ui::Ui(RunSetup& setup, const WindowScript& script, const WindowOptions& options)
     : setup_(setup), script_(script), options_(options), edit_values_(known_variables().size(), 0), editor_(setup)
 {
-    panel_frame_.update(*setup_.panel, setup_.bench, night_);
+    night_ = render_options_.night = setup_.options.night;
+    panel_frame_.update(*setup_.panel, setup_.bench, render_options_);
     scale_ = options_.scale.value_or(fitting_scale(panel_frame_.width(), panel_frame_.height()));
     if (options_.write_outputs)
         outputs_ = std::make_unique<RunOutputs>(setup_, setup_.options.seconds.value_or(kLongestRunS));
@@ -305,7 +266,7 @@ void Ui::resize_window()
         throw SdlError("cannot create the window's textures");
     SDL_SetTextureScaleMode(panel_texture_.get(), scale_ == 1.0 ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     SDL_SetTextureBlendMode(side_texture_.get(), SDL_BLENDMODE_BLEND);
-    SDL_UpdateTexture(panel_texture_.get(), nullptr, panel_frame_.words(), panel_frame_.width() * 4);
+    SDL_UpdateTexture(panel_texture_.get(), nullptr, panel_frame_.argb(), panel_frame_.width() * 4);
     full_redraw_ = true;
     ui_input_frames_ = 2;
 }
@@ -388,7 +349,11 @@ void Ui::key(const SDL_KeyboardEvent& k, bool down)
     case SDLK_ESCAPE: case SDLK_q: quit_ = true; break;
     case SDLK_p: case SDLK_SPACE: paused_ = !paused_; break;
     case SDLK_s: step_once_ = true; paused_ = true; break;
-    case SDLK_n: night_ = !night_; break;
+    case SDLK_n:
+        night_ = !night_;
+        if (outputs_)
+            outputs_->set_night(night_);
+        break;
     case SDLK_o: overlay_ = !overlay_; full_redraw_ = true; break;
     case SDLK_m: sim.set_manual(!sim.manual()); break;
     case SDLK_LEFT: sim.set_manual(true); c.turn_rate_dps = -3; break;
@@ -510,12 +475,12 @@ void Ui::push_scripted_events()
 
 void Ui::step()
 {
-    const Clock::time_point start = Clock::now();
+    const double start = thread_cpu_ms();
     button_.hold_frame();
     setup_.sim->step_frame();
     if (outputs_)
         outputs_->after_frame();
-    cost_.add_simulation(ms_since(start));
+    cost_.add_simulation(thread_cpu_ms() - start);
     push_scripted_events();
 }
 
@@ -523,9 +488,10 @@ void Ui::side_panel_status()
 {
     Simulation& sim = *setup_.sim;
     ImGui::Text("t %.1f s  frame %llu", sim.elapsed_s(), static_cast<unsigned long long>(sim.frames()));
-    ImGui::SameLine();
-    if (paused_)
+    if (paused_) {
+        ImGui::SameLine();
         ImGui::TextColored(ImVec4(1, 0.8f, 0.3f, 1), "PAUSED");
+    }
     if (night_) {
         ImGui::SameLine();
         ImGui::TextUnformatted("night");
@@ -540,7 +506,7 @@ void Ui::side_panel_status()
     }
     ImGui::TextWrapped("step: %s", sim.current_step().c_str());
     ImGui::Text("%.1f frames/s%s  scale %.2f", cost_.fps(), setup_.options.fast ? " (fast)" : "", scale_);
-    ImGui::Text("frame: simulation %.1f ms, drawing %.1f ms, CPU %.0f%%", cost_.simulation_ms(), cost_.drawing_ms(),
+    ImGui::Text("a frame: simulation %.1f ms, drawing %.1f ms (CPU);\nthe window uses %.0f%% of a core", cost_.simulation_ms(), cost_.drawing_ms(),
                 cost_.cpu_share() * 100);
 }
 
@@ -685,6 +651,8 @@ void Ui::side_panel_gauges()
 // handler.
 void Ui::draw_overlay(ImDrawList* list)
 {
+    constexpr float kLabelSize = 13.0f;
+    std::vector<std::pair<ImVec2, std::string>> hovered_labels;  // drawn last, on top
     for (const GaugeOnScreen& g : gauges_on_screen(*setup_.panel, setup_.bench)) {
         const int bw = g.gauge->width_px(), bh = g.gauge->height_px();
         if (bw <= 0 || bh <= 0)
@@ -700,9 +668,22 @@ void Ui::draw_overlay(ImDrawList* list)
             char label[160];
             std::snprintf(label, sizeof label, "%d,%d %dx%d %s\n%s", b.x, b.y, b.width, b.height, cursor_name(r->cursor).c_str(),
                           handler_name(*r).c_str());
-            list->AddText(ImGui::GetFont(), 11.0f, ImVec2(a.x + 2, a.y + 1), IM_COL32(255, 255, 255, 255), label);
+            // Labelled inside where the label fits; the rest under the mouse.
+            const ImVec2 size = ImGui::GetFont()->CalcTextSizeA(kLabelSize, FLT_MAX, 0, label);
+            const ImVec2 mouse = ImGui::GetIO().MousePos;
+            const bool under_mouse = mouse.x >= a.x && mouse.y >= a.y && mouse.x < z.x && mouse.y < z.y;
+            if (under_mouse) {
+                const ImVec2 at(mouse.x + 14, mouse.y + 4);
+                list->AddRectFilled(ImVec2(at.x - 2, at.y - 1), ImVec2(at.x + size.x + 2, at.y + size.y + 1),
+                                    IM_COL32(0, 0, 0, 200));
+                hovered_labels.push_back({at, label});
+            } else if (size.x + 4 <= z.x - a.x && size.y + 2 <= z.y - a.y) {
+                list->AddText(ImGui::GetFont(), kLabelSize, ImVec2(a.x + 2, a.y + 1), IM_COL32(255, 255, 255, 255), label);
+            }
         }
     }
+    for (const auto& [at, text] : hovered_labels)
+        list->AddText(ImGui::GetFont(), kLabelSize, at, IM_COL32(255, 255, 120, 255), text.c_str());
 }
 
 void Ui::build_side_panel()
@@ -736,13 +717,15 @@ void Ui::build_side_panel()
 // What changed reaches the screen: the panel's dirty rectangles (scaled),
 // the side panel when rebuilt; everything after an expose, a zoom, or with
 // the overlay on.
-void Ui::compose(const std::vector<SDL_Rect>& panel_dirty, bool side_panel_rebuilt)
+void Ui::compose(const std::vector<PixelRect>& panel_dirty, bool side_panel_rebuilt)
 {
     SDL_Renderer* r = renderer_.get();
-    for (const SDL_Rect& d : panel_dirty)
+    for (const PixelRect& p : panel_dirty) {
+        const SDL_Rect d{p.x, p.y, p.width, p.height};
         SDL_UpdateTexture(panel_texture_.get(), &d,
-                          panel_frame_.words() + static_cast<size_t>(d.y) * panel_frame_.width() + d.x,
+                          panel_frame_.argb() + static_cast<size_t>(d.y) * panel_frame_.width() + d.x,
                           panel_frame_.width() * 4);
+    }
     if (side_panel_rebuilt) {
         SDL_SetRenderTarget(r, side_texture_.get());
         SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
@@ -763,7 +746,8 @@ void Ui::compose(const std::vector<SDL_Rect>& panel_dirty, bool side_panel_rebui
         // The software renderer keeps the window's pixels between frames:
         // only what changed is drawn again (a pixel more around each
         // rectangle for the scaling filter).
-        for (const SDL_Rect& d : panel_dirty) {
+        for (const PixelRect& p : panel_dirty) {
+            const SDL_Rect d{p.x, p.y, p.width, p.height};
             const int x0 = std::max(0, d.x - 1), y0 = std::max(0, d.y - 1);
             const int x1 = std::min(panel_frame_.width(), d.x + d.w + 1), y1 = std::min(panel_frame_.height(), d.y + d.h + 1);
             const int dx0 = static_cast<int>(std::floor(x0 * scale_)), dy0 = static_cast<int>(std::floor(y0 * scale_));
@@ -786,8 +770,9 @@ void Ui::compose(const std::vector<SDL_Rect>& panel_dirty, bool side_panel_rebui
 
 void Ui::draw()
 {
-    const Clock::time_point start = Clock::now();
-    const std::vector<SDL_Rect>& dirty = panel_frame_.update(*setup_.panel, setup_.bench, night_);
+    const double start = thread_cpu_ms();
+    render_options_.night = night_;
+    const std::vector<PixelRect>& dirty = panel_frame_.update(*setup_.panel, setup_.bench, render_options_);
     const bool figures_new = cost_.tick();
     const bool rebuild = ui_input_frames_ > 0 || figures_new || overlay_ || editor_.active() || ImGui::IsAnyItemActive() ||
                          std::chrono::duration<double>(Clock::now() - side_panel_built_).count() >= kSidePanelRefreshS;
@@ -797,7 +782,7 @@ void Ui::draw()
     }
     if (rebuild || !dirty.empty() || full_redraw_)
         compose(dirty, rebuild);
-    cost_.add_drawing(ms_since(start));
+    cost_.add_drawing(thread_cpu_ms() - start);
 }
 
 void Ui::take_screenshots()

@@ -1,125 +1,105 @@
 #include "bench/draw/panel_picture.h"
 
+#include "bench/draw/panel_renderer.h"
+#include "bench/draw/window_layers.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace gaugebench {
 namespace {
 
-Image blank(int w, int h, uint8_t r, uint8_t g, uint8_t b)
-{
-    Image image;
-    image.width = w;
-    image.height = h;
-    image.rgba.resize(static_cast<size_t>(w) * h * 4);
-    for (size_t i = 0; i < image.rgba.size(); i += 4) {
-        image.rgba[i] = r;
-        image.rgba[i + 1] = g;
-        image.rgba[i + 2] = b;
-        image.rgba[i + 3] = 255;
-    }
-    return image;
-}
+constexpr double kNightShade = 0.25;  // how much of a window's background shows at night
+constexpr uint8_t kBareWindowGrey = 40;  // a window without a background bitmap
 
-// Bilinear sample of an RGBA image with premultiplied blending of alpha.
-void sample(const Image& src, double x, double y, double out[4])
+uint32_t shaded(uint32_t rgb, double shade)
 {
-    x = std::clamp(x, 0.0, src.width - 1.0);
-    y = std::clamp(y, 0.0, src.height - 1.0);
-    const int x0 = static_cast<int>(x), y0 = static_cast<int>(y);
-    const int x1 = std::min(x0 + 1, src.width - 1), y1 = std::min(y0 + 1, src.height - 1);
-    const double fx = x - x0, fy = y - y0;
-    double acc[4] = {0, 0, 0, 0};
-    const int xs[2] = {x0, x1}, ys[2] = {y0, y1};
-    const double wx[2] = {1 - fx, fx}, wy[2] = {1 - fy, fy};
-    for (int j = 0; j < 2; ++j)
-        for (int i = 0; i < 2; ++i) {
-            const double w = wx[i] * wy[j];
-            const uint8_t* p = &src.rgba[(static_cast<size_t>(ys[j]) * src.width + xs[i]) * 4];
-            const double a = p[3] / 255.0 * w;
-            acc[0] += p[0] * a;
-            acc[1] += p[1] * a;
-            acc[2] += p[2] * a;
-            acc[3] += a;
-        }
-    if (acc[3] > 0) {
-        out[0] = acc[0] / acc[3];
-        out[1] = acc[1] / acc[3];
-        out[2] = acc[2] / acc[3];
-    } else {
-        out[0] = out[1] = out[2] = 0;
-    }
-    out[3] = acc[3];
-}
-
-// Draws `src` scaled into the rectangle (x, y, w, h) of `dst`.
-void draw_scaled(Image& dst, const Image& src, int x, int y, int w, int h)
-{
-    if (src.width <= 0 || src.height <= 0 || w <= 0 || h <= 0)
-        return;
-    const double sx = static_cast<double>(src.width) / w, sy = static_cast<double>(src.height) / h;
-    for (int j = std::max(0, -y); j < h && y + j < dst.height; ++j)
-        for (int i = std::max(0, -x); i < w && x + i < dst.width; ++i) {
-            double px[4];
-            sample(src, (i + 0.5) * sx - 0.5, (j + 0.5) * sy - 0.5, px);
-            if (px[3] <= 0)
-                continue;
-            uint8_t* d = &dst.rgba[(static_cast<size_t>(y + j) * dst.width + x + i) * 4];
-            for (int c = 0; c < 3; ++c)
-                d[c] = static_cast<uint8_t>(std::lround(px[c] * px[3] + d[c] * (1 - px[3])));
-            d[3] = static_cast<uint8_t>(std::lround(std::max<double>(d[3], px[3] * 255)));
-        }
+    auto c = [&](int shift) { return static_cast<uint32_t>(static_cast<uint8_t>(((rgb >> shift) & 0xFF) * shade)); };
+    return 0xFF000000u | (c(16) << 16) | (c(8) << 8) | c(0);
 }
 
 }  // namespace
 
-void blend_onto(Image& dst, const Image& src, int x, int y) { draw_scaled(dst, src, x, y, src.width, src.height); }
-
-Image render_window(const PanelWindow& window, const RenderOptions& options)
+Surface window_background(const PanelWindow& window, bool night)
 {
-    Image image = blank(window.width_px, window.height_px, 40, 40, 40);
-    if (window.background) {
-        const RgbaImage& bg = *window.background;
-        const double shade = options.night ? 0.25 : 1.0;
-        for (int y = 0; y < image.height; ++y)
-            for (int x = 0; x < image.width; ++x) {
-                const uint32_t p = bg.at(x * bg.width / image.width, y * bg.height / image.height);
-                uint8_t* d = &image.rgba[(static_cast<size_t>(y) * image.width + x) * 4];
-                d[0] = static_cast<uint8_t>(((p >> 16) & 0xFF) * shade);
-                d[1] = static_cast<uint8_t>(((p >> 8) & 0xFF) * shade);
-                d[2] = static_cast<uint8_t>((p & 0xFF) * shade);
-            }
+    Surface surface(window.width_px, window.height_px);
+    const double shade = night ? kNightShade : 1.0;
+    uint32_t* out = surface.data();
+    if (!window.background) {
+        std::fill_n(out, static_cast<size_t>(surface.width()) * surface.height(),
+                    shaded(kBareWindowGrey * 0x010101u, shade));
+        return surface;
     }
+    const RgbaImage& bg = *window.background;
+    for (int y = 0; y < surface.height(); ++y)
+        for (int x = 0; x < surface.width(); ++x)
+            *out++ = shaded(bg.at(x * bg.width / surface.width(), y * bg.height / surface.height()), shade);
+    return surface;
+}
+
+std::vector<GaugeSlot> gauge_slots(const PanelWindow& window, bool night)
+{
+    std::vector<GaugeSlot> slots;
     const double kx = window.design_width > 0 ? static_cast<double>(window.width_px) / window.design_width : 1.0;
     const double ky = window.design_height > 0 ? static_cast<double>(window.height_px) / window.design_height : 1.0;
+    const PixelRect inside{0, 0, window.width_px, window.height_px};
     for (const PlacedGauge& g : window.gauges) {
-        const int w = std::max(1, static_cast<int>(std::lround(g.width * kx)));
-        const int h = std::max(1, static_cast<int>(std::lround(g.height * ky)));
         const int bw = g.gauge->width_px(), bh = g.gauge->height_px();
         if (bw <= 0 || bh <= 0)
             continue;
-        RenderOptions o = options;
-        o.scale = std::clamp(std::max(static_cast<double>(w) / bw, static_cast<double>(h) / bh), 0.05, 16.0);
-        const Image gauge = render_gauge(*g.gauge, o);
-        draw_scaled(image, gauge, static_cast<int>(std::lround(g.x * kx)), static_cast<int>(std::lround(g.y * ky)), w,
-                    h);
+        const PixelRect whole{static_cast<int>(std::lround(g.x * kx)), static_cast<int>(std::lround(g.y * ky)),
+                              std::max(1, static_cast<int>(std::lround(g.width * kx))),
+                              std::max(1, static_cast<int>(std::lround(g.height * ky)))};
+        const PixelRect shown = intersect(whole, inside);
+        if (shown.empty())
+            continue;
+        GaugeView view{shown.width, shown.height, static_cast<double>(whole.width) / bw,
+                       static_cast<double>(whole.height) / bh, shown.x - whole.x, shown.y - whole.y, night};
+        slots.push_back({g.gauge, shown, view});
     }
-    return image;
+    return slots;
+}
+
+bool update_gauge_picture(GaugePicture& picture, const GaugeSlot& slot, Compositor& compositor)
+{
+    const Module& module = slot.gauge->module();
+    BitmapLookup lookup = [&module](uint32_t id) -> const Bitmap* {
+        return module.has_bitmap(id) ? &module.bitmap(id) : nullptr;
+    };
+    return picture.update(slot.gauge->elements(), lookup, slot.view, compositor, module.name(), slot.gauge->name());
+}
+
+Image render_window(const PanelWindow& window, const RenderOptions& options)
+{
+    const std::unique_ptr<Compositor> compositor = make_compositor();
+    Surface surface = window_background(window, options.night);
+    for (const GaugeSlot& slot : gauge_slots(window, options.night)) {
+        GaugePicture picture;
+        update_gauge_picture(picture, slot, *compositor);
+        compositor->composite(surface, placed_at(picture.surface(), slot.rect.x, slot.rect.y),
+                              slot.rect, Blend::Over);
+    }
+    return image_from_surface(surface);
 }
 
 Image render_panel(const Panel& panel, const Bench& bench, const RenderOptions& options)
 {
-    int sw = 0, sh = 0;
-    panel.screen_size(sw, sh);
-    Image screen = blank(sw, sh, 0, 0, 0);
-    for (const PanelWindow& w : panel.windows()) {
-        if (!bench.window_shown(w.config.ident))
-            continue;
-        int x = 0, y = 0;
-        Panel::place(w, sw, sh, x, y);
-        blend_onto(screen, render_window(w, options), x, y);
-    }
-    return screen;
+    PanelRenderer renderer;
+    renderer.update(panel, bench, options);
+    return renderer.image();
+}
+
+void blend_onto(Image& dst, const Image& src, int x, int y)
+{
+    for (int j = std::max(0, -y); j < src.height && y + j < dst.height; ++j)
+        for (int i = std::max(0, -x); i < src.width && x + i < dst.width; ++i) {
+            const uint8_t* s = &src.rgba[(static_cast<size_t>(j) * src.width + i) * 4];
+            uint8_t* d = &dst.rgba[(static_cast<size_t>(y + j) * dst.width + x + i) * 4];
+            const double a = s[3] / 255.0;
+            for (int c = 0; c < 3; ++c)
+                d[c] = static_cast<uint8_t>(std::lround(s[c] * a + d[c] * (1 - a)));
+            d[3] = std::max(d[3], s[3]);
+        }
 }
 
 }  // namespace gaugebench

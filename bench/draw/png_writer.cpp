@@ -64,7 +64,7 @@ std::vector<uint8_t> encode_png(const Image& image)
 {
     check_image(image);
 #if defined(_WIN32)
-    return encode_png_stored(image);
+    return encode_png_zlib(image);
 #else
     return encode_with_libpng(image);
 #endif

@@ -1,6 +1,5 @@
 #include "bench/run/run_outputs.h"
 
-#include "bench/draw/panel_picture.h"
 #include "bench/draw/png_writer.h"
 
 #include <algorithm>
@@ -42,12 +41,20 @@ RunOutputs::RunOutputs(RunSetup& setup, double limit_s)
         for (double t = options.picture_every_s; t <= limit_s && picture_times_.size() < 100000; t += options.picture_every_s)
             picture_times_.insert(t);
     next_picture_ = picture_times_.begin();
+#if !defined(_WIN32)
+    if (!options.video_path.empty()) {
+        int width = 0, height = 0;
+        setup.panel->screen_size(width, height);
+        video_ = std::make_unique<VideoWriter>(options.video_path, width, height);
+    }
+#endif
 }
 
 void RunOutputs::take_picture(const std::string& name)
 {
     const std::string path = setup_.options.out_dir + "/" + name + ".png";
-    const std::vector<uint8_t> png = encode_png(render_panel(*setup_.panel, setup_.bench, render_));
+    renderer_.update(*setup_.panel, setup_.bench, render_);
+    const std::vector<uint8_t> png = encode_png(renderer_.image());
     write_file_whole(path, std::string(png.begin(), png.end()));
     pictures_.push_back(path);
 }
@@ -67,6 +74,12 @@ void RunOutputs::after_frame()
         toggles_.push_back("window " + std::to_string(t.window_id) + (t.now_shown ? " shown" : " hidden") + " at " +
                            seconds_label(sim.elapsed_s()));
     min_height_ = std::min(min_height_, sim.aircraft().altitude_m - sim.aircraft().ground_elevation_m);
+#if !defined(_WIN32)
+    if (video_) {
+        renderer_.update(*setup_.panel, setup_.bench, render_);
+        video_->add_frame(renderer_.image());
+    }
+#endif
     for (const std::string& name : sim.take_picture_requests())
         take_picture(name);
     while (next_picture_ != picture_times_.end() && sim.elapsed_s() + 1e-9 >= *next_picture_) {
@@ -79,6 +92,10 @@ std::string RunOutputs::finish(double wall_s)
 {
     take_picture("panel_end");
     trace_.finish();
+#if !defined(_WIN32)
+    if (video_)
+        video_->finish();
+#endif
     const std::string text = summary(wall_s);
     write_file_whole(setup_.options.out_dir + "/summary.txt", text);
     return text;
@@ -124,6 +141,11 @@ std::string RunOutputs::summary(double wall_s) const
     summary << "pictures:\n";
     for (const std::string& p : pictures_)
         summary << "  " << p << "\n";
+#if !defined(_WIN32)
+    if (video_)
+        summary << "video:     " << video_->path() << " (" << video_->frames() << " frames, "
+                << VideoWriter::kFramesPerSecond << " per second)\n";
+#endif
     summary << "trace:     " << setup_.options.out_dir << "/trace.csv (" << trace_.columns().size() << " columns)\n";
     std::vector<std::string> warnings = setup_.panel->warnings();
     warnings.insert(warnings.end(), sim.warnings().begin(), sim.warnings().end());

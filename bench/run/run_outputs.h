@@ -1,6 +1,7 @@
 // What a run writes into its output folder, as `run` and the window share
 // it: panel pictures (at the start, at chosen times and picture steps, at
-// the end), trace.csv with a row a frame, and summary.txt.
+// the end), trace.csv with a row a frame, summary.txt, and with
+// options.video_path a video with a picture a frame.
 //
 //   RunOutputs outputs(setup, limit_s);
 //   outputs.start();
@@ -8,12 +9,15 @@
 //   std::cout << outputs.finish(wall_s);
 #pragma once
 
+#include "bench/draw/panel_renderer.h"
 #include "bench/draw/render.h"
+#include "bench/draw/video.h"
 #include "bench/run/run_setup.h"
 #include "bench/run/trace.h"
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -41,6 +45,8 @@ public:
     std::string finish(double wall_s);
 
     const std::vector<std::string>& pictures() const { return pictures_; }
+    // Night lighting in the pictures and video from now on (the window's N).
+    void set_night(bool night) { render_.night = night; }
 
 private:
     void take_picture(const std::string& name);
@@ -48,6 +54,7 @@ private:
 
     RunSetup& setup_;
     RenderOptions render_;
+    PanelRenderer renderer_;  // kept between pictures: each draws only what changed since the last
     std::set<double> picture_times_;
     std::set<double>::const_iterator next_picture_;
     std::vector<std::string> pictures_;
@@ -55,6 +62,9 @@ private:
     std::map<uint32_t, std::pair<uint64_t, uint32_t>> event_counts_;  // id -> count, last value
     std::vector<std::string> toggles_;
     double min_height_ = 1e9;
+#if !defined(_WIN32)
+    std::unique_ptr<VideoWriter> video_;  // the Windows build refused --video in parse_run_options
+#endif
 };
 
 }  // namespace gaugebench

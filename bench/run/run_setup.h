@@ -27,6 +27,7 @@ struct RunOptions {
     bool night = false;
     bool progress = true;
     bool no_window = false;  // demo: pictures and trace only
+    std::string video_path;  // empty: no video; else .mp4 or .gif, a picture per frame
 };
 
 // bench/demo beside the executable (copied there by the build), else the

@@ -8,7 +8,8 @@ namespace gaugebench {
 
 Simulation::Simulation(Bench& bench, const Scenario& scenario, Panel* panel)
     : bench_(bench), scenario_(scenario), panel_(panel), world_(scenario, bench.events()),
-      timeline_(scenario, bench, panel), toggles_logged_(bench.events().end().window_toggles)
+      timeline_(scenario, bench, panel), frame_end_(bench.events().end()),
+      toggles_logged_(bench.events().end().window_toggles)
 {
     update_reception();
     write_world_variables(bench_, world_, pins_);
@@ -16,8 +17,7 @@ Simulation::Simulation(Bench& bench, const Scenario& scenario, Panel* panel)
 
 const FrameEvents& Simulation::step_frame()
 {
-    answer_key_events();  // sent between frames: answered, but not this frame's
-    const EventLog::Position start = bench_.events().end();
+    answer_key_events();  // sent between frames (a click in the window): answered, and counted in this frame
     if (manual_) {
         world_.aircraft.fly_by_hand(controls_, kFrameSeconds);
     } else {
@@ -31,7 +31,8 @@ const FrameEvents& Simulation::step_frame()
     write_world_variables(bench_, world_, pins_);
     bench_.run_frame();
     answer_key_events();
-    bench_.events().copy_since(start, frame_);
+    bench_.events().copy_since(frame_end_, frame_);
+    frame_end_ = bench_.events().end();
     if (panel_ != nullptr && !frame_.window_toggles.empty())
         panel_->sync_visibility();
     return frame_;

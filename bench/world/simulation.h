@@ -36,8 +36,9 @@ public:
     // One frame: the timeline (or the manual controls) moves the aircraft by
     // 1/18 s, the variables are written, the bench runs the gauges, the world
     // answers the key events sent, hidden windows stop their gauges. Returns
-    // what the frame produced: the key events and window toggles sent during
-    // it (by the timeline's steps and by the gauges), in the order sent.
+    // what the frame produced: the key events and window toggles sent since
+    // the last frame (by a click in the window between frames, the
+    // timeline's steps and the gauges), in the order sent.
     const FrameEvents& step_frame();
     // The world answers the key events sent since it last did: step_frame()
     // does at its start and after each step and frame; a click between
@@ -99,7 +100,8 @@ private:
     ManualControls controls_;
     std::map<int32_t, double> pins_;
     FrameEvents frame_;
-    uint64_t toggles_logged_ = 0;  // position in the bench's window toggles
+    EventLog::Position frame_end_;  // where the last frame's events ended
+    uint64_t toggles_logged_ = 0;   // position in the bench's window toggles
 };
 
 }  // namespace gaugebench

@@ -1,6 +1,6 @@
-// PNG output: both encoders (libpng natively, the built-in stored-block
-// encoder of the Windows build) must give files that libpng reads back
-// pixel for pixel.
+// PNG output: both encoders (libpng natively, the Windows build's zlib
+// encoder, built here against the native zlib) must give files that libpng
+// reads back pixel for pixel.
 #include "bench/draw/png_writer.h"
 #include "tests/support/test_support.h"
 
@@ -19,27 +19,11 @@ namespace {
 using gaugebench::BenchError;
 using gaugebench::Image;
 
-TEST(PngWriter, ChecksumsMatchTheirStandardCheckValues)
-{
-    const std::string digits = "123456789";
-    EXPECT_EQ(gaugebench::png_crc32(reinterpret_cast<const uint8_t*>(digits.data()), digits.size()), 0xCBF43926u);
-    const std::string word = "Wikipedia";
-    EXPECT_EQ(gaugebench::zlib_adler32(reinterpret_cast<const uint8_t*>(word.data()), word.size()), 0x11E60398u);
-    // A long run wraps Adler-32's sums modulo 65521 many times.
-    const std::vector<uint8_t> ones(1 << 20, 0xFF);
-    uint32_t a = 1, b = 0;
-    for (uint8_t byte : ones) {
-        a = (a + byte) % 65521;
-        b = (b + a) % 65521;
-    }
-    EXPECT_EQ(gaugebench::zlib_adler32(ones.data(), ones.size()), (b << 16) | a);
-}
-
 TEST(PngWriter, RejectsEmptyImages)
 {
     Image empty;
     EXPECT_THROW(gaugebench::encode_png(empty), BenchError);
-    EXPECT_THROW(gaugebench::encode_png_stored(empty), BenchError);
+    EXPECT_THROW(gaugebench::encode_png_zlib(empty), BenchError);
     Image short_pixels{2, 2, std::vector<uint8_t>(4)};
     EXPECT_THROW(gaugebench::encode_png(short_pixels), BenchError);
 }
@@ -51,6 +35,22 @@ Image pattern(int w, int h)
     Image image{w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h * 4)};
     for (size_t i = 0; i < image.rgba.size(); ++i)
         image.rgba[i] = static_cast<uint8_t>((i * 7919) >> 3);
+    return image;
+}
+
+// Smooth gradients with a few hard edges, as panel pictures are: where the
+// row filters (left, up, average, Paeth) pay.
+Image gradients(int w, int h)
+{
+    Image image{w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h * 4)};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = &image.rgba[(static_cast<size_t>(y) * w + x) * 4];
+            p[0] = static_cast<uint8_t>(x);
+            p[1] = static_cast<uint8_t>(y * 3);
+            p[2] = static_cast<uint8_t>((x + y) / 2);
+            p[3] = (x / 40 + y / 40) % 2 == 0 ? 255 : 0;
+        }
     return image;
 }
 
@@ -73,19 +73,22 @@ TEST(PngWriter, BothEncodersRoundTripThroughLibpng)
         const char* encoder;
         std::vector<uint8_t> (*encode)(const Image&);
     };
-    const Case encoders[] = {{"libpng", gaugebench::encode_png}, {"stored", gaugebench::encode_png_stored}};
-    // 1x1; one row; 300x250 holds 300 KB of scan lines: several stored
-    // blocks of at most 65535 bytes, one ending mid-row.
-    const std::pair<int, int> sizes[] = {{1, 1}, {700, 1}, {300, 250}};
+    const Case encoders[] = {{"libpng", gaugebench::encode_png}, {"zlib", gaugebench::encode_png_zlib}};
+    // 1x1; one row (no row above to filter against); noise; smooth gradients.
+    const Image images[] = {pattern(1, 1), pattern(700, 1), pattern(300, 250), gradients(300, 250)};
     for (const Case& c : encoders) {
-        for (auto [w, h] : sizes) {
-            const Image image = pattern(w, h);
+        for (const Image& image : images) {
             const Image back = decode(c.encode(image));
-            EXPECT_EQ(back.width, w) << c.encoder;
-            EXPECT_EQ(back.height, h) << c.encoder;
-            EXPECT_TRUE(back.rgba == image.rgba) << c.encoder << " " << w << "x" << h;
+            EXPECT_EQ(back.width, image.width) << c.encoder;
+            EXPECT_EQ(back.height, image.height) << c.encoder;
+            EXPECT_TRUE(back.rgba == image.rgba) << c.encoder << " " << image.width << "x" << image.height;
         }
     }
+    // Compressed, and about as well as libpng does.
+    const Image smooth = gradients(300, 250);
+    const size_t ours = gaugebench::encode_png_zlib(smooth).size(), libpng = gaugebench::encode_png(smooth).size();
+    EXPECT_LT(ours, smooth.rgba.size() / 20);
+    EXPECT_LT(ours, libpng * 3 / 2) << "libpng: " << libpng;
 }
 
 TEST(PngWriter, WritesFilesAndNamesTheFileItCannotWrite)

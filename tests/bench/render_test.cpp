@@ -88,6 +88,14 @@ uint32_t rgb(const Image& image, int x, int y)
     return p.a == 0 ? 0 : p.rgb();
 }
 
+bool near_rgb(uint32_t actual, uint32_t expected, int tolerance)
+{
+    for (int shift = 0; shift < 24; shift += 8)
+        if (std::abs(int((actual >> shift) & 0xFF) - int((expected >> shift) & 0xFF)) > tolerance)
+            return false;
+    return true;
+}
+
 // Every opaque pixel as "x,y=rrggbb", to compare whole small pictures.
 std::map<std::pair<int, int>, uint32_t> opaque_pixels(const Image& image)
 {
@@ -330,17 +338,21 @@ TEST(Render, ScaleSetsTheImageSizeAndEnlargesEveryLayer)
     scene.add(mark.header);
     scene.add(hand.header);
 
+    // The needle is mixed bilinearly, so its edge softens over the output
+    // pixels within half a gauge pixel of it (row 3 here), and the scale's
+    // 16.16 fixed point lets a neighbour in by a weight of 1/128: compared
+    // to within 3 per channel.
     const Image big = scene.render({3.0, false});
     ASSERT_EQ(big.width, 12);
     ASSERT_EQ(big.height, 6);
-    for (int y = 3; y < 6; ++y) {
-        EXPECT_EQ(rgb(big, 6, y), RED);
-        EXPECT_EQ(rgb(big, 8, y), RED);
-        EXPECT_EQ(rgb(big, 9, y), GREEN);
+    for (int y = 4; y < 6; ++y) {
+        EXPECT_PRED3(near_rgb, rgb(big, 6, y), RED, 3);
+        EXPECT_PRED3(near_rgb, rgb(big, 8, y), RED, 3);
+        EXPECT_PRED3(near_rgb, rgb(big, 9, y), GREEN, 3);
     }
-    EXPECT_EQ(rgb(big, 1, 1), GREEN);   // the needle's pivot pixel, three times as large
-    EXPECT_EQ(rgb(big, 10, 1), BLUE);   // its tip
-    EXPECT_EQ(rgb(big, 5, 4), GREY);
+    EXPECT_PRED3(near_rgb, rgb(big, 1, 1), GREEN, 3);  // the needle's pivot pixel, three times as large
+    EXPECT_PRED3(near_rgb, rgb(big, 10, 1), BLUE, 3);  // its tip
+    EXPECT_PRED3(near_rgb, rgb(big, 5, 4), GREY, 3);
 
     scene.elements.pop_back();  // a needle edge would fall on the half-size pixel centres
     const Image half = scene.render({0.5, false});

@@ -1,4 +1,5 @@
 // gaugebench run as a panel builder uses it: files written whole, or not at all.
+#include "tests/bench/video_probe.h"
 #include "tests/support/test_support.h"
 
 #include <cstdlib>
@@ -108,6 +109,25 @@ TEST_F(RunCommand, BadNumbersNameTheOptionAndTheRangeItTakes)
         EXPECT_NE(run(c.arguments, &errors), 0) << c.arguments;
         EXPECT_NE(errors.find(c.message), std::string::npos) << c.arguments << ": " << errors;
     }
+}
+
+TEST_F(RunCommand, WritesAVideoFrameForEverySimulatedFrame)
+{
+    const std::string video = (folder / "out" / "flight.mp4").string();
+    ASSERT_EQ(run(common() + " --scenario " + (folder / "ok.toml").string() + " --video " + video), 0);
+    const gaugetest::DecodedVideo back = gaugetest::decode_video(video);
+    EXPECT_EQ(back.frames.size(), 61u) << "as many as the trace's rows";
+    EXPECT_EQ(back.width, 400);
+    EXPECT_EQ(back.height, 200);
+    EXPECT_NEAR(back.frames_per_second(), 18, 0.01);
+
+    // A name it cannot write stops the run before anything is written.
+    fs::remove_all(folder / "out");
+    std::string errors;
+    const std::string avi = (folder / "out" / "flight.avi").string();
+    EXPECT_NE(run(common() + " --scenario " + (folder / "ok.toml").string() + " --video " + avi, &errors), 0);
+    EXPECT_NE(errors.find(avi + ": a video is written as .mp4 (H.264) or .gif, not '.avi'"), std::string::npos) << errors;
+    EXPECT_FALSE(fs::exists(folder / "out"));
 }
 
 TEST_F(RunCommand, EveryCommandHasHelp)

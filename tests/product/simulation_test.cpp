@@ -192,15 +192,22 @@ TEST(Simulation, AFrameReturnsTheEventsItsStepsSentAndTheWorldAnswersThemInOrder
     EXPECT_NE(sim.log()[1].find(": pressure 29.51 inHg"), std::string::npos) << sim.log()[1];
 
     // Sent between frames (a click in the window): answered once, on request
-    // or at the next frame, and not that frame's.
+    // or at the next frame, and counted in the next frame's events (its trace
+    // row); a toggle is logged as soon as it is answered.
     bench.inject(gaugebench::SendKeyEvent{key_event::kComWholeUp, 0});
+    bench.inject(gaugebench::ToggleWindow{62});
     sim.answer_key_events();
     EXPECT_EQ(sim.radios().com_khz, 119000);
-    EXPECT_TRUE(sim.step_frame().key_events.empty());
+    EXPECT_NE(sim.log().back().find(" window 62 hidden"), std::string::npos) << sim.log().back();
+    const gaugebench::FrameEvents& next = sim.step_frame();
+    ASSERT_EQ(next.key_events.size(), 1u);
+    EXPECT_EQ(next.key_events[0].id, key_event::kComWholeUp);
+    ASSERT_EQ(next.window_toggles.size(), 1u);
+    EXPECT_FALSE(next.window_toggles[0].now_shown);
     bench.inject(gaugebench::SendKeyEvent{key_event::kComWholeUp, 0});
-    EXPECT_TRUE(sim.step_frame().key_events.empty());
+    EXPECT_EQ(sim.step_frame().key_events.size(), 1u);
     EXPECT_EQ(sim.radios().com_khz, 120000);
-    EXPECT_EQ(sim.frame_events().size(), 0u);
+    EXPECT_TRUE(sim.step_frame().key_events.empty()) << "each event in one frame only";
 }
 
 TEST(Simulation, PinnedVariablesWinOverTheWorld)

@@ -1,5 +1,7 @@
 // The window under a virtual display: a click on a breaker moves its lever
-// in what the window shows.
+// in what the window shows; the window writes what run writes, a click's
+// window toggle among it; PgUp/PgDn keep a variable inside its range; a
+// click with the rectangles shown prints a scenario step that hits them.
 #include "tests/support/test_support.h"
 
 #if !defined(_WIN32)
@@ -8,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -68,6 +71,85 @@ TEST(Window, ClickOnABreakerMovesTheLeverOnScreen)
         }
     EXPECT_GT(changed_inside, 50) << "the lever did not move";
     EXPECT_EQ(changed_outside, 0) << "the panel outside the breaker changed";
+}
+
+std::string file_text(const fs::path& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A panel with the compass dial (its middle toggles window 62) and a
+// breaker, a scenario that holds, and the program run on them.
+class WindowRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
+            GTEST_SKIP() << "xvfb-run is not installed";
+        std::ofstream(folder / "panel.cfg") << "[Window00]\nsize_mm=200,150\n"
+                                               "gauge00=panel_gauges!GIK_2K2, 0, 0, 150\n"
+                                               "gauge01=panel_gauges!AZS_GIK, 160, 20, 32\n";
+        scenario("[output]\npictures = [1]\n[flight]\nsteps = [ { picture = \"marked\" }, { hold = 60 } ]\n");
+    }
+    void scenario(const std::string& text) { std::ofstream(folder / "s.toml") << text; }
+    // Runs `gaugebench COMMAND` on the panel and scenario; its stdout.
+    std::string run(const std::string& command, const std::string& options, bool display = true)
+    {
+        const fs::path out = folder / "stdout.txt";
+        const std::string line = "ASAN_OPTIONS=\"${ASAN_OPTIONS}:detect_leaks=0\" " +
+                                 std::string(display ? "xvfb-run -a " : "") + (dist / "gaugebench").string() + " " +
+                                 command + " --quiet --modules " + dist.string() + " --panel " +
+                                 (folder / "panel.cfg").string() + " --scenario " + (folder / "s.toml").string() +
+                                 " " + options + " > " + out.string() + " 2>&1";
+        EXPECT_EQ(std::system(line.c_str()), 0) << line << "\n" << file_text(out);
+        return file_text(out);
+    }
+
+    const fs::path dist = fs::path(gaugetest::module_path("panel_gauges")).parent_path();
+    const gaugetest::ScratchFolder scratch{"window_run"};
+    const fs::path& folder = scratch.path();
+};
+
+TEST_F(WindowRun, WritesWhatRunWritesWithAClicksWindowToggle)
+{
+    const fs::path out = folder / "out";
+    run("window", "--out " + out.string() + " --every 2 --click 75,75@5 --frames 60");
+    for (const char* picture : {"panel_start", "marked", "panel_00001.0s", "panel_00002.0s", "panel_end"})
+        EXPECT_TRUE(fs::exists(out / (std::string(picture) + ".png"))) << picture;
+    const std::string trace = file_text(out / "trace.csv");
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), '\n'), 61) << "a header and a row a frame";
+    const std::string summary = file_text(out / "summary.txt");
+    EXPECT_NE(summary.find("(60 frames)"), std::string::npos) << summary;
+    // Pressed between frames: counted in the next frame's row and the summary.
+    EXPECT_NE(summary.find("window 62 shown at 00000.3s"), std::string::npos) << summary;
+    EXPECT_NE(trace.find("62=shown"), std::string::npos) << "the toggle in the trace's windows column";
+}
+
+TEST_F(WindowRun, PageUpAndDownStayInTheVariablesRangeAndCountEveryPress)
+{
+    // Tab 16 times selects the pressure setting (28 to 31.5 inHg, 0.01 a step);
+    // Shift+PgUp 30 times within one frame asks for 29.92 + 3.
+    const fs::path out = folder / "out";
+    run("window", "--out " + out.string() + " --key Tab@2*16 --key Shift+PageUp@3*30 --key PageDown@4*3 --frames 6");
+    const std::string summary = file_text(out / "summary.txt");
+    EXPECT_NE(summary.find("pinned by hand:\n  pressure_setting = 31.47\n"), std::string::npos) << summary;
+}
+
+TEST_F(WindowRun, OverlayClickPrintsAStepThatHitsTheSameRectangle)
+{
+    const fs::path out = folder / "out";
+    const std::string printed = run("window", "--out " + out.string() + " --key O@1 --click 75,75@3 --frames 6");
+    const std::string step = "{ click = \"GIK_2K2\", x = 75, y = 75 },";
+    ASSERT_NE(printed.find(step), std::string::npos) << printed;
+    EXPECT_NE(file_text(out / "summary.txt").find("window toggles: none"), std::string::npos)
+        << "a click with the rectangles shown only prints";
+
+    scenario("[flight]\nsteps = [ " + step + " { hold = 2 } ]\n");
+    const std::string summary = run("run", "--fast --out " + (folder / "replayed").string(), false);
+    EXPECT_NE(summary.find("window 62 shown"), std::string::npos) << summary;
 }
 
 }  // namespace

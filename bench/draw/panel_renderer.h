@@ -1,0 +1,52 @@
+// A panel's picture kept up to date frame by frame: each shown window with
+// its background and gauges, laid out as render_panel() lays them out.
+// Only what changed is drawn again, and update() says where that was, so a
+// window on screen can upload just those rectangles.
+//
+//   gaugebench::PanelRenderer renderer;
+//   for (;;) {
+//       bench.run_frame();
+//       for (const gaugebench::PixelRect& r : renderer.update(panel, bench, options))
+//           upload(renderer.argb(), renderer.width(), r);
+//   }
+#pragma once
+
+#include "bench/draw/render.h"
+#include "bench/draw/surface.h"
+#include "bench/world/panel_config.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace gaugebench {
+
+class PanelRenderer {
+public:
+    PanelRenderer();
+    // Composites through `compositor` (make_compositor()'s by default).
+    explicit PanelRenderer(std::unique_ptr<Compositor> compositor);
+    ~PanelRenderer();
+    PanelRenderer(const PanelRenderer&) = delete;
+    PanelRenderer& operator=(const PanelRenderer&) = delete;
+
+    // Brings the panel's picture up to date (the panel's shown windows, as render_panel() lays them out)
+    // and returns the rectangles that changed since the last call: all of it on the first call, after a
+    // change of size or of options, or after a window was shown or hidden.
+    const std::vector<PixelRect>& update(const Panel& panel, const Bench& bench, const RenderOptions& options);
+    int width() const;
+    int height() const;
+    // The picture as premultiplied 0xAARRGGBB words, `width()` per row (what an SDL ARGB8888 texture takes).
+    const uint32_t* argb() const;
+    // The picture as an Image (RGBA bytes), for PNGs and video.
+    Image image() const;
+    // Forget every cache: the next update() draws everything (for the cold-frame benchmark). The
+    // bitmaps' and window backgrounds' pictures, made once when first drawn, are kept.
+    void invalidate();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace gaugebench

@@ -1,0 +1,29 @@
+// The pieces a panel window is drawn from: its background at its shown
+// size, and where each of its gauges goes. Shared by render_window() and
+// the PanelRenderer.
+#pragma once
+
+#include "bench/draw/gauge_picture.h"
+#include "bench/world/panel_config.h"
+
+#include <vector>
+
+namespace gaugebench {
+
+// The window's background bitmap scaled to the shown size (nearest pixel)
+// over dark grey, opaque; night darkens all of it.
+Surface window_background(const PanelWindow& window, bool night);
+
+// A gauge as the window shows it: `rect` in window pixels (cut at the
+// window's edges) and the part of the scaled gauge it holds.
+struct GaugeSlot {
+    const Gauge* gauge = nullptr;
+    PixelRect rect;
+    GaugeView view;
+};
+std::vector<GaugeSlot> gauge_slots(const PanelWindow& window, bool night);
+
+// Brings the slot's picture up to date with its gauge; true when drawn again.
+bool update_gauge_picture(GaugePicture& picture, const GaugeSlot& slot, Compositor& compositor);
+
+}  // namespace gaugebench

@@ -1,0 +1,136 @@
+// Videos of the bench, read back with FFmpeg's own decoders: the frames in
+// their order and colours, the size (H.264 padded to even sizes, the GIF at
+// half size) and the frame rate; and files that appear whole or not at all.
+#include "tests/support/test_support.h"
+
+#if !defined(_WIN32)
+
+#include "bench/draw/video.h"
+#include "tests/bench/video_probe.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+using gaugebench::BenchError;
+using gaugebench::Image;
+using gaugebench::VideoWriter;
+
+constexpr int kWidth = 35, kHeight = 21;  // odd, as a panel may be
+constexpr int kBands = 4;
+constexpr uint8_t kColours[kBands][3] = {{220, 30, 30}, {30, 200, 60}, {40, 60, 220}, {240, 240, 240}};
+
+// Frame `index`: four vertical bands whose colours turn by one band each
+// frame, so a frame out of order, lost or with its channels swapped shows.
+Image banded_frame(int index)
+{
+    Image image{kWidth, kHeight, std::vector<uint8_t>(static_cast<size_t>(kWidth) * kHeight * 4)};
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const uint8_t* c = kColours[(x * kBands / kWidth + index) % kBands];
+            uint8_t* p = &image.rgba[(static_cast<size_t>(y) * kWidth + x) * 4];
+            p[0] = c[0], p[1] = c[1], p[2] = c[2], p[3] = 255;
+        }
+    return image;
+}
+
+// Checks the middle of each band of a decoded frame against the frame it came from.
+void expect_bands(const Image& decoded, int source_index, int tolerance, const std::string& what)
+{
+    for (int band = 0; band < kBands; ++band) {
+        const int x = (2 * band + 1) * decoded.width / (2 * kBands);
+        const Image::Pixel p = decoded.at(x, decoded.height / 2);
+        const uint8_t* want = kColours[(band + source_index) % kBands];
+        EXPECT_NEAR(p.r, want[0], tolerance) << what << " band " << band;
+        EXPECT_NEAR(p.g, want[1], tolerance) << what << " band " << band;
+        EXPECT_NEAR(p.b, want[2], tolerance) << what << " band " << band;
+    }
+}
+
+TEST(Video, WritesFramesThatFfmpegReadsBackInOrder)
+{
+    const gaugetest::ScratchFolder scratch("gaugebench_video_test");
+    struct Case {
+        const char* name;
+        const char* codec;
+        int width, height;
+        int source_step;  // source frames per video frame
+        double frames_per_second;
+        int tolerance;  // per channel: 4:2:0 and lossy coding; the GIF's dithering
+    };
+    const Case cases[] = {
+        {"flight.mp4", "h264", 36, 22, 1, 18, 24},
+        {"flight.gif", "gif", 18, 11, 2, 9, 40},
+    };
+    constexpr int kFrames = 11;
+    for (const Case& c : cases) {
+        const std::string path = (scratch.path() / c.name).string();
+        {
+            VideoWriter video(path, kWidth, kHeight);
+            for (int i = 0; i < kFrames; ++i)
+                video.add_frame(banded_frame(i));
+            EXPECT_FALSE(fs::exists(path)) << "the file appears only when finished";
+            video.finish();
+            EXPECT_EQ(video.frames(), kFrames);
+        }
+        EXPECT_FALSE(fs::exists(path + ".part"));
+        const gaugetest::DecodedVideo back = gaugetest::decode_video(path);
+        EXPECT_EQ(back.codec, c.codec);
+        EXPECT_EQ(back.width, c.width) << c.name;
+        EXPECT_EQ(back.height, c.height) << c.name;
+        ASSERT_EQ(back.frames.size(), static_cast<size_t>((kFrames + c.source_step - 1) / c.source_step)) << c.name;
+        EXPECT_NEAR(back.frames_per_second(), c.frames_per_second, 0.25) << c.name;
+        for (size_t k = 0; k < back.frames.size(); ++k)
+            expect_bands(back.frames[k], static_cast<int>(k) * c.source_step, c.tolerance,
+                         std::string(c.name) + " frame " + std::to_string(k));
+    }
+}
+
+TEST(Video, NamesTheFileItCannotWrite)
+{
+    const gaugetest::ScratchFolder scratch("gaugebench_video_errors");
+    const std::string missing_folder = (scratch.path() / "no_such_folder" / "f.mp4").string();
+    const struct {
+        std::string path;
+        const char* message;
+    } cases[] = {
+        {(scratch.path() / "flight.avi").string(), "not '.avi'"},
+        {(scratch.path() / "flight").string(), "without an extension"},
+        {(scratch.path() / "flight.mp4.d" / "x").string(), "without an extension"},
+        {missing_folder, "cannot open for writing"},
+    };
+    for (const auto& c : cases) {
+        try {
+            VideoWriter video(c.path, kWidth, kHeight);
+            ADD_FAILURE() << "no error for " << c.path;
+        } catch (const BenchError& e) {
+            const std::string what = e.what();
+            EXPECT_EQ(what.rfind(c.path + ": ", 0), 0u) << what;
+            EXPECT_NE(what.find(c.message), std::string::npos) << what;
+        }
+    }
+    EXPECT_EQ(gaugebench::video_format((scratch.path() / "UPPER.GIF").string()), gaugebench::VideoFormat::gif);
+}
+
+TEST(Video, LeavesNoFileWhenNotFinishedOrGivenAWrongFrame)
+{
+    const gaugetest::ScratchFolder scratch("gaugebench_video_abandoned");
+    const std::string path = (scratch.path() / "flight.mp4").string();
+    {
+        VideoWriter video(path, kWidth, kHeight);
+        video.add_frame(banded_frame(0));
+        EXPECT_TRUE(fs::exists(path + ".part"));
+        const Image wrong{kWidth + 1, kHeight, std::vector<uint8_t>(static_cast<size_t>(kWidth + 1) * kHeight * 4)};
+        EXPECT_THROW(video.add_frame(wrong), BenchError);
+    }  // a run that stopped with an error
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_FALSE(fs::exists(path + ".part"));
+}
+
+}  // namespace
+
+#endif
