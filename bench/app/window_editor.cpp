@@ -359,7 +359,9 @@ void WindowEditor::palette_part()
             }
         }
     }
-    ImGui::TextDisabled("drag a gauge onto the panel, or click one and then the panel");
+    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
+    ImGui::TextWrapped("drag a gauge onto the panel, or click one and then the panel");
+    ImGui::PopStyleColor();
     for (const Palette& p : palette_) {
         if (!ImGui::TreeNode(p.module.c_str()))
             continue;
