@@ -225,7 +225,8 @@ private:
 };
 
 Ui::Ui(RunSetup& setup, const WindowScript& script, const WindowOptions& options)
-    : setup_(setup), script_(script), options_(options), edit_values_(known_variables().size(), 0), editor_(setup)
+    : setup_(setup), script_(script), options_(options), edit_values_(known_variables().size(), 0),
+      editor_(setup, options.write_outputs)
 {
     night_ = render_options_.night = setup_.options.night;
     panel_frame_.update(*setup_.panel, setup_.bench, render_options_);

@@ -23,7 +23,14 @@ std::string placement_text(const PlacedGauge& g)
 
 }  // namespace
 
-WindowEditor::WindowEditor(RunSetup& setup) : setup_(setup) {}
+WindowEditor::WindowEditor(RunSetup& setup, bool keep_gauges) : setup_(setup), keep_gauges_(keep_gauges) {}
+
+std::string WindowEditor::gauges_fixed() const
+{
+    return keep_gauges_ ? "the window is writing a trace of these gauges (--out, --pictures, --every, --video): "
+                          "gauges can be moved and resized, not added or deleted"
+                        : "";
+}
 
 PanelEditor& WindowEditor::editor()
 {
@@ -192,6 +199,10 @@ void WindowEditor::add_at(double x, double y)
     adding_.reset();
     adding_dragged_ = false;
     const std::optional<size_t> window = window_at(x, y);
+    if (!gauges_fixed().empty()) {
+        status_ = gauges_fixed();
+        return;
+    }
     if (!window) {
         status_ = "drop " + module + "!" + gauge + " on a shown panel window to add it";
         return;
@@ -239,7 +250,9 @@ bool WindowEditor::key(SDL_Keycode key, uint16_t modifiers)
         return true;
     }
     if (key == SDLK_DELETE || key == SDLK_BACKSPACE) {
-        if (selection_valid()) {
+        if (selection_valid() && !gauges_fixed().empty()) {
+            status_ = gauges_fixed();
+        } else if (selection_valid()) {
             const std::string name = name_of(setup_.panel->windows()[selected_->window].gauges[selected_->index]);
             run("delete", [&] { editor().remove(*selected_); });
             selected_.reset();

@@ -28,7 +28,9 @@ namespace gaugebench {
 
 class WindowEditor {
 public:
-    explicit WindowEditor(RunSetup& setup);
+    // `keep_gauges`: the window writes a run's trace, whose columns hold the
+    // panel's gauges: moving and resizing still work, adding and deleting do not.
+    WindowEditor(RunSetup& setup, bool keep_gauges);
 
     bool active() const { return active_; }
     void set_active(bool on);
@@ -74,7 +76,11 @@ private:
     void windows_part();
     void selection_part();
 
+    // Why adding or deleting is refused ("" when it is not).
+    std::string gauges_fixed() const;
+
     RunSetup& setup_;
+    bool keep_gauges_;
     std::optional<PanelEditor> editor_;  // made on first use: reads panel.cfg then
     bool active_ = false;
     std::vector<Palette> palette_;
