@@ -2,8 +2,6 @@
 #include "bench/app/cli.h"
 #include "bench/app/window.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <iostream>
 
@@ -83,11 +81,8 @@ int window_command(const Args& args)
                 throw BenchError("--key wants [Shift+|Ctrl+]KEY@FRAME[*N], got '" + v + "'");
             WindowScript::Key k;
             k.name = v.substr(0, at);
-            const std::string key_name = k.name.substr(k.name.rfind('+') == std::string::npos || k.name.size() == 1
-                                                           ? 0
-                                                           : k.name.rfind('+') + 1);
-            if (SDL_GetKeyFromName(key_name.c_str()) == SDLK_UNKNOWN)
-                throw BenchError("--key: no key named '" + key_name + "' (SDL key names: PageUp, Tab, O, ...)");
+            if (!known_key_name(k.name))
+                throw BenchError("--key: no key named '" + k.name + "' (SDL key names: PageUp, Tab, O, ...)");
             k.frame = parse_frame(a, v.substr(at + 1, star == std::string::npos ? std::string::npos : star - at - 1));
             constexpr NumberRange kTimes{"a number of presses from 1 to 1000", 1, 1000, true};
             k.times = star == std::string::npos ? 1 : static_cast<int>(number_argument(a, v.substr(star + 1), kTimes));

@@ -33,6 +33,7 @@ constexpr int kFitScreenHeight = 768 - 48;
 constexpr double kMinScale = 0.25, kMaxScale = 4.0, kZoomStep = 1.1;
 // The side panel is rebuilt on input, and otherwise this often a second.
 constexpr double kSidePanelRefreshS = 1.0 / 6;
+constexpr double kFastDrawsPerSecond = 30;
 constexpr double kLongestRunS = 4 * 3600.0;  // pictures --every are planned up to here
 
 struct SdlError : BenchError {
@@ -99,6 +100,18 @@ const char* element_kind(uint32_t type)
     case ELEMENT_TYPE_SPRITE: return "sprite";
     default: return "?";
     }
+}
+
+// A scripted key's code and modifiers: "Shift+PageUp", "Ctrl+=".
+std::pair<SDL_Keycode, Uint16> key_chord(std::string name)
+{
+    Uint16 mod = KMOD_NONE;
+    for (const auto& [prefix, bit] : {std::pair{"Shift+", KMOD_LSHIFT}, std::pair{"Ctrl+", KMOD_LCTRL}})
+        if (name.size() > std::strlen(prefix) && name.rfind(prefix, 0) == 0) {
+            name = name.substr(std::strlen(prefix));
+            mod |= bit;
+        }
+    return {SDL_GetKeyFromName(name.c_str()), mod};
 }
 
 // The scale at which panel and side panel fit the screen the bench aims at
@@ -244,6 +257,10 @@ SDL_Rect Ui::panel_view() const
 
 void Ui::open_window()
 {
+    // The window's pixels go to the display as they are (X11 shared memory),
+    // not through an OpenGL context that would copy them again, in software
+    // where there is no GPU.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     window_.reset(SDL_CreateWindow("gaugebench", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, window_width(),
                                    window_height(), 0));
     if (!window_)
@@ -438,6 +455,7 @@ void Ui::push_scripted_events()
     };
     for (const auto& c : script_.clicks)
         if (c.frame == frame) {
+            SDL_WarpMouseInWindow(window_.get(), c.x, c.y);  // the pointer goes there first, as a hand's would
             push_button(SDL_MOUSEBUTTONDOWN, c.x, c.y);
             releases_.push_back({c.frame + static_cast<uint64_t>(std::max(1, c.hold_frames)), {c.x, c.y}});
         }
@@ -452,14 +470,7 @@ void Ui::push_scripted_events()
     for (const auto& k : script_.keys) {
         if (k.frame != frame)
             continue;
-        std::string name = k.name;
-        Uint16 mod = KMOD_NONE;
-        for (const auto& [prefix, bit] : {std::pair{"Shift+", KMOD_LSHIFT}, std::pair{"Ctrl+", KMOD_LCTRL}})
-            if (name.rfind(prefix, 0) == 0) {
-                name = name.substr(std::strlen(prefix));
-                mod |= bit;
-            }
-        const SDL_Keycode code = SDL_GetKeyFromName(name.c_str());
+        const auto [code, mod] = key_chord(k.name);
         for (int i = 0; i < k.times; ++i)
             for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
                 SDL_Event e{};
@@ -652,7 +663,7 @@ void Ui::side_panel_gauges()
 // handler.
 void Ui::draw_overlay(ImDrawList* list)
 {
-    constexpr float kLabelSize = 13.0f;
+    constexpr float kLabelSize = 13.0f, kBoundsSize = 10.0f;
     std::vector<std::pair<ImVec2, std::string>> hovered_labels;  // drawn last, on top
     for (const GaugeOnScreen& g : gauges_on_screen(*setup_.panel, setup_.bench)) {
         const int bw = g.gauge->width_px(), bh = g.gauge->height_px();
@@ -669,18 +680,22 @@ void Ui::draw_overlay(ImDrawList* list)
             char label[160];
             std::snprintf(label, sizeof label, "%d,%d %dx%d %s\n%s", b.x, b.y, b.width, b.height, cursor_name(r->cursor).c_str(),
                           handler_name(*r).c_str());
-            // Labelled inside where the label fits; the rest under the mouse.
-            const ImVec2 size = ImGui::GetFont()->CalcTextSizeA(kLabelSize, FLT_MAX, 0, label);
+            // In full under the mouse; elsewhere the bounds where they fit.
             const ImVec2 mouse = ImGui::GetIO().MousePos;
-            const bool under_mouse = mouse.x >= a.x && mouse.y >= a.y && mouse.x < z.x && mouse.y < z.y;
-            if (under_mouse) {
+            if (mouse.x >= a.x && mouse.y >= a.y && mouse.x < z.x && mouse.y < z.y) {
+                const ImVec2 size = ImGui::GetFont()->CalcTextSizeA(kLabelSize, FLT_MAX, 0, label);
                 const ImVec2 at(mouse.x + 14, mouse.y + 4);
                 list->AddRectFilled(ImVec2(at.x - 2, at.y - 1), ImVec2(at.x + size.x + 2, at.y + size.y + 1),
-                                    IM_COL32(0, 0, 0, 200));
+                                    IM_COL32(0, 0, 0, 210));
                 hovered_labels.push_back({at, label});
-            } else if (size.x + 4 <= z.x - a.x && size.y + 2 <= z.y - a.y) {
-                list->AddText(ImGui::GetFont(), kLabelSize, ImVec2(a.x + 2, a.y + 1), IM_COL32(255, 255, 255, 255), label);
+                continue;
             }
+            char bounds[48];
+            std::snprintf(bounds, sizeof bounds, "%d,%d %dx%d", b.x, b.y, b.width, b.height);
+            const ImVec2 size = ImGui::GetFont()->CalcTextSizeA(kBoundsSize, FLT_MAX, 0, bounds);
+            if (size.x + 3 <= z.x - a.x && size.y + 2 <= z.y - a.y)
+                list->AddText(ImGui::GetFont(), kBoundsSize, ImVec2(a.x + 2, a.y + 1), IM_COL32(255, 255, 255, 230),
+                              bounds);
         }
     }
     for (const auto& [at, text] : hovered_labels)
@@ -745,22 +760,16 @@ void Ui::compose(const std::vector<PixelRect>& panel_dirty, bool side_panel_rebu
         SDL_RenderCopy(r, side_texture_.get(), over_panel ? &whole : &side, over_panel ? &whole : &side);
     } else {
         // The software renderer keeps the window's pixels between frames:
-        // only what changed is drawn again (a pixel more around each
-        // rectangle for the scaling filter).
+        // only what changed is drawn again, a pixel more around each
+        // rectangle for the scaling filter, at the scale of the whole copy.
         for (const PixelRect& p : panel_dirty) {
-            const SDL_Rect d{p.x, p.y, p.width, p.height};
-            const int x0 = std::max(0, d.x - 1), y0 = std::max(0, d.y - 1);
-            const int x1 = std::min(panel_frame_.width(), d.x + d.w + 1), y1 = std::min(panel_frame_.height(), d.y + d.h + 1);
-            const int dx0 = static_cast<int>(std::floor(x0 * scale_)), dy0 = static_cast<int>(std::floor(y0 * scale_));
-            const int dx1 = static_cast<int>(std::ceil(x1 * scale_)), dy1 = static_cast<int>(std::ceil(y1 * scale_));
-            const SDL_Rect dst{dx0, dy0, dx1 - dx0, dy1 - dy0};
-            // The source that maps onto exactly those window pixels.
-            SDL_FRect src_f{static_cast<float>(dx0 / scale_), static_cast<float>(dy0 / scale_),
-                            static_cast<float>((dx1 - dx0) / scale_), static_cast<float>((dy1 - dy0) / scale_)};
-            const SDL_Rect src{static_cast<int>(src_f.x), static_cast<int>(src_f.y),
-                               std::min(panel_frame_.width() - static_cast<int>(src_f.x), static_cast<int>(std::ceil(src_f.w))),
-                               std::min(panel_frame_.height() - static_cast<int>(src_f.y), static_cast<int>(std::ceil(src_f.h)))};
-            SDL_RenderCopy(r, panel_texture_.get(), &src, &dst);
+            const int x0 = std::max(0, p.x - 1), y0 = std::max(0, p.y - 1);
+            const int x1 = std::min(panel_frame_.width(), p.x + p.width + 1);
+            const int y1 = std::min(panel_frame_.height(), p.y + p.height + 1);
+            const SDL_Rect src{x0, y0, x1 - x0, y1 - y0};
+            const auto s = static_cast<float>(scale_);
+            const SDL_FRect dst{x0 * s, y0 * s, (x1 - x0) * s, (y1 - y0) * s};
+            SDL_RenderCopyF(r, panel_texture_.get(), &src, &dst);
         }
         if (side_panel_rebuilt)
             SDL_RenderCopy(r, side_texture_.get(), &side, &side);
@@ -809,6 +818,9 @@ int Ui::run()
     const auto frame_time = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrameSeconds));
     const Clock::time_point wall_start = Clock::now();
     Clock::time_point next_frame = wall_start;
+    Clock::time_point last_draw = wall_start;
+    const auto fast_draw_interval =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / kFastDrawsPerSecond));
     if (outputs_)
         outputs_->start();
     draw();
@@ -833,7 +845,16 @@ int Ui::run()
             step_once_ = false;
             step();
         }
-        draw();
+        // --fast: the frames run unthrottled, the screen follows at most
+        // kFastDrawsPerSecond times a second (and at every screenshot).
+        const bool screenshot_due = std::any_of(script_.screenshots.begin(), script_.screenshots.end(),
+                                                [&](const auto& s) { return s.first == sim.frames(); });
+        if (screenshot_due)
+            ui_input_frames_ = std::max(ui_input_frames_, 1);  // the side panel as of this frame
+        if (!options.fast || screenshot_due || Clock::now() - last_draw >= fast_draw_interval) {
+            draw();
+            last_draw = Clock::now();
+        }
         take_screenshots();
         if (script_.quit_frame != 0 && sim.frames() >= script_.quit_frame)
             quit_ = true;
@@ -881,6 +902,8 @@ Hit hit(const Panel& panel, const Bench& bench, double x, double y)
     }
     return {};
 }
+
+bool known_key_name(const std::string& name) { return key_chord(name).first != SDLK_UNKNOWN; }
 
 std::string click_step(const Hit& h)
 {

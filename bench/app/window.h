@@ -35,6 +35,9 @@ struct WindowScript {
     uint64_t quit_frame = 0;  // 0: run until closed
 };
 
+// Whether a scripted key names a key: "PageUp", "Shift+Tab", "Ctrl+=".
+bool known_key_name(const std::string& name);
+
 struct WindowOptions {
     std::optional<double> scale;  // the panel's view; empty: fit a 1366x768 screen
     bool write_outputs = false;   // trace.csv, pictures and summary.txt into options.out_dir
