@@ -16,6 +16,7 @@ int run_command(const Args& args);
 int demo_command(const Args& args);
 // The headless run behind run and demo (and flightgear --no-window).
 int run_headless(const RunOptions& options, std::ostream& out);
+int rects_command(const Args& args);
 #ifdef GAUGEBENCH_HAS_WINDOW
 int window_command(const Args& args);
 #endif
@@ -24,6 +25,7 @@ int flightgear_command(const Args& args);
 #endif
 #ifdef GAUGEBENCH_HAS_PLOT
 int plot_command(const Args& args);
+int sheet_command(const Args& args);
 #endif
 
 }  // namespace gaugebench::cli

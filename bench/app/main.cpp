@@ -20,6 +20,7 @@ const Command commands[] = {
     {"render", gaugebench::cli::render_command, "draw one gauge to a PNG file"},
     {"run", gaugebench::cli::run_command, "fly a scenario before a panel: pictures, trace, summary"},
     {"demo", gaugebench::cli::demo_command, "run the demo panel and flight (then the window)"},
+    {"rects", gaugebench::cli::rects_command, "list a gauge's mouse rectangles: where to click"},
 #ifdef GAUGEBENCH_HAS_WINDOW
     {"window", gaugebench::cli::window_command, "fly a panel in a window"},
 #endif
@@ -28,6 +29,7 @@ const Command commands[] = {
 #endif
 #ifdef GAUGEBENCH_HAS_PLOT
     {"plot", gaugebench::cli::plot_command, "plot trace columns against time"},
+    {"sheet", gaugebench::cli::sheet_command, "every gauge of the modules on one labelled PNG sheet"},
 #endif
 };
 

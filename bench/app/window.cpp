@@ -1,10 +1,11 @@
 #include "bench/app/window.h"
+#include "bench/app/window_editor.h"
 #include "bench/draw/panel_renderer.h"
 #include "bench/draw/png_writer.h"
+#include "bench/host/rectangle_info.h"
 #include "bench/run/run_outputs.h"
 
 #include <SDL.h>
-#include <dlfcn.h>
 #include <imgui.h>
 #include <imgui_impl_sdl.h>
 #include <imgui_impl_sdlrenderer.h>
@@ -86,35 +87,6 @@ public:
 private:
     ImGuiContext* context_;
 };
-
-std::string handler_name(const MOUSERECT* r)
-{
-    const void* f = reinterpret_cast<const void*>(r->mouse_function);
-    Dl_info info{};
-    if (f != nullptr && dladdr(f, &info) != 0 && info.dli_sname != nullptr)
-        return info.dli_sname;
-    // Handlers are file-local in the modules: name the module and the offset.
-    char buffer[64];
-    if (f != nullptr && info.dli_fname != nullptr && info.dli_fbase != nullptr) {
-        const char* base = std::strrchr(info.dli_fname, '/');
-        std::snprintf(buffer, sizeof buffer, "%s+0x%lx", base != nullptr ? base + 1 : info.dli_fname,
-                      static_cast<unsigned long>(static_cast<const char*>(f) - static_cast<const char*>(info.dli_fbase)));
-    } else {
-        std::snprintf(buffer, sizeof buffer, "handler %p", f);
-    }
-    return buffer;
-}
-
-const char* cursor_name(int32_t cursor)
-{
-    switch (cursor) {
-    case CURSOR_NONE: return "none";
-    case CURSOR_UPARROW: return "up arrow";
-    case CURSOR_DOWNARROW: return "down arrow";
-    case CURSOR_HAND: return "hand";
-    default: return "arrow";
-    }
-}
 
 const char* element_kind(uint32_t type)
 {
@@ -257,6 +229,7 @@ private:
     int editing_row_ = -1;  // the variable whose value is being typed
     MouseButton button_;
     std::string status_;
+    WindowEditor editor_;  // edit mode (E)
 
     int ui_input_frames_ = 2;  // ImGui frames still owed to recent input
     Clock::time_point side_panel_built_{};
@@ -265,7 +238,8 @@ private:
 };
 
 Ui::Ui(RunSetup& setup, const WindowScript& script, const WindowOptions& options)
-    : setup_(setup), script_(script), options_(options), edit_values_(known_variables().size(), 0)
+    : setup_(setup), script_(script), options_(options), edit_values_(known_variables().size(), 0),
+      editor_(setup, options.write_outputs)
 {
     night_ = render_options_.night = setup_.options.night;
     panel_frame_.update(*setup_.panel, setup_.bench, render_options_);
@@ -344,7 +318,7 @@ void Ui::press(int x, int y)
         return;
     setup_.sim->answer_key_events();  // at once, paused or not
     status_ = h.gauge->name() + " (" + std::to_string(h.x) + ", " + std::to_string(h.y) +
-              "): " + handler_name(button_.rectangle());
+              "): " + handler_name(*button_.rectangle());
     setup_.panel->sync_visibility();
 }
 
@@ -433,14 +407,29 @@ void Ui::handle_event(const SDL_Event& e)
         break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-        if (!typing)
+        if (!typing && e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_e) {  // edit mode on or off
+            editor_.set_active(!editor_.active());
+            button_.release();
+            full_redraw_ = true;
+        } else if (!typing && !(editor_.active() && e.type == SDL_KEYDOWN && editor_.key(e.key.keysym.sym, e.key.keysym.mod))) {
             key(e.key, e.type == SDL_KEYDOWN);
+        }
         break;
     case SDL_MOUSEBUTTONDOWN:
-        if (e.button.button == SDL_BUTTON_LEFT)
+        if (e.button.button == SDL_BUTTON_LEFT && editor_.active()) {
+            if (e.button.x < panel_view().w && e.button.y < panel_view().h)
+                editor_.mouse_down(e.button.x / scale_, e.button.y / scale_, (SDL_GetModState() & KMOD_SHIFT) != 0);
+        } else if (e.button.button == SDL_BUTTON_LEFT) {
             press(e.button.x, e.button.y);
+        }
+        break;
+    case SDL_MOUSEMOTION:
+        if (editor_.active())
+            editor_.mouse_move(e.motion.x / scale_, e.motion.y / scale_, (SDL_GetModState() & KMOD_SHIFT) != 0);
         break;
     case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_LEFT && editor_.active())
+            editor_.mouse_up(e.button.x / scale_, e.button.y / scale_);
         if (e.button.button == SDL_BUTTON_LEFT)
             button_.release();
         break;
@@ -545,7 +534,8 @@ void Ui::side_panel_keys()
                            "  +/- speed;  Ctrl +/- zoom the panel\n"
                            "Tab/Shift-Tab pick a variable, PgUp/PgDn\n"
                            "  nudge it (Shift: x10), Enter type a value,\n"
-                           "  Del unpin;  Esc/Q quit");
+                           "  Del unpin;  Esc/Q quit\n"
+                           "E edit mode (Edit panel, above)");
 }
 
 void Ui::side_panel_variables()
@@ -690,8 +680,8 @@ void Ui::draw_overlay(ImDrawList* list)
             list->AddRectFilled(a, z, IM_COL32(255, 50, 230, repeats ? 64 : 30));
             list->AddRect(a, z, IM_COL32(255, 80, 230, 255));
             char label[160];
-            std::snprintf(label, sizeof label, "%d,%d %dx%d %s\n%s", b.x, b.y, b.width, b.height, cursor_name(r->cursor),
-                          handler_name(r).c_str());
+            std::snprintf(label, sizeof label, "%d,%d %dx%d %s\n%s", b.x, b.y, b.width, b.height, cursor_name(r->cursor).c_str(),
+                          handler_name(*r).c_str());
             // In full under the mouse; elsewhere the bounds where they fit.
             const ImVec2 mouse = ImGui::GetIO().MousePos;
             if (mouse.x >= a.x && mouse.y >= a.y && mouse.x < z.x && mouse.y < z.y) {
@@ -727,6 +717,7 @@ void Ui::build_side_panel()
                                         ImGuiWindowFlags_NoBringToFrontOnFocus;
     ImGui::Begin("side panel", nullptr, kFlags);
     side_panel_status();
+    editor_.draw_side_panel();
     side_panel_keys();
     side_panel_variables();
     side_panel_log();
@@ -736,6 +727,7 @@ void Ui::build_side_panel()
     ImGui::End();
     if (overlay_)
         draw_overlay(ImGui::GetBackgroundDrawList());
+    editor_.draw_outline(ImGui::GetBackgroundDrawList(), scale_);
     ImGui::Render();
     side_panel_built_ = Clock::now();
 }
@@ -761,12 +753,13 @@ void Ui::compose(const std::vector<PixelRect>& panel_dirty, bool side_panel_rebu
     }
     const SDL_Rect view = panel_view();
     const SDL_Rect side{view.w, 0, kSidePanelWidth, window_height()};
-    if (full_redraw_ || overlay_) {
+    const bool over_panel = overlay_ || editor_.active();  // ImGui draws over the panel too
+    if (full_redraw_ || over_panel) {
         SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
         SDL_RenderClear(r);
         SDL_RenderCopy(r, panel_texture_.get(), nullptr, &view);
         const SDL_Rect whole{0, 0, window_width(), window_height()};
-        SDL_RenderCopy(r, side_texture_.get(), overlay_ ? &whole : &side, overlay_ ? &whole : &side);
+        SDL_RenderCopy(r, side_texture_.get(), over_panel ? &whole : &side, over_panel ? &whole : &side);
     } else {
         // The software renderer keeps the window's pixels between frames:
         // only what changed is drawn again, a pixel more around each
@@ -793,7 +786,7 @@ void Ui::draw()
     render_options_.night = night_;
     const std::vector<PixelRect>& dirty = panel_frame_.update(*setup_.panel, setup_.bench, render_options_);
     const bool figures_new = cost_.tick();
-    const bool rebuild = ui_input_frames_ > 0 || figures_new || overlay_ || ImGui::IsAnyItemActive() ||
+    const bool rebuild = ui_input_frames_ > 0 || figures_new || overlay_ || editor_.active() || ImGui::IsAnyItemActive() ||
                          std::chrono::duration<double>(Clock::now() - side_panel_built_).count() >= kSidePanelRefreshS;
     if (rebuild) {
         build_side_panel();

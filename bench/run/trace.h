@@ -5,6 +5,7 @@
 // failed run never leaves a half-written trace behind.
 #pragma once
 
+#include "bench/host/whole_file.h"
 #include "bench/world/panel_config.h"
 #include "bench/world/simulation.h"
 
@@ -13,9 +14,6 @@
 #include <vector>
 
 namespace gaugebench {
-
-// Writes `bytes` to `path` through a temporary file and a rename.
-void write_file_whole(const std::string& path, const std::string& bytes);
 
 class TraceWriter {
 public:

@@ -1,4 +1,5 @@
 #include "bench/world/panel_config.h"
+#include "bench/world/cfg_text.h"
 
 #include "bench/host/module_files.h"
 
@@ -15,44 +16,7 @@
 namespace gaugebench {
 namespace {
 
-std::string trim(const std::string& s)
-{
-    size_t b = 0, e = s.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(s[b])))
-        ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1])))
-        --e;
-    return s.substr(b, e - b);
-}
-
-std::string lower(std::string s)
-{
-    for (char& c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-std::string strip_comment(const std::string& line)
-{
-    size_t cut = line.size();
-    const size_t slashes = line.find("//");
-    if (slashes != std::string::npos)
-        cut = slashes;
-    const size_t semicolon = line.find(';');
-    if (semicolon != std::string::npos)
-        cut = std::min(cut, semicolon);
-    return line.substr(0, cut);
-}
-
-std::optional<long> parse_int(const std::string& text)
-{
-    const std::string t = trim(text);
-    long v = 0;
-    auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-    if (t.empty() || ec != std::errc() || end != t.data() + t.size())
-        return std::nullopt;
-    return v;
-}
+using namespace cfg_text;
 
 std::optional<double> parse_double(const std::string& text)
 {
@@ -77,20 +41,6 @@ std::vector<std::string> split_commas(const std::string& s)
     if (!s.empty() && s.back() == ',')
         parts.emplace_back();
     return parts;
-}
-
-// "window07" -> 7; "gauge12" -> 12.
-std::optional<int> numbered(const std::string& key_lower, const std::string& prefix)
-{
-    if (key_lower.size() <= prefix.size() || key_lower.compare(0, prefix.size(), prefix) != 0)
-        return std::nullopt;
-    const std::string digits = key_lower.substr(prefix.size());
-    if (!std::all_of(digits.begin(), digits.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
-        return std::nullopt;
-    auto v = parse_int(digits);
-    if (!v || *v > 999)
-        return std::nullopt;
-    return static_cast<int>(*v);
 }
 
 // "at (x, y), WxH, reaches outside window 00 (0, 0 to W, H)", or "" when the
@@ -133,7 +83,7 @@ PanelConfig parse_panel_config(const std::string& text, const std::string& path)
         ++line;
         if (line == 1 && raw.size() >= 3 && raw.compare(0, 3, "\xEF\xBB\xBF") == 0)
             raw.erase(0, 3);
-        const std::string content = trim(strip_comment(raw));
+        const std::string content = trim(raw.substr(0, comment_start(raw)));
         if (content.empty())
             continue;
         if (content.front() == '[') {
@@ -340,7 +290,16 @@ RgbaImage read_bmp_file(const std::string& path)
     return image;
 }
 
-Panel::Panel(Bench& bench, const PanelConfig& config, const std::string& modules_dir) : bench_(bench)
+int aspect_height(const Gauge& gauge, int width)
+{
+    const int bw = gauge.width_px(), bh = gauge.height_px();
+    if (bw <= 0 || bh <= 0)
+        return width;
+    return std::max(1, static_cast<int>(std::lround(static_cast<double>(width) * bh / bw)));
+}
+
+Panel::Panel(Bench& bench, const PanelConfig& config, const std::string& modules_dir)
+    : bench_(bench), modules_dir_(modules_dir), config_folder_(config.folder)
 {
     auto where = [&](int line) { return config.path + ":" + std::to_string(line) + ": "; };
     for (const PanelWindowConfig& wc : config.windows) {
@@ -360,42 +319,78 @@ Panel::Panel(Bench& bench, const PanelConfig& config, const std::string& modules
         w.design_height = wc.size_mm_y.value_or(w.background ? w.background->height : 0);
         w.width_px = std::max(1, static_cast<int>(std::lround(w.design_width * wc.size_ratio)));
         w.height_px = std::max(1, static_cast<int>(std::lround(w.design_height * wc.size_ratio)));
-        for (const GaugePlacement& g : wc.gauges) {
-            Module* module = nullptr;
-            try {
-                module = &bench.load_module(find_module_file(g.module, modules_dir, config.folder));
-            } catch (const BenchError& e) {
-                throw BenchError(where(g.line) + "module '" + g.module + "' not loaded: " + e.what());
+        for (const GaugePlacement& g : wc.gauges)
+            if (std::optional<PlacedGauge> placed = place_gauge(g, where(g.line))) {
+                if (const std::string outside = reaches_outside(*placed, w); !outside.empty())
+                    warnings_.push_back(where(g.line) + "warning: gauge " + g.module + "!" + g.gauge + " " + outside);
+                w.gauges.push_back(std::move(*placed));
             }
-            if (module->find_gauge(g.gauge) == nullptr) {
-                warnings_.push_back(where(g.line) + "warning: module " + g.module + " has no gauge '" + g.gauge +
-                                    "'" + did_you_mean(g.gauge, module->gauge_names()) + "; skipped");
-                continue;
-            }
-            PlacedGauge placed;
-            placed.gauge = &bench.add_gauge(*module, g.gauge);
-            placed.module = g.module;
-            placed.x = g.x;
-            placed.y = g.y;
-            const int bw = placed.gauge->width_px(), bh = placed.gauge->height_px();
-            if ((bw <= 0 || bh <= 0) && !(g.width && g.height)) {
-                warnings_.push_back(where(g.line) + "warning: gauge " + g.module + "!" + g.gauge +
-                                    " has no background bitmap; give its width and height (using 100x100)");
-            }
-            placed.width = g.width.value_or(bw > 0 ? bw : 100);
-            if (g.height)
-                placed.height = *g.height;
-            else if (g.width && bw > 0)
-                placed.height = std::max(1, static_cast<int>(std::lround(static_cast<double>(*g.width) * bh / bw)));
-            else
-                placed.height = bh > 0 ? bh : 100;
-            if (const std::string outside = reaches_outside(placed, w); !outside.empty())
-                warnings_.push_back(where(g.line) + "warning: gauge " + g.module + "!" + g.gauge + " " + outside);
-            w.gauges.push_back(placed);
-        }
         bench.set_window_shown(wc.ident, wc.visible);
         windows_.push_back(std::move(w));
     }
+    sync_visibility();
+}
+
+std::optional<PlacedGauge> Panel::place_gauge(const GaugePlacement& g, const std::string& where)
+{
+    Module* module = nullptr;
+    try {
+        module = &bench_.load_module(find_module_file(g.module, modules_dir_, config_folder_));
+    } catch (const BenchError& e) {
+        throw BenchError(where + "module '" + g.module + "' not loaded: " + e.what());
+    }
+    if (module->find_gauge(g.gauge) == nullptr) {
+        warnings_.push_back(where + "warning: module " + g.module + " has no gauge '" + g.gauge + "'" +
+                            did_you_mean(g.gauge, module->gauge_names()) + "; skipped");
+        return std::nullopt;
+    }
+    PlacedGauge placed;
+    placed.gauge = &bench_.add_gauge(*module, g.gauge);
+    placed.module = g.module;
+    placed.x = g.x;
+    placed.y = g.y;
+    placed.line = g.line;
+    const int bw = placed.gauge->width_px(), bh = placed.gauge->height_px();
+    if ((bw <= 0 || bh <= 0) && !(g.width && g.height)) {
+        warnings_.push_back(where + "warning: gauge " + g.module + "!" + g.gauge +
+                            " has no background bitmap; give its width and height (using 100x100)");
+    }
+    placed.width = g.width.value_or(bw > 0 ? bw : 100);
+    if (g.height)
+        placed.height = *g.height;
+    else if (g.width && bw > 0)
+        placed.height = aspect_height(*placed.gauge, *g.width);
+    else
+        placed.height = bh > 0 ? bh : 100;
+    return placed;
+}
+
+PlacedGauge& Panel::insert_gauge(size_t window, size_t index, const GaugePlacement& placement)
+{
+    PanelWindow& w = windows_.at(window);
+    std::optional<PlacedGauge> placed = place_gauge(placement, "");
+    if (!placed) {
+        warnings_.pop_back();  // an error here, not a warning
+        throw BenchError("module " + placement.module + " has no gauge '" + placement.gauge + "'");
+    }
+    bench_.set_gauge_shown(*placed->gauge, bench_.window_shown(w.config.ident));
+    index = std::min(index, w.gauges.size());
+    return *w.gauges.insert(w.gauges.begin() + static_cast<std::ptrdiff_t>(index), std::move(*placed));
+}
+
+void Panel::remove_gauge(size_t window, size_t index)
+{
+    PanelWindow& w = windows_.at(window);
+    Gauge* gauge = w.gauges.at(index).gauge;
+    w.gauges.erase(w.gauges.begin() + static_cast<std::ptrdiff_t>(index));
+    bench_.remove_gauge(*gauge);
+}
+
+void Panel::set_window_visible(size_t window, bool visible)
+{
+    PanelWindow& w = windows_.at(window);
+    w.config.visible = visible;
+    bench_.set_window_shown(w.config.ident, visible);
     sync_visibility();
 }
 

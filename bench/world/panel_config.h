@@ -78,6 +78,7 @@ struct PlacedGauge {
     Gauge* gauge = nullptr;
     std::string module;
     int x = 0, y = 0, width = 0, height = 0;  // in the window's design coordinates
+    int line = 0;  // its panel.cfg line as read (0: placed since)
 };
 
 struct PanelWindow {
@@ -89,6 +90,10 @@ struct PanelWindow {
     std::optional<RgbaImage> background;
     std::vector<PlacedGauge> gauges;
 };
+
+// The height of a gauge whose line gives only its width: its background's
+// aspect (the width itself when the gauge has no background bitmap).
+int aspect_height(const Gauge& gauge, int width);
 
 // Loads every module and gauge a panel names into the bench. A missing
 // module or bitmap is an error naming it; a gauge its module does not have
@@ -107,8 +112,25 @@ public:
     // The screen: the size of the largest window.
     void screen_size(int& w, int& h) const;
 
+    // Changes while the panel runs (bench/world/panel_edit.h drives them):
+    // a moved or resized gauge keeps running as it was; an inserted one is
+    // loaded into the bench (its module too, from the modules folder), sized
+    // as a panel.cfg line would size it; a removed one leaves the bench.
+    PlacedGauge& placed_gauge(size_t window, size_t index) { return windows_.at(window).gauges.at(index); }
+    // Throws BenchError when the module does not load or has no such gauge.
+    PlacedGauge& insert_gauge(size_t window, size_t index, const GaugePlacement& placement);
+    void remove_gauge(size_t window, size_t index);
+    // The window's visible= as panel.cfg says it, and shown or hidden now.
+    void set_window_visible(size_t window, bool visible);
+
 private:
+    // The placed gauge for a gauge line; null (with a warning) when the
+    // module has no such gauge. Throws BenchError when the module does not load.
+    std::optional<PlacedGauge> place_gauge(const GaugePlacement& g, const std::string& where);
+
     Bench& bench_;
+    std::string modules_dir_;
+    std::string config_folder_;  // where panel.cfg is: module paths start there
     std::vector<PanelWindow> windows_;
     std::vector<std::string> warnings_;
 };

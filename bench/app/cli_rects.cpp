@@ -1,0 +1,94 @@
+// gaugebench rects MODULE GAUGE: where to click on a gauge.
+#include "bench/app/cli.h"
+#include "bench/host/bench.h"
+#include "bench/host/module_files.h"
+#include "bench/host/rectangle_info.h"
+
+#include <iomanip>
+#include <iostream>
+#include <sstream>
+
+namespace gaugebench::cli {
+namespace {
+
+const char* const kUsage =
+    "usage: gaugebench rects MODULE GAUGE [--modules DIR]\n"
+    "Lists the gauge's mouse rectangles, as a click step or the window's overlay sees them:\n"
+    "their bounds in the gauge's background pixels (x, y, width, height; a click step's\n"
+    "x = X, y = Y inside them hits), the cursor, the buttons and repeat, the handler (its\n"
+    "name, or MODULE+OFFSET for a handler the module keeps to itself) and the key event\n"
+    "or help text id where the rectangle has one.\n"
+    "  MODULE         a module name (found in --modules DIR, default: this program's folder) or a path\n"
+    "  --modules DIR  the modules folder\n";
+
+std::string event_or_help(const MOUSERECT& r)
+{
+    std::string text;
+    if (r.event_id != 0)
+        text = "event " + std::to_string(r.event_id);
+    if (r.help_id != 0)
+        text += (text.empty() ? "" : ", ") + std::string("help ") + std::to_string(r.help_id);
+    return text;
+}
+
+std::string joined(const std::vector<std::string>& names)
+{
+    std::string all;
+    for (const std::string& n : names)
+        all += (all.empty() ? "" : ", ") + n;
+    return all;
+}
+
+}  // namespace
+
+int rects_command(const Args& args)
+{
+    std::vector<std::string> positional;
+    std::string modules = executable_folder();
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--help" || a == "-h") {
+            std::cout << kUsage;
+            return 0;
+        } else if (a == "--modules") {
+            modules = option_value(args, i, " (see gaugebench rects --help)");
+        } else if (a.rfind("--", 0) == 0) {
+            throw BenchError("unknown option '" + a + "' (see gaugebench rects --help)");
+        } else {
+            positional.push_back(a);
+        }
+    }
+    if (positional.size() != 2) {
+        std::cerr << kUsage;
+        return 2;
+    }
+    Bench bench;
+    Module& module = bench.load_module(find_module_file(positional[0], modules));
+    const std::vector<std::string> names = module.gauge_names();
+    if (module.find_gauge(positional[1]) == nullptr)
+        throw BenchError("module " + module.name() + " has no gauge '" + positional[1] + "'" +
+                         did_you_mean(positional[1], names) + " (it has: " + joined(names) + ")");
+    const Gauge& gauge = bench.add_gauge(module, positional[1]);
+    const std::vector<const MOUSERECT*> rects = gauge.child_rectangles();
+    std::cout << module.name() << "!" << gauge.name() << ": background " << gauge.width_px() << "x"
+              << gauge.height_px() << " pixels, " << rects.size() << " mouse rectangle" << (rects.size() == 1 ? "" : "s")
+              << "\n";
+    if (rects.empty())
+        return 0;
+    std::cout << "   #     x     y     w     h  cursor      buttons       handler                     event/help\n";
+    int number = 0;
+    for (const MOUSERECT* r : rects) {
+        const PIXBOX& b = r->relative_box;
+        std::ostringstream line;
+        line << std::setw(4) << ++number << std::setw(6) << b.x << std::setw(6) << b.y << std::setw(6) << b.width
+             << std::setw(6) << b.height << "  " << std::left << std::setw(12) << cursor_name(r->cursor)
+             << std::setw(14) << mouse_flag_names(r->mouse_flags) << std::setw(28) << handler_name(*r)
+             << event_or_help(*r);
+        std::string text = line.str();
+        text.erase(text.find_last_not_of(' ') + 1);
+        std::cout << text << "\n";
+    }
+    return 0;
+}
+
+}  // namespace gaugebench::cli

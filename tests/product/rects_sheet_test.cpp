@@ -1,0 +1,108 @@
+// gaugebench rects (where to click on a gauge) and sheet (every gauge on one
+// PNG), run as a panel builder runs them.
+#include "tests/support/test_support.h"
+
+#if !defined(_WIN32)
+#include <png.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class GaugeCommands : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dist = fs::path(gaugetest::module_path("panel_gauges")).parent_path();
+        scratch = std::make_unique<gaugetest::ScratchFolder>("gauge_commands");
+    }
+    // Exit status, standard output and standard error of one gaugebench command.
+    int run(const std::string& arguments, std::string& out, std::string& err) const
+    {
+        const fs::path o = scratch->path() / "out.txt", e = scratch->path() / "err.txt";
+        const std::string command = (dist / "gaugebench").string() + " " + arguments + " > " + o.string() + " 2> " + e.string();
+        const int status = std::system(command.c_str());
+        out = read(o);
+        err = read(e);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    static std::string read(const fs::path& p)
+    {
+        std::ifstream in(p);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    fs::path dist;
+    std::unique_ptr<gaugetest::ScratchFolder> scratch;
+};
+
+TEST_F(GaugeCommands, RectsListsBoundsCursorButtonsAndHandler)
+{
+    std::string out, err;
+    // Module names as the simulator takes them: any case, with or without the extension.
+    for (const char* module : {"panel_gauges", "Panel_Gauges.so"}) {
+        ASSERT_EQ(run(std::string("rects ") + module + " GIK_2K2 --modules " + dist.string(), out, err), 0) << err;
+        EXPECT_NE(out.find("panel_gauges!GIK_2K2: background 150x150 pixels, 3 mouse rectangles"), std::string::npos)
+            << out;
+        // The dial's centre toggles window 62; the knob repeats while held.
+        EXPECT_NE(out.find("   1    40    40    70    70  hand        left          panel_gauges.so+0x"), std::string::npos)
+            << out;
+        EXPECT_NE(out.find("down arrow  left repeat   panel_gauges.so+0x"), std::string::npos) << out;
+    }
+}
+
+TEST_F(GaugeCommands, RectsMistakes)
+{
+    struct Case {
+        std::string arguments;
+        int status;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"rects panel_gauges GIK_2k3", 1, "has no gauge 'GIK_2k3' (did you mean 'GIK_2K2'?)"},
+        {"rects panel_gauge GIK_2K2", 1, "did you mean 'panel_gauges'?"},
+        {"rects panel_gauges", 2, "usage: gaugebench rects MODULE GAUGE"},
+        {"rects panel_gauges GIK_2K2 --scale 2", 1, "unknown option '--scale'"},
+    };
+    for (const Case& c : cases) {
+        std::string out, err;
+        EXPECT_EQ(run(c.arguments + " --modules " + dist.string(), out, err), c.status) << c.arguments;
+        EXPECT_NE(err.find(c.message), std::string::npos) << c.arguments << ": " << err;
+    }
+}
+
+TEST_F(GaugeCommands, SheetDrawsEveryGaugeDayAndNight)
+{
+    const fs::path day = scratch->path() / "day.png", night = scratch->path() / "night.png";
+    std::string out, err;
+    ASSERT_EQ(run("sheet -o " + day.string() + " --modules " + dist.string(), out, err), 0) << err;
+    EXPECT_NE(out.find("drew 24 gauges"), std::string::npos) << out;
+    ASSERT_EQ(run("sheet --night --scale 0.5 -o " + night.string() + " --modules " + dist.string(), out, err), 0) << err;
+
+    png_image a{}, b{};
+    a.version = b.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&a, day.string().c_str()));
+    ASSERT_TRUE(png_image_begin_read_from_file(&b, night.string().c_str()));
+    png_image_free(&a);
+    png_image_free(&b);
+    // Every gauge at its size, in rows no wider than a printed page's worth.
+    EXPECT_GE(a.width, 1000u);
+    EXPECT_LE(a.width, 1700u);
+    EXPECT_GT(a.height, 1000u);
+    EXPECT_LT(b.height, a.height) << "half the scale, a smaller sheet";
+
+    const gaugetest::ScratchFolder empty("no_modules");
+    EXPECT_EQ(run("sheet -o " + day.string() + " --modules " + empty.path().string(), out, err), 1);
+    EXPECT_NE(err.find("no gauge modules (.so) in"), std::string::npos) << err;
+    EXPECT_EQ(run("sheet", out, err), 2);
+}
+
+}  // namespace
+#endif
