@@ -252,6 +252,9 @@ bool WindowEditor::key(SDL_Keycode key, uint16_t modifiers)
     if (key == SDLK_DELETE || key == SDLK_BACKSPACE) {
         if (selection_valid() && !gauges_fixed().empty()) {
             status_ = gauges_fixed();
+        } else if (selection_valid() &&
+                   setup_.sim->clicking(*setup_.panel->windows()[selected_->window].gauges[selected_->index].gauge)) {
+            status_ = "the flight's click step is pressing this gauge: delete it when the step is done";
         } else if (selection_valid()) {
             const std::string name = name_of(setup_.panel->windows()[selected_->window].gauges[selected_->index]);
             run("delete", [&] { editor().remove(*selected_); });

@@ -247,6 +247,7 @@ FlightTimeline::Outcome FlightTimeline::click(const FlightStep& s, World& world)
         if (!click_button_.press(bench_, *click_gauge_, s.x, s.y)) {
             warn(s, "click at (" + std::to_string(s.x) + ", " + std::to_string(s.y) + ") on " + s.name +
                         " hits no mouse rectangle");
+            click_gauge_ = nullptr;
             return Outcome::DoneAtOnce;
         }
     } else {
@@ -256,7 +257,10 @@ FlightTimeline::Outcome FlightTimeline::click(const FlightStep& s, World& world)
     if (click_button_.frames_held() < s.frames)
         return Outcome::Running;
     click_button_.release();
-    return --clicks_left_ > 0 ? Outcome::Running : Outcome::DoneThisFrame;  // the next click at the next frame
+    if (--clicks_left_ > 0)
+        return Outcome::Running;  // the next click at the next frame
+    click_gauge_ = nullptr;
+    return Outcome::DoneThisFrame;
 }
 
 // The gauge a click step names: in a shown window first, then in a hidden

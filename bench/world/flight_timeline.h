@@ -38,6 +38,9 @@ public:
     std::vector<std::string> take_picture_requests();
     // A click on a gauge the panel does not have, ...
     const std::vector<std::string>& warnings() const { return warnings_; }
+    // Whether a click step is pressing or about to press `gauge` (which must
+    // then stay on the panel until the step is done).
+    bool clicking(const Gauge& gauge) const { return click_gauge_ == &gauge; }
 
 private:
     // How a step's frame ended.

@@ -97,6 +97,8 @@ public:
     std::vector<std::string> take_picture_requests() { return timeline_.take_picture_requests(); }
     // Warnings (a click on a gauge the panel does not have, ...).
     const std::vector<std::string>& warnings() const { return timeline_.warnings(); }
+    // Whether the flight's click step is using `gauge` (see FlightTimeline::clicking).
+    bool clicking(const Gauge& gauge) const { return timeline_.clicking(gauge); }
 
     // Computes the reception for the current position and radios.
     void update_reception();

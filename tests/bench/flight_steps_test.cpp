@@ -110,6 +110,26 @@ TEST(FlightSteps, StepsThatWouldDoNothingAndMisplacedGaugesAreWarnedWithTheirLin
         EXPECT_EQ(sim.warnings()[i].rfind(expected[i], 0), 0u) << sim.warnings()[i];
 }
 
+// The window's editor may delete a gauge only when no click step holds it.
+TEST(FlightSteps, AClickStepHoldsItsGaugeOnlyUntilItIsDone)
+{
+    const std::string modules =
+        std::filesystem::path(gaugetest::module_path("pressure_gauges")).parent_path().string();
+    gaugebench::Bench bench;
+    const auto config = gaugebench::parse_panel_config(
+        "[Window00]\nsize_mm=400,300\ngauge00=pressure_gauges!Altimeter, 0, 0\n", "panel.cfg");
+    gaugebench::Panel panel(bench, config, modules);
+    const gaugebench::Gauge& altimeter = *panel.windows()[0].gauges[0].gauge;
+    const Scenario s = scenario("altitude_m = 500", "{ click = \"Altimeter\", x = 80, y = 150, frames = 3 },\n"
+                                                    "{ click = \"Altimeter\", x = 1, y = 1 },\n{ hold = 1 },\n");
+    Simulation sim(bench, s, &panel);
+    sim.step_frame();
+    EXPECT_TRUE(sim.clicking(altimeter)) << "pressed in the first frame, held for three";
+    for (int i = 0; i < 4; ++i)
+        sim.step_frame();
+    EXPECT_FALSE(sim.clicking(altimeter)) << "both clicks done (the second hits no rectangle): " << sim.frame_steps();
+}
+
 // From 16 km out, 3 km beside the centre line and below the glide path:
 // level until the localizer is captured and the path comes down to the
 // aircraft, then down it; never up to meet it.
