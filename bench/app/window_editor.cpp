@@ -74,66 +74,15 @@ bool WindowEditor::selection_valid() const
     return selected_ && selected_->window < windows.size() && selected_->index < windows[selected_->window].gauges.size();
 }
 
-void WindowEditor::to_design(size_t window, double x, double y, double& dx, double& dy) const
-{
-    const PanelWindow& w = setup_.panel->windows()[window];
-    int sw = 0, sh = 0, wx = 0, wy = 0;
-    setup_.panel->screen_size(sw, sh);
-    Panel::place(w, sw, sh, wx, wy);
-    const double kx = w.design_width > 0 ? static_cast<double>(w.width_px) / w.design_width : 1.0;
-    const double ky = w.design_height > 0 ? static_cast<double>(w.height_px) / w.design_height : 1.0;
-    dx = (x - wx) / kx;
-    dy = (y - wy) / ky;
-}
-
-void WindowEditor::gauge_box(GaugeRef g, double& x, double& y, double& w, double& h) const
-{
-    const PanelWindow& pw = setup_.panel->windows()[g.window];
-    const PlacedGauge& p = pw.gauges[g.index];
-    int sw = 0, sh = 0, wx = 0, wy = 0;
-    setup_.panel->screen_size(sw, sh);
-    Panel::place(pw, sw, sh, wx, wy);
-    const double kx = pw.design_width > 0 ? static_cast<double>(pw.width_px) / pw.design_width : 1.0;
-    const double ky = pw.design_height > 0 ? static_cast<double>(pw.height_px) / pw.design_height : 1.0;
-    x = wx + std::lround(p.x * kx);
-    y = wy + std::lround(p.y * ky);
-    w = std::max(1.0, std::round(p.width * kx));
-    h = std::max(1.0, std::round(p.height * ky));
-}
-
-std::optional<size_t> WindowEditor::window_at(double x, double y) const
-{
-    const auto& windows = setup_.panel->windows();
-    int sw = 0, sh = 0;
-    setup_.panel->screen_size(sw, sh);
-    for (size_t i = windows.size(); i-- > 0;) {
-        if (!setup_.bench.window_shown(windows[i].config.ident) || (working_window_ && *working_window_ != i))
-            continue;
-        int wx = 0, wy = 0;
-        Panel::place(windows[i], sw, sh, wx, wy);
-        if (x >= wx && y >= wy && x < wx + windows[i].width_px && y < wy + windows[i].height_px)
-            return i;
-    }
-    return std::nullopt;
-}
-
 std::optional<GaugeRef> WindowEditor::gauge_at(double x, double y) const
 {
-    const auto& windows = setup_.panel->windows();
-    for (size_t w = windows.size(); w-- > 0;) {
-        if (!setup_.bench.window_shown(windows[w].config.ident) || (working_window_ && *working_window_ != w))
-            continue;
-        for (size_t i = windows[w].gauges.size(); i-- > 0;) {
-            double gx, gy, gw, gh;
-            gauge_box({w, i}, gx, gy, gw, gh);
-            if (x >= gx && y >= gy && x < gx + gw && y < gy + gh)
-                return GaugeRef{w, i};
-        }
-    }
+    for (const GaugeHit& hit : setup_.panel->gauges_at(x, y))
+        if (!working_window_ || *working_window_ == hit.window)
+            return GaugeRef{hit.window, hit.index};
     return std::nullopt;
 }
 
-void WindowEditor::mouse_down(double x, double y, bool)
+void WindowEditor::mouse_down(double x, double y)
 {
     drag_ = Drag::None;
     drag_moved_ = false;
@@ -142,9 +91,8 @@ void WindowEditor::mouse_down(double x, double y, bool)
         return;
     }
     if (selection_valid()) {
-        double gx, gy, gw, gh;
-        gauge_box(*selected_, gx, gy, gw, gh);
-        if (std::abs(x - (gx + gw)) <= kHandlePx && std::abs(y - (gy + gh)) <= kHandlePx) {
+        const PanelBox box = setup_.panel->gauge_box(selected_->window, selected_->index);
+        if (std::abs(x - (box.x + box.width)) <= kHandlePx && std::abs(y - (box.y + box.height)) <= kHandlePx) {
             drag_ = Drag::Resize;
             return;
         }
@@ -155,10 +103,9 @@ void WindowEditor::mouse_down(double x, double y, bool)
         return;
     }
     const PlacedGauge& g = setup_.panel->windows()[selected_->window].gauges[selected_->index];
-    double dx, dy;
-    to_design(selected_->window, x, y, dx, dy);
-    grab_dx_ = dx - g.x;
-    grab_dy_ = dy - g.y;
+    const DesignPoint at = setup_.panel->to_design(selected_->window, x, y);
+    grab_dx_ = at.x - g.x;
+    grab_dy_ = at.y - g.y;
     drag_ = Drag::Move;
     status_ = placement_text(g);
 }
@@ -168,16 +115,15 @@ void WindowEditor::mouse_move(double x, double y, bool shift)
     if (drag_ == Drag::None || !selection_valid())
         return;
     const PlacedGauge& g = setup_.panel->windows()[selected_->window].gauges[selected_->index];
-    double dx, dy;
-    to_design(selected_->window, x, y, dx, dy);
+    const DesignPoint at = setup_.panel->to_design(selected_->window, x, y);
     if (drag_ == Drag::Move) {
-        const int nx = static_cast<int>(std::lround(dx - grab_dx_)), ny = static_cast<int>(std::lround(dy - grab_dy_));
+        const int nx = static_cast<int>(std::lround(at.x - grab_dx_)), ny = static_cast<int>(std::lround(at.y - grab_dy_));
         if (nx == g.x && ny == g.y)
             return;
         run("move", [&] { editor().move(*selected_, nx, ny, drag_moved_); });
     } else {
-        const int w = std::max(1, static_cast<int>(std::lround(dx - g.x)));
-        const int h = std::max(1, static_cast<int>(std::lround(dy - g.y)));
+        const int w = std::max(1, static_cast<int>(std::lround(at.x - g.x)));
+        const int h = std::max(1, static_cast<int>(std::lround(at.y - g.y)));
         if (w == g.width && (shift || h == g.height))
             return;
         run("resize", [&] { editor().resize(*selected_, w, h, shift, drag_moved_); });
@@ -198,7 +144,7 @@ void WindowEditor::add_at(double x, double y)
     const auto [module, gauge] = *adding_;
     adding_.reset();
     adding_dragged_ = false;
-    const std::optional<size_t> window = window_at(x, y);
+    const std::optional<size_t> window = setup_.panel->window_at(x, y, working_window_);
     if (!gauges_fixed().empty()) {
         status_ = gauges_fixed();
         return;
@@ -207,11 +153,10 @@ void WindowEditor::add_at(double x, double y)
         status_ = "drop " + module + "!" + gauge + " on a shown panel window to add it";
         return;
     }
-    double dx, dy;
-    to_design(*window, x, y, dx, dy);
+    const DesignPoint at = setup_.panel->to_design(*window, x, y);
     run("add", [&] {
-        selected_ = editor().add(*window, module, gauge, static_cast<int>(std::lround(dx)),
-                                 static_cast<int>(std::lround(dy)));
+        selected_ = editor().add(*window, module, gauge, static_cast<int>(std::lround(at.x)),
+                                 static_cast<int>(std::lround(at.y)));
         status_ = "added " + placement_text(setup_.panel->windows()[selected_->window].gauges[selected_->index]);
     });
 }
@@ -224,11 +169,11 @@ void WindowEditor::save()
     });
 }
 
-bool WindowEditor::key(SDL_Keycode key, uint16_t modifiers)
+bool WindowEditor::key(Key key, Modifiers modifiers)
 {
-    const bool ctrl = (modifiers & KMOD_CTRL) != 0;
-    const int step = (modifiers & KMOD_SHIFT) ? 10 : 1;
-    if (ctrl && key == SDLK_z) {
+    const bool ctrl = modifiers.ctrl;
+    const int step = modifiers.shift ? 10 : 1;
+    if (ctrl && key == Key::Z) {
         run("undo", [&] {
             status_ = editor().undo() ? "undone" : "nothing to undo";
             if (!selection_valid())
@@ -236,20 +181,20 @@ bool WindowEditor::key(SDL_Keycode key, uint16_t modifiers)
         });
         return true;
     }
-    if (ctrl && key == SDLK_s) {
+    if (ctrl && key == Key::S) {
         save();
         return true;
     }
-    if (key == SDLK_LEFT || key == SDLK_RIGHT || key == SDLK_UP || key == SDLK_DOWN) {
+    if (key == Key::Left || key == Key::Right || key == Key::Up || key == Key::Down) {
         if (!selection_valid())
             return true;
-        const int dx = key == SDLK_LEFT ? -step : key == SDLK_RIGHT ? step : 0;
-        const int dy = key == SDLK_UP ? -step : key == SDLK_DOWN ? step : 0;
+        const int dx = key == Key::Left ? -step : key == Key::Right ? step : 0;
+        const int dy = key == Key::Up ? -step : key == Key::Down ? step : 0;
         run("nudge", [&] { editor().nudge(*selected_, dx, dy); });
         status_ = placement_text(setup_.panel->windows()[selected_->window].gauges[selected_->index]);
         return true;
     }
-    if (key == SDLK_DELETE || key == SDLK_BACKSPACE) {
+    if (key == Key::Delete || key == Key::Backspace) {
         if (selection_valid() && !gauges_fixed().empty()) {
             status_ = gauges_fixed();
         } else if (selection_valid() &&
@@ -263,7 +208,7 @@ bool WindowEditor::key(SDL_Keycode key, uint16_t modifiers)
         }
         return true;
     }
-    if (key == SDLK_ESCAPE) {
+    if (key == Key::Escape) {
         if (adding_)
             adding_.reset();
         else if (selected_)
@@ -280,29 +225,18 @@ void WindowEditor::draw_outline(ImDrawList* list, double scale) const
     if (!active_)
         return;
     auto at = [&](double x, double y) { return ImVec2(static_cast<float>(x * scale), static_cast<float>(y * scale)); };
-    const auto& windows = setup_.panel->windows();
-    int sw = 0, sh = 0;
-    setup_.panel->screen_size(sw, sh);
+    const Panel& panel = *setup_.panel;
+    const auto& windows = panel.windows();
     if (working_window_ && *working_window_ < windows.size()) {
-        int wx = 0, wy = 0;
-        Panel::place(windows[*working_window_], sw, sh, wx, wy);
-        list->AddRect(at(wx, wy), at(wx + windows[*working_window_].width_px, wy + windows[*working_window_].height_px),
-                      kWorkingWindow, 0, 0, 2);
+        const PanelBox w = panel.window_box(*working_window_);
+        list->AddRect(at(w.x, w.y), at(w.x + w.width, w.y + w.height), kWorkingWindow, 0, 0, 2);
     }
-    for (size_t w = 0; w < windows.size(); ++w) {
-        if (!setup_.bench.window_shown(windows[w].config.ident))
-            continue;
-        for (size_t i = 0; i < windows[w].gauges.size(); ++i) {
-            double x, y, gw, gh;
-            gauge_box({w, i}, x, y, gw, gh);
-            list->AddRect(at(x, y), at(x + gw, y + gh), kOthers);
-        }
-    }
-    if (!selection_valid() || !setup_.bench.window_shown(windows[selected_->window].config.ident))
+    for (const GaugeOnScreen& g : panel.shown_gauges())
+        list->AddRect(at(g.box.x, g.box.y), at(g.box.x + g.box.width, g.box.y + g.box.height), kOthers);
+    if (!selection_valid() || !panel.shown(selected_->window))
         return;
-    double x, y, w, h;
-    gauge_box(*selected_, x, y, w, h);
-    const ImVec2 a = at(x, y), b = at(x + w, y + h);
+    const PanelBox box = panel.gauge_box(selected_->window, selected_->index);
+    const ImVec2 a = at(box.x, box.y), b = at(box.x + box.width, box.y + box.height);
     list->AddRect(a, b, kSelected, 0, 0, 2);
     list->AddRectFilled(ImVec2(b.x - kHandlePx, b.y - kHandlePx), ImVec2(b.x + kHandlePx, b.y + kHandlePx), kSelected);
     const std::string label = placement_text(windows[selected_->window].gauges[selected_->index]);
@@ -329,7 +263,7 @@ void WindowEditor::selection_part()
         run("resize", [&] { editor().resize(*selected_, w, h); });
     ImGui::PopItemWidth();
     if (ImGui::Button("Delete"))
-        key(SDLK_DELETE, 0);
+        key(Key::Delete, {});
 }
 
 void WindowEditor::windows_part()
@@ -339,7 +273,7 @@ void WindowEditor::windows_part()
         working_window_.reset();
     for (size_t i = 0; i < windows.size(); ++i) {
         ImGui::PushID(static_cast<int>(i));
-        bool shown = setup_.bench.window_shown(windows[i].config.ident);
+        bool shown = setup_.panel->shown(i);
         if (ImGui::Checkbox("##shown", &shown))
             run("visible", [&] { editor().set_window_visible(i, shown); });
         if (ImGui::IsItemHovered())
@@ -407,7 +341,7 @@ void WindowEditor::draw_side_panel()
         return;
     ImGui::TextWrapped("%s%s", editor().path().c_str(), editor().changed() ? "  (unsaved edits)" : "");
     if (ImGui::Button("Undo (Ctrl+Z)"))
-        key(SDLK_z, KMOD_CTRL);
+        key(Key::Z, {false, true});
     ImGui::SameLine();
     if (ImGui::Button("Save (Ctrl+S)"))
         save();

@@ -13,10 +13,10 @@
 // side panel parts (Dear ImGui).
 #pragma once
 
+#include "bench/app/window_input.h"
 #include "bench/run/run_setup.h"
 #include "bench/world/panel_edit.h"
 
-#include <SDL.h>
 #include <imgui.h>
 
 #include <functional>
@@ -36,19 +36,17 @@ public:
     void set_active(bool on);
 
     // Mouse at panel pixels, while active.
-    void mouse_down(double x, double y, bool shift);
+    void mouse_down(double x, double y);
     void mouse_move(double x, double y, bool shift);
     void mouse_up(double x, double y);
     // A key while active; true when it was the editor's (the arrows always
     // are, so that they do not fly the aircraft).
-    bool key(SDL_Keycode key, uint16_t modifiers);
+    bool key(Key key, Modifiers modifiers);
 
     // The selection's outline and name over the panel, drawn at the window's scale.
     void draw_outline(ImDrawList* list, double scale) const;
     // The palette, the windows and the selection, in the current ImGui window.
     void draw_side_panel();
-    // What the last action did, for the window's status line.
-    const std::string& status() const { return status_; }
 
 private:
     struct Palette {
@@ -60,12 +58,6 @@ private:
     PanelEditor& editor();
     // The topmost gauge at a panel pixel, in the window worked in (any shown one when none is).
     std::optional<GaugeRef> gauge_at(double x, double y) const;
-    // The shown window at a panel pixel, topmost first.
-    std::optional<size_t> window_at(double x, double y) const;
-    // A panel pixel in a window's size_mm units.
-    void to_design(size_t window, double x, double y, double& dx, double& dy) const;
-    // A gauge's box in panel pixels.
-    void gauge_box(GaugeRef g, double& x, double& y, double& w, double& h) const;
     bool selection_valid() const;
     void add_at(double x, double y);
     void save();

@@ -40,16 +40,13 @@ Surface window_background(const PanelWindow& window, bool night)
 std::vector<GaugeSlot> gauge_slots(const PanelWindow& window, bool night)
 {
     std::vector<GaugeSlot> slots;
-    const double kx = window.design_width > 0 ? static_cast<double>(window.width_px) / window.design_width : 1.0;
-    const double ky = window.design_height > 0 ? static_cast<double>(window.height_px) / window.design_height : 1.0;
     const PixelRect inside{0, 0, window.width_px, window.height_px};
     for (const PlacedGauge& g : window.gauges) {
         const int bw = g.gauge->width_px(), bh = g.gauge->height_px();
         if (bw <= 0 || bh <= 0)
             continue;
-        const PixelRect whole{static_cast<int>(std::lround(g.x * kx)), static_cast<int>(std::lround(g.y * ky)),
-                              std::max(1, static_cast<int>(std::lround(g.width * kx))),
-                              std::max(1, static_cast<int>(std::lround(g.height * ky)))};
+        const PanelBox box = Panel::box_in_window(window, g);
+        const PixelRect whole{box.x, box.y, box.width, box.height};
         const PixelRect shown = intersect(whole, inside);
         if (shown.empty())
             continue;

@@ -75,9 +75,8 @@ bool PanelRenderer::State::lay_out(WindowState& w, const PanelWindow& window, bo
     w.shown = shown;
     if (!shown)
         return moved;
-    int x = 0, y = 0;
-    Panel::place(window, screen_w, screen_h, x, y);
-    const PixelRect rect{x, y, window.width_px, window.height_px};
+    const PanelBox at = Panel::place(window, {screen_w, screen_h});
+    const PixelRect rect{at.x, at.y, at.width, at.height};
     moved = moved || !(rect == w.rect);
     w.rect = rect;
     if (w.background.width() != window.width_px || w.background.height() != window.height_px ||
@@ -138,8 +137,7 @@ PanelRenderer::~PanelRenderer() = default;
 const std::vector<PixelRect>& PanelRenderer::update(const Panel& panel, const Bench& bench, const RenderOptions& options)
 {
     State& s = *state_;
-    int sw = 0, sh = 0;
-    panel.screen_size(sw, sh);
+    const auto [sw, sh] = panel.screen_size();
     bool everything = !s.drawn || s.panel != &panel || s.night != options.night || s.screen.width() != sw ||
                       s.screen.height() != sh;
     if (s.screen.width() != sw || s.screen.height() != sh)

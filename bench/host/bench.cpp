@@ -192,7 +192,7 @@ void Bench::unload_module(Module& module)
     modules_.erase(module.path());
 }
 
-Gauge& Bench::add_gauge(Module& module, const std::string& gauge_name)
+Gauge& Bench::add_gauge(Module& module, const std::string& gauge_name, std::optional<uint32_t> window)
 {
     GAUGEHDR* header = module.find_gauge(gauge_name);
     if (header == nullptr) {
@@ -207,6 +207,7 @@ Gauge& Bench::add_gauge(Module& module, const std::string& gauge_name)
     gauge->header_ = header;
     gauge->callback_ = header->gauge_callback;
     gauge->module_ = &module;
+    gauge->window_ = window;
     uint32_t depth = 0;
     for (ELEMENT_HEADER* e = gauge_background(header); e != nullptr; e = next_in_chain(e)) {
         ElementState state;
@@ -253,8 +254,6 @@ void Bench::remove_gauge(Gauge& gauge)
         gauges_.erase(it);
 }
 
-void Bench::set_gauge_shown(Gauge& gauge, bool shown) { gauge.shown = shown; }
-
 void Bench::send_service(Gauge& gauge, int32_t service, uintptr_t extra)
 {
     if (gauge.callback_ != nullptr)
@@ -267,15 +266,29 @@ const FrameEvents& Bench::run_frame()
     ++frame_;
     {
         ActiveBench active(this);
-        for (auto& gauge : gauges_) {
-            if (!gauge->shown)
-                continue;
-            send_service(*gauge, PANEL_SERVICE_PRE_UPDATE, 0);
-            element_pass(*gauge);
+        for (auto& gauge : gauges_)
+            if (runs(*gauge))
+                run_gauge(*gauge);
+        // A gauge that showed a window during the pass: the gauges of that
+        // window that came before it in the pass run now, once, so that
+        // what is drawn and traced of this frame has run (and so on, should
+        // one of them show another window).
+        for (uint64_t toggles = start.window_toggles; events_.end().window_toggles != toggles;) {
+            toggles = events_.end().window_toggles;
+            for (auto& gauge : gauges_)
+                if (gauge->last_frame_ != frame_ && runs(*gauge))
+                    run_gauge(*gauge);
         }
     }
     events_.copy_since(start, frame_events_);
     return frame_events_;
+}
+
+void Bench::run_gauge(Gauge& gauge)
+{
+    gauge.last_frame_ = frame_;
+    send_service(gauge, PANEL_SERVICE_PRE_UPDATE, 0);
+    element_pass(gauge);
 }
 
 void Bench::run_frames(int count)

@@ -70,6 +70,9 @@ public:
     int height_px() const { return height_px_; }
     // Child mouse rectangles in list order.
     std::vector<const MOUSERECT*> child_rectangles() const;
+    // The ident of the panel window the gauge sits in; none: it runs whatever
+    // the windows do (a gauge added on its own, as the tests add them).
+    std::optional<uint32_t> window() const { return window_; }
 
 private:
     friend class Bench;
@@ -118,7 +121,8 @@ private:
     // What every frame reads, within the first 64 bytes.
     GAUGEHDR* header_ = nullptr;
     GAUGE_CALLBACK callback_ = nullptr;
-    bool shown = true;
+    std::optional<uint32_t> window_;
+    uint64_t last_frame_ = 0;  // the last frame it ran in
     std::vector<ElementStep> steps_;                // one per element, in chain order
     std::vector<ElementState> elements_;            // likewise
     std::vector<CalibrationRow> rows_;              // the calibrated needles' tables, one after another
@@ -151,16 +155,14 @@ public:
     Module& load_module(const std::string& path);
     // Creates a gauge by its exact name: pre-install (2) with the module's
     // resource handle, then connect-to-window (14). Throws BenchError listing
-    // the module's gauge names when the name is unknown.
-    Gauge& add_gauge(Module& module, const std::string& gauge_name);
+    // the module's gauge names when the name is unknown. A gauge placed in a
+    // panel window (by its ident) runs while that window is shown.
+    Gauge& add_gauge(Module& module, const std::string& gauge_name, std::optional<uint32_t> window = std::nullopt);
     // Pre-kill (12), then the gauge is gone. Its module stays loaded.
     void remove_gauge(Gauge& gauge);
     // Removes every gauge of the module and unloads it.
     void unload_module(Module& module);
     const std::vector<std::unique_ptr<Gauge>>& gauges() const { return gauges_; }
-
-    // Shown gauges get frames; hidden ones (in hidden windows) do not.
-    void set_gauge_shown(Gauge& gauge, bool shown);
 
     // Simulator variables.
     VariableStore& variables() { return variables_; }
@@ -168,7 +170,9 @@ public:
     void set_var_bits(int32_t token, uint32_t bits) { variables_.set_bits(token, bits); }
     double var(int32_t token) const { return variables_.get(token); }
 
-    // Frames: for each shown gauge, pre-update (6), then the element pass.
+    // Frames: for each gauge that runs (runs()), pre-update (6), then the
+    // element pass. A window shown during the pass (a gauge's toggle) has its
+    // gauges run in the same frame, before anyone draws or traces them.
     // run_frame() returns what the gauges sent during the frame (kept until
     // the next frame).
     const FrameEvents& run_frame();
@@ -199,8 +203,12 @@ public:
     const std::vector<WindowToggle>& window_toggles() const { return events_.window_toggles(); }
     // Lets go of the key events kept so far (EventLog::forget_key_events()).
     void clear_key_events() { events_.forget_key_events(); }
+    // The panel windows, by ident: shown or hidden now (panel_window_toggle
+    // flips them). Unknown idents are hidden.
     bool window_shown(uint32_t window_id) const;
     void set_window_shown(uint32_t window_id, bool shown) { windows_[window_id] = shown; }
+    // Whether the gauge gets frames: it sits in no window, or in a shown one.
+    bool runs(const Gauge& gauge) const { return !gauge.window_ || window_shown(*gauge.window_); }
     const std::vector<ServiceCall>& service_calls() const { return service_calls_; }
 
     // The host's main window (bench/host/host_window.h), open from construction
@@ -223,6 +231,7 @@ private:
 
     static void plan_element_pass(Gauge& gauge);
     void element_pass(Gauge& gauge);
+    void run_gauge(Gauge& gauge);  // one frame's pre-update and element pass
     void call_handler(Gauge& gauge, const MOUSERECT* rect, int x, int y);
     void send_service(Gauge& gauge, int32_t service, uintptr_t extra);
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
+#include <utility>
 
 namespace gaugebench {
 namespace {
@@ -21,6 +22,10 @@ const std::string& made_folder(const std::string& dir)
         throw BenchError(dir + ": cannot create the output folder");
     return dir;
 }
+
+// Rectangles kept for a window that has not looked for a while (--fast
+// draws 30 times a second): past this many, the whole picture.
+constexpr size_t kMostUnseen = 64;
 
 }  // namespace
 
@@ -44,9 +49,8 @@ RunOutputs::RunOutputs(RunSetup& setup, double limit_s)
     next_picture_ = picture_times_.begin();
 #if !defined(_WIN32)
     if (!options.video_path.empty()) {
-        int width = 0, height = 0;
-        setup.panel->screen_size(width, height);
-        video_ = std::make_unique<VideoWriter>(options.video_path, width, height);
+        const PanelSize screen = setup.panel->screen_size();
+        video_ = std::make_unique<VideoWriter>(options.video_path, screen.width, screen.height);
     }
 #endif
 }
@@ -54,10 +58,26 @@ RunOutputs::RunOutputs(RunSetup& setup, double limit_s)
 void RunOutputs::take_picture(const std::string& name)
 {
     const std::string path = setup_.options.out_dir + "/" + name + ".png";
-    renderer_.update(*setup_.panel, setup_.bench, render_);
+    draw();
     const std::vector<uint8_t> png = encode_png(renderer_.image());
     write_file_whole(path, std::string(png.begin(), png.end()));
     pictures_.push_back(path);
+}
+
+void RunOutputs::draw()
+{
+    const std::vector<PixelRect>& changed = renderer_.update(*setup_.panel, setup_.bench, render_);
+    if (unseen_.size() + changed.size() > kMostUnseen) {
+        unseen_.assign(1, PixelRect{0, 0, renderer_.width(), renderer_.height()});
+        return;
+    }
+    unseen_.insert(unseen_.end(), changed.begin(), changed.end());
+}
+
+std::vector<PixelRect> RunOutputs::update_picture()
+{
+    draw();
+    return std::exchange(unseen_, {});
 }
 
 void RunOutputs::after_frame()
@@ -77,7 +97,7 @@ void RunOutputs::after_frame()
     min_height_ = std::min(min_height_, sim.aircraft().altitude_m - sim.aircraft().ground_elevation_m);
 #if !defined(_WIN32)
     if (video_) {
-        renderer_.update(*setup_.panel, setup_.bench, render_);
+        draw();
         video_->add_frame(renderer_.argb(), renderer_.width(), renderer_.height());
     }
 #endif

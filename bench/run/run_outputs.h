@@ -50,13 +50,23 @@ public:
     // Night lighting in the pictures and video from now on (the window's N).
     void set_night(bool night) { render_.night = night; }
 
+    // The panel's picture for a window that shows it while it writes: one
+    // renderer draws each frame once for the window, the pictures and the
+    // video. Brings it up to date and returns every rectangle that changed
+    // since the last call (the pictures' and the video's updates between
+    // them included).
+    std::vector<PixelRect> update_picture();
+    const PanelRenderer& renderer() const { return renderer_; }
+
 private:
     void take_picture(const std::string& name);
+    void draw();  // the renderer brought up to date, what changed kept for update_picture()
     std::string summary(double wall_s, int signal) const;
 
     RunSetup& setup_;
     RenderOptions render_;
     PanelRenderer renderer_;  // kept between pictures: each draws only what changed since the last
+    std::vector<PixelRect> unseen_;  // changed since update_picture() last returned
     std::set<double> picture_times_;
     std::set<double>::const_iterator next_picture_;
     std::vector<std::string> pictures_;

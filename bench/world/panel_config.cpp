@@ -320,7 +320,7 @@ Panel::Panel(Bench& bench, const PanelConfig& config, const std::string& modules
         w.width_px = std::max(1, static_cast<int>(std::lround(w.design_width * wc.size_ratio)));
         w.height_px = std::max(1, static_cast<int>(std::lround(w.design_height * wc.size_ratio)));
         for (const GaugePlacement& g : wc.gauges)
-            if (std::optional<PlacedGauge> placed = place_gauge(g, where(g.line))) {
+            if (std::optional<PlacedGauge> placed = place_gauge(g, wc.ident, where(g.line))) {
                 if (const std::string outside = reaches_outside(*placed, w); !outside.empty())
                     warnings_.push_back(where(g.line) + "warning: gauge " + g.module + "!" + g.gauge + " " + outside);
                 w.gauges.push_back(std::move(*placed));
@@ -328,10 +328,9 @@ Panel::Panel(Bench& bench, const PanelConfig& config, const std::string& modules
         bench.set_window_shown(wc.ident, wc.visible);
         windows_.push_back(std::move(w));
     }
-    sync_visibility();
 }
 
-std::optional<PlacedGauge> Panel::place_gauge(const GaugePlacement& g, const std::string& where)
+std::optional<PlacedGauge> Panel::place_gauge(const GaugePlacement& g, uint32_t window_ident, const std::string& where)
 {
     Module* module = nullptr;
     try {
@@ -345,7 +344,7 @@ std::optional<PlacedGauge> Panel::place_gauge(const GaugePlacement& g, const std
         return std::nullopt;
     }
     PlacedGauge placed;
-    placed.gauge = &bench_.add_gauge(*module, g.gauge);
+    placed.gauge = &bench_.add_gauge(*module, g.gauge, window_ident);
     placed.module = g.module;
     placed.x = g.x;
     placed.y = g.y;
@@ -368,12 +367,11 @@ std::optional<PlacedGauge> Panel::place_gauge(const GaugePlacement& g, const std
 PlacedGauge& Panel::insert_gauge(size_t window, size_t index, const GaugePlacement& placement)
 {
     PanelWindow& w = windows_.at(window);
-    std::optional<PlacedGauge> placed = place_gauge(placement, "");
+    std::optional<PlacedGauge> placed = place_gauge(placement, w.config.ident, "");
     if (!placed) {
         warnings_.pop_back();  // an error here, not a warning
         throw BenchError("module " + placement.module + " has no gauge '" + placement.gauge + "'");
     }
-    bench_.set_gauge_shown(*placed->gauge, bench_.window_shown(w.config.ident));
     index = std::min(index, w.gauges.size());
     return *w.gauges.insert(w.gauges.begin() + static_cast<std::ptrdiff_t>(index), std::move(*placed));
 }
@@ -391,7 +389,6 @@ void Panel::set_window_visible(size_t window, bool visible)
     PanelWindow& w = windows_.at(window);
     w.config.visible = visible;
     bench_.set_window_shown(w.config.ident, visible);
-    sync_visibility();
 }
 
 const PanelWindow* Panel::window_by_ident(uint32_t ident) const
@@ -400,32 +397,6 @@ const PanelWindow* Panel::window_by_ident(uint32_t ident) const
         if (w.config.ident == ident)
             return &w;
     return nullptr;
-}
-
-void Panel::sync_visibility()
-{
-    for (const PanelWindow& w : windows_) {
-        const bool shown = bench_.window_shown(w.config.ident);
-        for (const PlacedGauge& g : w.gauges)
-            bench_.set_gauge_shown(*g.gauge, shown);
-    }
-}
-
-void Panel::screen_size(int& w, int& h) const
-{
-    w = 1;
-    h = 1;
-    for (const PanelWindow& pw : windows_) {
-        w = std::max(w, pw.width_px);
-        h = std::max(h, pw.height_px);
-    }
-}
-
-void Panel::place(const PanelWindow& w, int screen_w, int screen_h, int& x, int& y)
-{
-    const int column = w.config.position % 3, row = w.config.position / 3;
-    x = column * (screen_w - w.width_px) / 2;
-    y = row * (screen_h - w.height_px) / 2;
 }
 
 }  // namespace gaugebench

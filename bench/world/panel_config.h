@@ -95,6 +95,37 @@ struct PanelWindow {
 // aspect (the width itself when the gauge has no background bitmap).
 int aspect_height(const Gauge& gauge, int width);
 
+// The panel's geometry. Panel pixels are those of the panel's screen: the
+// size of its largest window, each window placed on it by its position
+// code, a window's pixels its design units (size_mm) times its
+// window_size_ratio.
+struct PanelSize {
+    int width = 0, height = 0;
+};
+struct PanelBox {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool contains(double px, double py) const { return px >= x && py >= y && px < x + width && py < y + height; }
+};
+// A point in a window's design units.
+struct DesignPoint {
+    double x = 0, y = 0;
+};
+// A shown gauge where the panel draws it: its window and place in it, and
+// its box in panel pixels.
+struct GaugeOnScreen {
+    size_t window = 0, index = 0;
+    Gauge* gauge = nullptr;
+    PanelBox box;
+};
+// A gauge under a point, and the point in the gauge's background pixels
+// (0, 0 when the gauge has no background bitmap: nothing of it is drawn).
+struct GaugeHit {
+    size_t window = 0, index = 0;
+    Gauge* gauge = nullptr;
+    int x = 0, y = 0;
+    bool drawn = false;  // the gauge has a background bitmap
+};
+
 // Loads every module and gauge a panel names into the bench. A missing
 // module or bitmap is an error naming it; a gauge its module does not have
 // is skipped with a warning naming module and gauge.
@@ -104,13 +135,27 @@ public:
     const std::vector<PanelWindow>& windows() const { return windows_; }
     const std::vector<std::string>& warnings() const { return warnings_; }
     const PanelWindow* window_by_ident(uint32_t ident) const;
-    // Gauges in hidden windows get no frames: call after anything that may
-    // have toggled a window.
-    void sync_visibility();
-    // Where a window sits on a screen of the given size (position codes 0..8).
-    static void place(const PanelWindow& w, int screen_w, int screen_h, int& x, int& y);
+
+    // Geometry (bench/world/panel_geometry.cpp), in panel pixels.
+    // Whether a window is shown now (the bench's window table has it).
+    bool shown(size_t window) const;
     // The screen: the size of the largest window.
-    void screen_size(int& w, int& h) const;
+    PanelSize screen_size() const;
+    // Where a window sits on a screen of the given size (position codes 0..8).
+    static PanelBox place(const PanelWindow& w, PanelSize screen);
+    PanelBox window_box(size_t window) const;
+    // A gauge's box within its window (window pixels: design units scaled
+    // and rounded, at least a pixel each way), and on the screen.
+    static PanelBox box_in_window(const PanelWindow& w, const PlacedGauge& g);
+    PanelBox gauge_box(size_t window, size_t index) const;
+    // A panel pixel in a window's design units.
+    DesignPoint to_design(size_t window, double x, double y) const;
+    // The shown windows' gauges in drawing order (later ones on top).
+    std::vector<GaugeOnScreen> shown_gauges() const;
+    // The shown window at a panel pixel, topmost first; `only`: that window or none.
+    std::optional<size_t> window_at(double x, double y, std::optional<size_t> only = std::nullopt) const;
+    // The shown gauges at a panel pixel, topmost first.
+    std::vector<GaugeHit> gauges_at(double x, double y) const;
 
     // Changes while the panel runs (bench/world/panel_edit.h drives them):
     // a moved or resized gauge keeps running as it was; an inserted one is
@@ -126,7 +171,7 @@ public:
 private:
     // The placed gauge for a gauge line; null (with a warning) when the
     // module has no such gauge. Throws BenchError when the module does not load.
-    std::optional<PlacedGauge> place_gauge(const GaugePlacement& g, const std::string& where);
+    std::optional<PlacedGauge> place_gauge(const GaugePlacement& g, uint32_t window_ident, const std::string& where);
 
     Bench& bench_;
     std::string modules_dir_;

@@ -7,7 +7,7 @@
 namespace gaugebench {
 
 Simulation::Simulation(Bench& bench, const Scenario& scenario, Panel* panel)
-    : bench_(bench), scenario_(scenario), panel_(panel), world_(scenario, bench.events()),
+    : bench_(bench), scenario_(scenario), world_(scenario, bench.events()),
       timeline_(scenario, bench, panel), frame_end_(bench.events().end()),
       toggles_logged_(bench.events().end().window_toggles)
 {
@@ -39,8 +39,6 @@ const FrameEvents& Simulation::step_frame()
     answer_key_events();
     bench_.events().copy_since(frame_end_, frame_);
     frame_end_ = bench_.events().end();
-    if (panel_ != nullptr && !frame_.window_toggles.empty())
-        panel_->sync_visibility();
     return frame_;
 }
 

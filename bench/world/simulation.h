@@ -33,7 +33,7 @@ namespace gaugebench {
 
 class Simulation {
 public:
-    // `panel` may be null (no clicks by gauge name, no window visibility).
+    // `panel` may be null (no clicks by gauge name).
     Simulation(Bench& bench, const Scenario& scenario, Panel* panel);
     Simulation(const Simulation&) = delete;
     Simulation& operator=(const Simulation&) = delete;
@@ -108,7 +108,6 @@ private:
 
     Bench& bench_;
     const Scenario& scenario_;
-    Panel* panel_;
     World world_;
     FlightTimeline timeline_;
     uint64_t frames_ = 0;

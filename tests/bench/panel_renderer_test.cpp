@@ -46,7 +46,6 @@ struct DemoFlight {
     void show_adf_popup(bool shown)
     {
         setup.bench.set_window_shown(panel_window::kCompassPopup, shown);
-        setup.panel->sync_visibility();
     }
     const std::vector<PixelRect>& update(PanelRenderer& renderer, bool night = false)
     {
@@ -157,9 +156,7 @@ TEST(PanelRenderer, NightLightsEveryShownWindowPopupsToo)
     flight.show_adf_popup(true);
     const gaugebench::PanelWindow* popup = flight.setup.panel->window_by_ident(panel_window::kCompassPopup);
     ASSERT_NE(popup, nullptr);
-    int sw = 0, sh = 0, x = 0, y = 0;
-    flight.setup.panel->screen_size(sw, sh);
-    gaugebench::Panel::place(*popup, sw, sh, x, y);
+    const auto [x, y, w, h] = gaugebench::Panel::place(*popup, flight.setup.panel->screen_size());
     RenderOptions day, night;
     night.night = true;
     const gaugebench::Image lit = gaugebench::render_panel(*flight.setup.panel, flight.setup.bench, day);

@@ -1,6 +1,10 @@
 // What `gaugebench run` leaves behind and says: a run stopped by Ctrl-C or
 // SIGTERM keeps its trace whole and no temporary file; the start picture
-// shows the gauges' first frame; stderr carries no sound-library noise.
+// shows the gauges' first frame; stderr carries no sound-library noise; a
+// popup shown and pictured in one frame shows its gauges run.
+#include "bench/draw/panel_picture.h"
+#include "bench/draw/png_writer.h"
+#include "bench/run/run_outputs.h"
 #include "tests/support/test_support.h"
 
 #include <algorithm>
@@ -139,3 +143,95 @@ TEST(RunOutputs, ARunWhoseTraceWouldPassAFewGigabytesIsWarnedOfFirst)
 }  // namespace
 
 #endif
+
+// A popup shown by a scenario step and pictured in the same frame: its
+// gauges have run in that frame, in the picture and in the trace's row.
+namespace {
+
+std::string file_bytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> csv_cells(const std::string& line)
+{
+    std::vector<std::string> cells(1);
+    for (char c : line)
+        c == ',' ? cells.emplace_back() : cells.back().push_back(c);
+    return cells;
+}
+
+struct PopupFlight {
+    explicit PopupFlight(const gaugetest::ScratchFolder& scratch)
+    {
+        const std::filesystem::path dist =
+            std::filesystem::path(gaugetest::module_path("timepiece_gauges")).parent_path();
+        std::ofstream(scratch / "panel.cfg") << "[Window00]\nsize_mm=50,50\n"
+                                                "[Window01]\nsize_mm=150,150\nvisible=0\nident=62\n"
+                                                "gauge00=timepiece_gauges!Clock, 0, 0, 150\n";
+        std::ofstream(scratch / "s.toml")
+            << "[flight]\nsteps = [ { hold = 1 }, { toggle_window = 62 }, { picture = \"popup\" }, { hold = 1 } ]\n";
+        options.modules_dir = dist.string();
+        options.panel_path = (scratch / "panel.cfg").string();
+        options.scenario_path = (scratch / "s.toml").string();
+        options.out_dir = (scratch / "out").string();
+    }
+    gaugebench::RunOptions options;
+};
+
+TEST(RunOutputs, APopupShownAndPicturedInOneFrameShowsItsGaugesRun)
+{
+    const gaugetest::ScratchFolder scratch("run_popup_picture");
+    const PopupFlight flight(scratch);
+    gaugebench::RunSetup setup(flight.options);
+    gaugebench::RunOutputs outputs(setup, 10);
+    const gaugebench::Gauge& clock = *setup.panel->windows()[1].gauges[0].gauge;
+    while (outputs.pictures().size() < 2 && setup.sim->frames() < 60) {  // panel_start, then the step's
+        setup.sim->step_frame();
+        outputs.after_frame();
+    }
+    ASSERT_EQ(outputs.pictures().size(), 2u);
+    const uint64_t frame = setup.sim->frames();
+    ASSERT_TRUE(setup.bench.window_shown(62));
+    // At noon no hand points to 3 o'clock (angle 0): a hand there has not run.
+    std::vector<std::pair<uint32_t, double>> angles;
+    for (const gaugebench::ElementState& e : clock.elements())
+        if (e.element->element_type == ELEMENT_TYPE_NEEDLE) {
+            EXPECT_NE(e.needle_angle_deg, 0.0) << "Clock." << e.depth << " at 3 o'clock: the clock has not run";
+            angles.push_back({e.depth, e.needle_angle_deg});
+        }
+    ASSERT_FALSE(angles.empty());
+    const gaugebench::RenderOptions day;
+    const std::string picture = file_bytes(outputs.pictures()[1]);
+    const std::vector<uint8_t> as_run = gaugebench::encode_png(gaugebench::render_panel(*setup.panel, setup.bench, day));
+    EXPECT_EQ(picture, std::string(as_run.begin(), as_run.end())) << "the picture shows the clock as it ran";
+    outputs.finish(0);
+
+    // The trace's row of that frame holds the hands the picture shows.
+    std::ifstream trace(scratch / "out" / "trace.csv");
+    std::string line;
+    std::getline(trace, line);
+    const std::vector<std::string> columns = csv_cells(line);
+    std::vector<std::string> row;
+    while (std::getline(trace, line))
+        if (csv_cells(line)[1] == std::to_string(frame))
+            row = csv_cells(line);
+    ASSERT_EQ(row.size(), columns.size()) << "no row for frame " << frame;
+    for (const auto& [depth, angle] : angles) {
+        const auto column = std::find(columns.begin(), columns.end(), "Clock." + std::to_string(depth));
+        ASSERT_NE(column, columns.end());
+        EXPECT_NEAR(std::stod(row[static_cast<size_t>(column - columns.begin())]), angle, 1e-3)
+            << "Clock." << depth;
+    }
+
+    // The same panel with the popup shown but never run: the picture above is not that one.
+    gaugebench::RunSetup unrun(flight.options);
+    unrun.bench.set_window_shown(62, true);
+    const std::vector<uint8_t> still = gaugebench::encode_png(gaugebench::render_panel(*unrun.panel, unrun.bench, day));
+    EXPECT_NE(picture, std::string(still.begin(), still.end()));
+}
+
+}  // namespace

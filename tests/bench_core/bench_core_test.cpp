@@ -203,6 +203,26 @@ TEST(BenchEvents, AFrameReturnsWhatItsGaugesSentAndTheLogKeepsInjectedEventsToo)
     EXPECT_TRUE(bench.window_toggles()[0].now_shown);
 }
 
+TEST_F(ProbeTest, AWindowShownDuringAFrameRunsItsGaugesInThatFrame)
+{
+    // The popup's gauge comes first in the pass; the gauge that shows the
+    // popup (no window: it always runs) after it.
+    constexpr uint32_t kPopup = 7;
+    gaugebench::Gauge& in_popup = bench.add_gauge(module, "Probe", kPopup);
+    gaugebench::Gauge& toggler = bench.add_gauge(module, "Probe");
+    bench.set_var(614, 250);
+    bench.run_frame();
+    EXPECT_FALSE(in_popup.element(1).has_value) << "a gauge in a hidden window ran";
+    EXPECT_TRUE(toggler.element(1).has_value);
+
+    bench.set_var_bits(23, kProbeToggleWord | kPopup);
+    const gaugebench::FrameEvents& shown = bench.run_frame();
+    ASSERT_EQ(shown.window_toggles.size(), 1u);
+    EXPECT_TRUE(bench.window_shown(kPopup));
+    EXPECT_TRUE(in_popup.element(1).has_value) << "the popup's gauge did not run in the frame that showed it";
+    EXPECT_EQ(in_popup.element(1).needle_angle_deg, toggler.element(1).needle_angle_deg);
+}
+
 TEST(BenchEvents, PositionsInTheLogOutliveLettingGoOfKeyEvents)
 {
     gaugebench::Bench bench;

@@ -10,16 +10,19 @@ using host_token::kClockMinutes;
 using host_token::kClockSeconds;
 using host_token::kCompassHeading;
 
-// GIK_2K2 connected with a zero seed at heading 0, its breaker, the
-// fast-alignment button and the remote tape (placed after the indicator, so
-// that it shows what the indicator's callbacks stored in the same frame).
+// GIK_2K2 connected with a zero seed at heading 0 (in a window of its own,
+// which a test may hide), its breaker, the fast-alignment button and the
+// remote tape (placed after the indicator, so that it shows what the
+// indicator's callbacks stored in the same frame).
 struct CompassPanel {
+    static constexpr uint32_t kIndicatorWindow = 1;
     CompassPanel()
     {
         bench.set_var(kClockMinutes, 0);
         bench.set_var(kClockSeconds, 5);  // no alignment step
         bench.set_var(kCompassHeading, 0);
-        gik = &mb.add("GIK_2K2");
+        bench.set_window_shown(kIndicatorWindow, true);
+        gik = &bench.add_gauge(mb.module, "GIK_2K2", kIndicatorWindow);
         breaker = &mb.add("AZS_GIK");
         button = &mb.add("Sogl_GIK");
         tape = &mb.add("GIK_Ext");
@@ -94,12 +97,12 @@ TEST(RemoteHeadingTape, ShowsTheCardWrappedAndTheCourseMarkAtTheCourse)
     // Before the indicator's callbacks first run: tape 0, course mark 89.
     EXPECT_EQ(p.tape->element_value(1), 0.0);
     EXPECT_EQ(p.tape->element_value(2), 0.0);  // no element pass yet
-    p.bench.set_gauge_shown(*p.gik, false);
+    p.bench.set_window_shown(CompassPanel::kIndicatorWindow, false);
     p.bench.run_frame();
     EXPECT_EQ(p.tape->element_value(1), 0.0);
     EXPECT_EQ(p.tape->element_value(2), 89.0);
     EXPECT_EQ(p.tape->elements()[1].value_y, 1.0);
-    p.bench.set_gauge_shown(*p.gik, true);
+    p.bench.set_window_shown(CompassPanel::kIndicatorWindow, true);
 
     struct Case {
         double heading_deg;  // powered, error 20 (made at heading 340)

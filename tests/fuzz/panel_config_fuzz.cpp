@@ -28,8 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             continue;  // the panel refuses such sizes itself
         window.width_px = static_cast<int>(shown_w);
         window.height_px = static_cast<int>(shown_h);
-        int x = 0, y = 0;
-        gaugebench::Panel::place(window, 1920, 1080, x, y);
+        gaugebench::Panel::place(window, {1920, 1080});
         for (const auto& g : w.gauges)
             if (g.module.empty() || g.gauge.empty()) {
                 std::fprintf(stderr, "line %d: a gauge placement without module or gauge name\n", g.line);

@@ -1,0 +1,32 @@
+// What the bench's window is told by the user, in its own terms: the keys
+// it acts on, the left mouse button and the pointer, closing and exposing.
+// The platform's window (window_platform.h) turns its own events into these,
+// so that the rest of the window knows nothing of the platform.
+#pragma once
+
+namespace gaugebench {
+
+enum class Key {
+    Other,
+    Escape, Q, P, Space, S, N, O, M, E, Z,
+    Left, Right, Up, Down,
+    Tab, PageUp, PageDown, Return, Delete, Backspace,
+    Plus, Minus,  // the main keyboard's =/+ and - keys and the keypad's
+};
+
+struct Modifiers {
+    bool shift = false;
+    bool ctrl = false;
+};
+
+struct InputEvent {
+    // Other: an event only the side panel's UI takes (the wheel, text).
+    enum class Kind { Quit, Exposed, KeyDown, KeyUp, ButtonDown, ButtonUp, PointerMove, Other };
+    Kind kind = Kind::Other;
+    Key key = Key::Other;     // KeyDown, KeyUp
+    Modifiers modifiers;      // as they were at the event
+    int x = 0, y = 0;         // the pointer in window pixels (button and pointer events)
+    bool left_button = false; // ButtonDown, ButtonUp: the left button
+};
+
+}  // namespace gaugebench

@@ -1,0 +1,21 @@
+// The window's overlay (O): the mouse rectangles of the shown gauges over
+// the panel, with their bounds in gauge pixels, cursor and handler, in full
+// under the pointer; and the scenario step a click on them stands for.
+#pragma once
+
+#include "bench/world/panel_config.h"
+
+#include <imgui.h>
+
+#include <string>
+
+namespace gaugebench {
+
+// Draws the rectangles of the panel's shown gauges at the window's scale.
+void draw_mouse_rectangles(ImDrawList* list, const Panel& panel, double scale);
+
+// The scenario flight step that clicks where `hit` is, ready to paste:
+// { click = "AZS_GIK", x = 8, y = 17 },
+std::string click_step(const GaugeHit& hit);
+
+}  // namespace gaugebench

@@ -1,0 +1,74 @@
+#include "bench/app/window_script.h"
+
+#include "bench/app/window_platform.h"
+#include "bench/draw/png_writer.h"
+#include "bench/host/module.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace gaugebench {
+namespace {
+
+// A scripted key's name and modifiers: "Shift+PageUp", "Ctrl+=".
+std::pair<std::string, Modifiers> key_chord(std::string name)
+{
+    Modifiers modifiers;
+    for (const auto& [prefix, flag] : {std::pair{"Shift+", &Modifiers::shift}, std::pair{"Ctrl+", &Modifiers::ctrl}})
+        if (name.size() > std::strlen(prefix) && name.rfind(prefix, 0) == 0) {
+            name = name.substr(std::strlen(prefix));
+            modifiers.*flag = true;
+        }
+    return {name, modifiers};
+}
+
+}  // namespace
+
+bool known_key_name(const std::string& name) { return PlatformWindow::knows_key(key_chord(name).first); }
+
+void ScriptedInput::after_frame(uint64_t frame, PlatformWindow& window)
+{
+    for (const WindowScript::Click& c : script_.clicks)
+        if (c.frame == frame) {
+            window.push_button(true, c.x, c.y);
+            releases_.push_back({c.frame + static_cast<uint64_t>(std::max(1, c.hold_frames)), c.x, c.y});
+        }
+    for (auto it = releases_.begin(); it != releases_.end();) {
+        if (it->frame == frame) {
+            window.push_button(false, it->x, it->y);
+            it = releases_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const WindowScript::Key& k : script_.keys) {
+        if (k.frame != frame)
+            continue;
+        const auto [name, modifiers] = key_chord(k.name);
+        for (int i = 0; i < k.times; ++i)
+            window.push_key(name, modifiers);
+    }
+}
+
+bool ScriptedInput::screenshot_due(uint64_t frame) const
+{
+    return std::any_of(script_.screenshots.begin(), script_.screenshots.end(),
+                       [&](const auto& s) { return s.first == frame; });
+}
+
+void ScriptedInput::take_screenshots(uint64_t frame, PlatformWindow& window) const
+{
+    for (const auto& [at, path] : script_.screenshots) {
+        if (at != frame)
+            continue;
+        Image shot;
+        try {
+            shot = window.read_back();
+        } catch (const BenchError& e) {
+            throw BenchError(path + ": " + e.what());
+        }
+        write_png(path, shot);
+    }
+}
+
+}  // namespace gaugebench

@@ -1,0 +1,55 @@
+// The window's scripted input, for tests and demonstrations (--click,
+// --key, --screenshot, --frames): clicks and keys sent as the user's hand
+// would send them after the frame they name, screenshots of what the window
+// shows at given frames, and the frame at which it closes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace gaugebench {
+
+class PlatformWindow;
+
+struct WindowScript {
+    struct Click {
+        int x, y;  // window pixels
+        uint64_t frame;
+        int hold_frames;
+    };
+    struct Key {
+        std::string name;  // a platform key name ("PageUp", "Tab", "O"), after "Shift+"/"Ctrl+" if any
+        uint64_t frame;
+        int times;  // pressed this many times within the frame
+    };
+    std::vector<Click> clicks;
+    std::vector<Key> keys;
+    std::vector<std::pair<uint64_t, std::string>> screenshots;
+    uint64_t quit_frame = 0;  // 0: run until closed
+};
+
+// Whether a scripted key names a key: "PageUp", "Shift+Tab", "Ctrl+=".
+bool known_key_name(const std::string& name);
+
+class ScriptedInput {
+public:
+    explicit ScriptedInput(const WindowScript& script) : script_(script) {}
+    // After frame `frame`: the clicks, releases and keys it names, sent to the window.
+    void after_frame(uint64_t frame, PlatformWindow& window);
+    bool screenshot_due(uint64_t frame) const;
+    // The screenshots of frame `frame`, of what the window shows now.
+    void take_screenshots(uint64_t frame, PlatformWindow& window) const;
+    bool quit_due(uint64_t frame) const { return script_.quit_frame != 0 && frame >= script_.quit_frame; }
+
+private:
+    struct Release {
+        uint64_t frame;
+        int x, y;
+    };
+    const WindowScript& script_;
+    std::vector<Release> releases_;
+};
+
+}  // namespace gaugebench

@@ -1,0 +1,267 @@
+#include "bench/app/window_side_panel.h"
+
+#include "bench/app/window_editor.h"
+
+#include <imgui.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+
+namespace gaugebench {
+namespace {
+
+const char* element_kind(uint32_t type)
+{
+    switch (type) {
+    case ELEMENT_TYPE_STATIC_IMAGE: return "image";
+    case ELEMENT_TYPE_NEEDLE: return "needle";
+    case ELEMENT_TYPE_STRING: return "string";
+    case ELEMENT_TYPE_SLIDER: return "slider";
+    case ELEMENT_TYPE_ICON: return "icon";
+    case ELEMENT_TYPE_MOVING_IMAGE: return "moving image";
+    case ELEMENT_TYPE_SPRITE: return "sprite";
+    default: return "?";
+    }
+}
+
+}  // namespace
+
+bool FrameCost::tick()
+{
+    const Clock::time_point now = Clock::now();
+    const double wall_s = std::chrono::duration<double>(now - since_).count();
+    if (wall_s < 1.0)
+        return false;
+    const std::clock_t cpu = std::clock();
+    fps_ = frames_ / wall_s;
+    sim_ms_shown_ = frames_ > 0 ? sim_ms_ / frames_ : 0;
+    draw_ms_shown_ = draws_ > 0 ? draw_ms_ / draws_ : 0;
+    cpu_share_ = static_cast<double>(cpu - cpu_since_) / CLOCKS_PER_SEC / wall_s;
+    since_ = now;
+    cpu_since_ = cpu;
+    frames_ = draws_ = 0;
+    sim_ms_ = draw_ms_ = 0;
+    return true;
+}
+
+SidePanel::SidePanel(RunSetup& setup) : setup_(setup), edit_values_(known_variables().size(), 0) {}
+
+void SidePanel::build(float left, float width, float height, const WindowStatus& status, const FrameCost& cost,
+                      WindowEditor& editor)
+{
+    ImGui::SetNextWindowPos(ImVec2(left, 0));
+    ImGui::SetNextWindowSize(ImVec2(width, height));
+    constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
+                                        ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
+                                        ImGuiWindowFlags_NoBringToFrontOnFocus;
+    ImGui::Begin("side panel", nullptr, kFlags);
+    status_part(status, cost);
+    editor.draw_side_panel();
+    keys_part();
+    variables_part();
+    log_part();
+    gauges_part();
+    ImGui::Separator();
+    ImGui::TextWrapped("%s", status.message.c_str());
+    ImGui::End();
+}
+
+bool SidePanel::key(Key key, Modifiers modifiers, std::string& message)
+{
+    const int count = static_cast<int>(known_variables().size());
+    switch (key) {
+    case Key::Tab: selected_ = (selected_ + (modifiers.shift ? -1 : 1) + count) % count; return true;
+    case Key::PageUp: nudge_selected(modifiers.shift ? 10 : 1, message); return true;
+    case Key::PageDown: nudge_selected(modifiers.shift ? -10 : -1, message); return true;
+    case Key::Return: focus_selected_ = true; return true;
+    case Key::Delete:
+    case Key::Backspace: setup_.sim->unpin(known_variables()[static_cast<size_t>(selected_)].token); return true;
+    default: return false;
+    }
+}
+
+// PgUp/PgDn: the selected variable pinned `steps` of its steps from what it
+// is now (its pin, when pinned: presses within one frame all count), kept
+// inside its range.
+void SidePanel::nudge_selected(double steps, std::string& message)
+{
+    Simulation& sim = *setup_.sim;
+    const VariableInfo& v = known_variables()[static_cast<size_t>(selected_)];
+    const auto pinned = sim.pins().find(v.token);
+    const double now = pinned != sim.pins().end() ? pinned->second
+                       : v.form == VarForm::Int32 ? static_cast<double>(setup_.bench.variables().get_bits(v.token))
+                                                  : setup_.bench.var(v.token);
+    const double value = clamp_to_range(v, std::round((now + steps * v.step) / v.step) * v.step);
+    sim.pin(v.token, value);
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, "pinned %s = %.6g", v.name, value);
+    message = buffer;
+}
+
+void SidePanel::status_part(const WindowStatus& status, const FrameCost& cost)
+{
+    Simulation& sim = *setup_.sim;
+    ImGui::Text("t %.1f s  frame %llu", sim.elapsed_s(), static_cast<unsigned long long>(sim.frames()));
+    if (status.paused) {
+        ImGui::SameLine();
+        ImGui::TextColored(ImVec4(1, 0.8f, 0.3f, 1), "PAUSED");
+    }
+    if (status.night) {
+        ImGui::SameLine();
+        ImGui::TextUnformatted("night");
+    }
+    if (sim.manual()) {
+        ImGui::SameLine();
+        ImGui::TextUnformatted("keyboard");
+    }
+    if (status.overlay) {
+        ImGui::SameLine();
+        ImGui::TextUnformatted("rectangles");
+    }
+    ImGui::TextWrapped("step: %s", sim.current_step().c_str());
+    if (!sim.status().empty())
+        ImGui::TextColored(ImVec4(1.0f, 0.5f, 0.4f, 1.0f), "%s", sim.status().c_str());
+    ImGui::Text("%.1f frames/s%s  scale %.2f", cost.fps(), setup_.options.fast ? " (fast)" : "", status.scale);
+    ImGui::Text("a frame: simulation %.1f ms, drawing %.1f ms (CPU);\nthe window uses %.0f%% of a core", cost.simulation_ms(), cost.drawing_ms(),
+                cost.cpu_share() * 100);
+}
+
+void SidePanel::keys_part()
+{
+    if (!ImGui::CollapsingHeader("Keys"))
+        return;
+    ImGui::TextUnformatted("P/Space pause   S one frame   N night\n"
+                           "O rectangles (a click prints its step)\n"
+                           "M keyboard flying: arrows turn and climb,\n"
+                           "  +/- speed;  Ctrl +/- zoom the panel\n"
+                           "Tab/Shift-Tab pick a variable, PgUp/PgDn\n"
+                           "  nudge it (Shift: x10), Enter type a value,\n"
+                           "  Del unpin;  Esc/Q quit\n"
+                           "E edit mode (Edit panel, above)");
+}
+
+void SidePanel::variables_part()
+{
+    if (!ImGui::CollapsingHeader("Variables", ImGuiTreeNodeFlags_DefaultOpen))
+        return;
+    Simulation& sim = *setup_.sim;
+    const auto& vars = known_variables();
+    constexpr ImGuiTableFlags kFlags = ImGuiTableFlags_RowBg | ImGuiTableFlags_BordersInnerV | ImGuiTableFlags_SizingFixedFit;
+    if (!ImGui::BeginTable("variables", 4, kFlags))
+        return;
+    ImGui::TableSetupColumn("variable");
+    ImGui::TableSetupColumn("value", ImGuiTableColumnFlags_WidthStretch);
+    ImGui::TableSetupColumn("unit");
+    ImGui::TableSetupColumn("by");
+    ImGui::TableHeadersRow();
+    for (size_t i = 0; i < vars.size(); ++i) {
+        const VariableInfo& v = vars[i];
+        const bool pinned = sim.pins().count(v.token) != 0;
+        ImGui::TableNextRow();
+        ImGui::PushID(static_cast<int>(i));
+        ImGui::TableNextColumn();
+        if (ImGui::Selectable(v.name, selected_ == static_cast<int>(i)))
+            selected_ = static_cast<int>(i);
+        if (ImGui::IsItemHovered())
+            ImGui::SetTooltip("%d: %s", v.token, v.meaning);
+        ImGui::TableNextColumn();
+        ImGui::SetNextItemWidth(-FLT_MIN);
+        if (focus_selected_ && selected_ == static_cast<int>(i)) {
+            ImGui::SetKeyboardFocusHere();
+            focus_selected_ = false;
+        }
+        double& edit = edit_values_[i];
+        if (editing_row_ != static_cast<int>(i))  // not being typed in: show what the gauges read
+            edit = v.form == VarForm::Int32 ? setup_.bench.variables().get_bits(v.token) : setup_.bench.var(v.token);
+        bool entered;
+        if (v.form == VarForm::Int32) {
+            auto bits = static_cast<uint32_t>(edit);
+            entered = ImGui::InputScalar("##value", ImGuiDataType_U32, &bits, nullptr, nullptr, "%X",
+                                         ImGuiInputTextFlags_CharsHexadecimal | ImGuiInputTextFlags_EnterReturnsTrue);
+            edit = bits;
+        } else {
+            entered = ImGui::InputDouble("##value", &edit, 0, 0, "%.3f", ImGuiInputTextFlags_EnterReturnsTrue);
+        }
+        if (ImGui::IsItemActive())
+            editing_row_ = static_cast<int>(i);
+        else if (editing_row_ == static_cast<int>(i))
+            editing_row_ = -1;
+        if (entered) {
+            sim.pin(v.token, clamp_to_range(v, edit));
+            selected_ = static_cast<int>(i);
+        }
+        ImGui::TableNextColumn();
+        ImGui::TextUnformatted(v.unit);
+        ImGui::TableNextColumn();
+        if (pinned)
+            ImGui::TextColored(ImVec4(1, 0.75f, 0.4f, 1), "you");
+        else
+            ImGui::TextUnformatted("world");
+        if (selected_ == static_cast<int>(i))
+            ImGui::TableSetBgColor(ImGuiTableBgTarget_RowBg1, IM_COL32(60, 75, 130, 255));
+        ImGui::PopID();
+    }
+    ImGui::EndTable();
+}
+
+void SidePanel::log_part()
+{
+    if (!ImGui::CollapsingHeader("Key events and window toggles", ImGuiTreeNodeFlags_DefaultOpen))
+        return;
+    ImGui::BeginChild("log", ImVec2(0, 180), true);
+    for (const std::string& line : setup_.sim->log())
+        ImGui::TextUnformatted(line.c_str());
+    if (ImGui::GetScrollY() >= ImGui::GetScrollMaxY() - 1)
+        ImGui::SetScrollHereY(1.0f);  // follow the newest while at the bottom
+    ImGui::EndChild();
+}
+
+void SidePanel::gauges_part()
+{
+    if (!ImGui::CollapsingHeader("Gauges"))
+        return;
+    for (const GaugeOnScreen& g : setup_.panel->shown_gauges()) {
+        ImGui::PushID(g.gauge);
+        if (ImGui::TreeNode("gauge", "%s (%s)", g.gauge->name().c_str(), g.gauge->module().path().c_str())) {
+            constexpr ImGuiTableFlags kFlags = ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingFixedFit;
+            if (ImGui::BeginTable("elements", 4, kFlags)) {
+                ImGui::TableSetupColumn("depth");
+                ImGui::TableSetupColumn("element");
+                ImGui::TableSetupColumn("value", ImGuiTableColumnFlags_WidthStretch);
+                ImGui::TableSetupColumn("image");
+                ImGui::TableHeadersRow();
+                for (const ElementState& e : g.gauge->elements()) {
+                    ImGui::TableNextRow();
+                    ImGui::TableNextColumn();
+                    ImGui::Text("%u", e.depth);
+                    ImGui::TableNextColumn();
+                    ImGui::TextUnformatted(e.element != nullptr ? element_kind(e.element->element_type) : "?");
+                    ImGui::TableNextColumn();
+                    if (e.hidden)
+                        ImGui::TextDisabled("hidden");
+                    else if (!e.has_value)
+                        ImGui::TextDisabled("-");
+                    else if (e.element != nullptr && e.element->element_type == ELEMENT_TYPE_NEEDLE)
+                        ImGui::Text("%.4g (%.1f deg)", e.value, e.needle_angle_deg);
+                    else if (e.element != nullptr && e.element->element_type == ELEMENT_TYPE_MOVING_IMAGE)
+                        ImGui::Text("%.4g, %.4g", e.value, e.value_y);
+                    else
+                        ImGui::Text("%.4g", e.value);
+                    ImGui::TableNextColumn();
+                    if (e.element == nullptr)
+                        ImGui::TextUnformatted("?");
+                    else if (e.element->element_type == ELEMENT_TYPE_ICON)
+                        ImGui::Text("%u+%d", e.element->resource_id, e.icon_image);
+                    else
+                        ImGui::Text("%u", e.element->resource_id);
+                }
+                ImGui::EndTable();
+            }
+            ImGui::TreePop();
+        }
+        ImGui::PopID();
+    }
+}
+
+}  // namespace gaugebench

@@ -1,0 +1,75 @@
+// The side panel of the bench's window (Dear ImGui): the run's status and
+// what a frame costs, the keys, the inspector (every host variable, read
+// and pinned to a value inside its range), the log of key events and window
+// toggles, the shown gauges' elements, and edit mode's parts.
+#pragma once
+
+#include "bench/app/window_input.h"
+#include "bench/run/run_setup.h"
+
+#include <chrono>
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace gaugebench {
+
+class WindowEditor;
+
+// Frames per second and what a frame costs, over the last second.
+class FrameCost {
+public:
+    void add_simulation(double ms) { sim_ms_ += ms; ++frames_; }
+    void add_drawing(double ms) { draw_ms_ += ms; ++draws_; }
+    // True once a second, when the figures below were brought up to date.
+    bool tick();
+    double fps() const { return fps_; }
+    double simulation_ms() const { return sim_ms_shown_; }
+    double drawing_ms() const { return draw_ms_shown_; }
+    double cpu_share() const { return cpu_share_; }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point since_ = Clock::now();
+    std::clock_t cpu_since_ = std::clock();
+    int frames_ = 0, draws_ = 0;
+    double sim_ms_ = 0, draw_ms_ = 0;
+    double fps_ = 0, sim_ms_shown_ = 0, draw_ms_shown_ = 0, cpu_share_ = 0;
+};
+
+// What the side panel shows of the window itself.
+struct WindowStatus {
+    bool paused = false;
+    bool night = false;
+    bool overlay = false;
+    double scale = 1.0;
+    std::string message;  // what the last action did
+};
+
+class SidePanel {
+public:
+    explicit SidePanel(RunSetup& setup);
+    // The side panel as a Dear ImGui window, `width` wide from `left`, `height` tall.
+    void build(float left, float width, float height, const WindowStatus& status, const FrameCost& cost,
+               WindowEditor& editor);
+    // The inspector's keys: Tab/Shift+Tab pick a variable, PgUp/PgDn nudge
+    // it (Shift: ten steps), Return types a value, Delete/Backspace unpin.
+    // True when `key` was one of them; `message` says what it did.
+    bool key(Key key, Modifiers modifiers, std::string& message);
+
+private:
+    void status_part(const WindowStatus& status, const FrameCost& cost);
+    void keys_part();
+    void variables_part();
+    void log_part();
+    void gauges_part();
+    void nudge_selected(double steps, std::string& message);
+
+    RunSetup& setup_;
+    int selected_ = 0;
+    bool focus_selected_ = false;
+    std::vector<double> edit_values_;
+    int editing_row_ = -1;  // the variable whose value is being typed
+};
+
+}  // namespace gaugebench
