@@ -1,9 +1,9 @@
 #include "bench/app/arguments.h"
 #include "bench/draw/video.h"
+#include "bench/host/number_text.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <sstream>
 
 namespace gaugebench::cli {
@@ -17,12 +17,10 @@ const std::string& option_value(const Args& args, size_t& i, const std::string& 
 
 double number_argument(const std::string& option, const std::string& text, const NumberRange& range)
 {
-    char* end = nullptr;
-    const double v = std::strtod(text.c_str(), &end);
-    const bool read_whole = !text.empty() && end != nullptr && *end == '\0';
-    if (!read_whole || !std::isfinite(v) || v < range.min || v > range.max || (range.whole && v != std::trunc(v)))
+    const std::optional<double> v = parse_number(text);
+    if (!v || *v < range.min || *v > range.max || (range.whole && *v != std::trunc(*v)))
         throw BenchError(option + " wants " + range.wanted + ", got '" + text + "'");
-    return v;
+    return *v;
 }
 
 const char* const kRunOptionsHelp =

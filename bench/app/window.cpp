@@ -2,6 +2,7 @@
 #include "bench/app/window_editor.h"
 #include "bench/draw/panel_renderer.h"
 #include "bench/draw/png_writer.h"
+#include "bench/host/element_kind.h"
 #include "bench/host/rectangle_info.h"
 #include "bench/run/run_outputs.h"
 
@@ -87,20 +88,6 @@ public:
 private:
     ImGuiContext* context_;
 };
-
-const char* element_kind(uint32_t type)
-{
-    switch (type) {
-    case ELEMENT_TYPE_STATIC_IMAGE: return "image";
-    case ELEMENT_TYPE_NEEDLE: return "needle";
-    case ELEMENT_TYPE_STRING: return "string";
-    case ELEMENT_TYPE_SLIDER: return "slider";
-    case ELEMENT_TYPE_ICON: return "icon";
-    case ELEMENT_TYPE_MOVING_IMAGE: return "moving image";
-    case ELEMENT_TYPE_SPRITE: return "sprite";
-    default: return "?";
-    }
-}
 
 // A scripted key's code and modifiers: "Shift+PageUp", "Ctrl+=".
 std::pair<SDL_Keycode, Uint16> key_chord(std::string name)
@@ -633,7 +620,7 @@ void Ui::side_panel_gauges()
                     ImGui::TableNextColumn();
                     ImGui::Text("%u", e.depth);
                     ImGui::TableNextColumn();
-                    ImGui::TextUnformatted(e.element != nullptr ? element_kind(e.element->element_type) : "?");
+                    ImGui::TextUnformatted(e.element != nullptr ? element_kind_name(e.element->element_type) : "?");
                     ImGui::TableNextColumn();
                     if (e.hidden)
                         ImGui::TextDisabled("hidden");

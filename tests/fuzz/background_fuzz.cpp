@@ -3,7 +3,7 @@
 // or a read outside the file. The reader takes a path; the input is handed
 // to it as a file in memory, since rewriting a file on disk for every input
 // made the run wait for the disk.
-#include "bench/world/panel_config.h"
+#include "bench/host/bitmap.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string path = as_file(data, size);
     try {
-        const gaugebench::RgbaImage image = gaugebench::read_bmp_file(path);
+        const gaugebench::ArgbImage image = gaugebench::read_bmp_file(path);
         if (image.width <= 0 || image.height <= 0 ||
             image.pixels.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height))
             std::abort();
