@@ -59,8 +59,12 @@ RunOptions parse_run_options(const Args& args, Args* extra)
         else if (a == "--pictures") {
             std::stringstream list(value());
             std::string item;
-            while (std::getline(list, item, ','))
+            while (std::getline(list, item, ',')) {
+                // "30, 60": blanks around a list's items are the list's, not the number's
+                item.erase(0, item.find_first_not_of(' '));
+                item.erase(item.find_last_not_of(' ') + 1);
                 o.picture_times.push_back(number_argument(a, item, kSeconds));
+            }
         } else if (a == "--fast")
             o.fast = true;
         else if (a == "--night")
