@@ -42,7 +42,6 @@ public:
     void check();
     // Flushes, closes and moves the file into place. Throws BenchError.
     void commit();
-    const std::string& path() const { return path_; }
 
 private:
     std::string path_;
