@@ -1,6 +1,7 @@
 // The module frame shared by every gauge module: the standard routines, the
-// element-chain helpers, host service forwarding, the truncation rule and
-// resource lookup.
+// element-chain helpers, host service forwarding and the module entry point.
+// The truncation rule and resource lookup, which the bench shares, live in
+// host_values.cpp.
 #include "frame/gauge_module.h"
 
 #if defined(_WIN32)

@@ -1,9 +1,9 @@
 #include "bench/app/arguments.h"
 #include "bench/draw/video.h"
+#include "bench/host/number_text.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <sstream>
 
 namespace gaugebench::cli {
@@ -17,12 +17,10 @@ const std::string& option_value(const Args& args, size_t& i, const std::string& 
 
 double number_argument(const std::string& option, const std::string& text, const NumberRange& range)
 {
-    char* end = nullptr;
-    const double v = std::strtod(text.c_str(), &end);
-    const bool read_whole = !text.empty() && end != nullptr && *end == '\0';
-    if (!read_whole || !std::isfinite(v) || v < range.min || v > range.max || (range.whole && v != std::trunc(v)))
+    const std::optional<double> v = parse_number(text);
+    if (!v || *v < range.min || *v > range.max || (range.whole && *v != std::trunc(*v)))
         throw BenchError(option + " wants " + range.wanted + ", got '" + text + "'");
-    return v;
+    return *v;
 }
 
 const char* const kRunOptionsHelp =
@@ -61,8 +59,12 @@ RunOptions parse_run_options(const Args& args, Args* extra)
         else if (a == "--pictures") {
             std::stringstream list(value());
             std::string item;
-            while (std::getline(list, item, ','))
+            while (std::getline(list, item, ',')) {
+                // "30, 60": blanks around a list's items are the list's, not the number's
+                item.erase(0, item.find_first_not_of(' '));
+                item.erase(item.find_last_not_of(' ') + 1);
                 o.picture_times.push_back(number_argument(a, item, kSeconds));
+            }
         } else if (a == "--fast")
             o.fast = true;
         else if (a == "--night")

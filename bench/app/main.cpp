@@ -1,6 +1,6 @@
 // gaugebench: runs our gauge modules without the simulator.
 #include "bench/app/cli.h"
-#include "bench/host/module.h"
+#include "bench/host/bench_error.h"
 
 #include <iostream>
 #include <string>

@@ -1,6 +1,7 @@
 #include "bench/app/window_side_panel.h"
 
 #include "bench/app/window_editor.h"
+#include "bench/host/element_kind.h"
 
 #include <imgui.h>
 
@@ -9,23 +10,6 @@
 #include <cstdio>
 
 namespace gaugebench {
-namespace {
-
-const char* element_kind(uint32_t type)
-{
-    switch (type) {
-    case ELEMENT_TYPE_STATIC_IMAGE: return "image";
-    case ELEMENT_TYPE_NEEDLE: return "needle";
-    case ELEMENT_TYPE_STRING: return "string";
-    case ELEMENT_TYPE_SLIDER: return "slider";
-    case ELEMENT_TYPE_ICON: return "icon";
-    case ELEMENT_TYPE_MOVING_IMAGE: return "moving image";
-    case ELEMENT_TYPE_SPRITE: return "sprite";
-    default: return "?";
-    }
-}
-
-}  // namespace
 
 bool FrameCost::tick()
 {
@@ -236,7 +220,7 @@ void SidePanel::gauges_part()
                     ImGui::TableNextColumn();
                     ImGui::Text("%u", e.depth);
                     ImGui::TableNextColumn();
-                    ImGui::TextUnformatted(e.element != nullptr ? element_kind(e.element->element_type) : "?");
+                    ImGui::TextUnformatted(e.element != nullptr ? element_kind_name(e.element->element_type) : "?");
                     ImGui::TableNextColumn();
                     if (e.hidden)
                         ImGui::TextDisabled("hidden");

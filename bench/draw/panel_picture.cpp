@@ -30,7 +30,7 @@ Surface window_background(const PanelWindow& window, bool night)
                     shaded(kBareWindowGrey * 0x010101u, shade));
         return surface;
     }
-    const RgbaImage& bg = *window.background;
+    const ArgbImage& bg = *window.background;
     for (int y = 0; y < surface.height(); ++y)
         for (int x = 0; x < surface.width(); ++x)
             *out++ = shaded(bg.at(x * bg.width / surface.width(), y * bg.height / surface.height()), shade);
@@ -91,19 +91,6 @@ Image render_panel(const Panel& panel, const Bench& bench, const RenderOptions& 
     PanelRenderer renderer;
     renderer.update(panel, bench, options);
     return renderer.image();
-}
-
-void blend_onto(Image& dst, const Image& src, int x, int y)
-{
-    for (int j = std::max(0, -y); j < src.height && y + j < dst.height; ++j)
-        for (int i = std::max(0, -x); i < src.width && x + i < dst.width; ++i) {
-            const uint8_t* s = &src.rgba[(static_cast<size_t>(j) * src.width + i) * 4];
-            uint8_t* d = &dst.rgba[(static_cast<size_t>(y + j) * dst.width + x + i) * 4];
-            const double a = s[3] / 255.0;
-            for (int c = 0; c < 3; ++c)
-                d[c] = static_cast<uint8_t>(std::lround(s[c] * a + d[c] * (1 - a)));
-            d[3] = std::max(d[3], s[3]);
-        }
 }
 
 }  // namespace gaugebench

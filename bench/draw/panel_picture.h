@@ -15,7 +15,4 @@ Image render_window(const PanelWindow& window, const RenderOptions& options);
 // order (later windows on top, so a popup covers the main panel).
 Image render_panel(const Panel& panel, const Bench& bench, const RenderOptions& options);
 
-// Copies `src` onto `dst` at (x, y) with its alpha.
-void blend_onto(Image& dst, const Image& src, int x, int y);
-
 }  // namespace gaugebench

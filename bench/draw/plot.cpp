@@ -1,25 +1,32 @@
 #include "bench/draw/plot.h"
 #include "bench/host/bench.h"
+#include "bench/host/number_text.h"
+#include "bench/host/whole_file.h"
 
 #include <cairo.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <memory>
 
 namespace gaugebench {
 namespace {
 
+// A trace cell's number; empty cells (a hidden gauge) and text are none.
 bool parse_cell(const std::string& s, double& v)
 {
-    if (s.empty())
-        return false;
-    char* end = nullptr;
-    v = std::strtod(s.c_str(), &end);
-    return end != nullptr && *end == '\0' && std::isfinite(v);
+    const std::optional<double> number = parse_number(s);
+    if (number)
+        v = *number;
+    return number.has_value();
+}
+
+cairo_status_t append_to_string(void* closure, const unsigned char* data, unsigned int length)
+{
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
 }
 
 // A "nice" tick step for a range.
@@ -256,16 +263,10 @@ void plot_trace(const TraceTable& table, const PlotOptions& o, const std::string
         lx += 30 + e.x_advance;
     }
     cairo_surface_flush(surface.get());
-    const std::string part = png_path + ".part";
-    if (cairo_surface_write_to_png(surface.get(), part.c_str()) != CAIRO_STATUS_SUCCESS) {
-        std::remove(part.c_str());
-        throw BenchError(png_path + ": cannot write the plot");
-    }
-    std::remove(png_path.c_str());
-    if (std::rename(part.c_str(), png_path.c_str()) != 0) {
-        std::remove(part.c_str());
-        throw BenchError(png_path + ": cannot move the finished plot into place");
-    }
+    std::string png;
+    if (cairo_surface_write_to_png_stream(surface.get(), append_to_string, &png) != CAIRO_STATUS_SUCCESS)
+        throw BenchError(png_path + ": cannot encode the plot");
+    write_file_whole(png_path, png);
 }
 
 }  // namespace gaugebench

@@ -1,7 +1,6 @@
 #include "bench/draw/png_writer.h"
 
-#include <cstdio>
-#include <fstream>
+#include "bench/host/whole_file.h"
 
 #if !defined(_WIN32)
 #include <png.h>
@@ -70,16 +69,6 @@ std::vector<uint8_t> encode_png(const Image& image)
 #endif
 }
 
-void write_png(const std::string& path, const Image& image)
-{
-    const std::vector<uint8_t> bytes = encode_png(image);
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file)
-        throw BenchError(path + ": cannot open for writing");
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    file.close();
-    if (!file)
-        throw BenchError(path + ": write failed");
-}
+void write_png(const std::string& path, const Image& image) { write_file_whole(path, encode_png(image)); }
 
 }  // namespace gaugebench

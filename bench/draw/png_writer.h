@@ -14,8 +14,8 @@ namespace gaugebench {
 // The PNG file bytes of an RGBA image. Throws BenchError for an empty image.
 std::vector<uint8_t> encode_png(const Image& image);
 
-// Writes the image as a PNG file; throws BenchError naming the file when it
-// cannot be written.
+// Writes the image as a PNG file, whole or not at all (whole_file.h);
+// throws BenchError naming the file when it cannot be written.
 void write_png(const std::string& path, const Image& image);
 
 // The Windows build's encode_png: 8-bit RGBA, each row filtered as libpng

@@ -12,7 +12,7 @@
 namespace gaugebench {
 namespace {
 
-enum Filter : uint8_t { kNone = 0, kSub = 1, kUp = 2, kAverage = 3, kPaeth = 4 };
+enum class Filter : uint8_t { None = 0, Sub = 1, Up = 2, Average = 3, Paeth = 4 };  // the PNG filter types
 
 uint8_t paeth(int a, int b, int c)
 {
@@ -31,11 +31,11 @@ void filter_row(Filter filter, const uint8_t* row, const uint8_t* prior, size_t 
         const int left = i >= 4 ? row[i - 4] : 0, up = prior[i], up_left = i >= 4 ? prior[i - 4] : 0;
         int predicted = 0;
         switch (filter) {
-        case kNone: predicted = 0; break;
-        case kSub: predicted = left; break;
-        case kUp: predicted = up; break;
-        case kAverage: predicted = (left + up) / 2; break;
-        case kPaeth: predicted = paeth(left, up, up_left); break;
+        case Filter::None: predicted = 0; break;
+        case Filter::Sub: predicted = left; break;
+        case Filter::Up: predicted = up; break;
+        case Filter::Average: predicted = (left + up) / 2; break;
+        case Filter::Paeth: predicted = paeth(left, up, up_left); break;
         }
         out[i] = static_cast<uint8_t>(row[i] - predicted);
     }
@@ -63,12 +63,12 @@ std::vector<uint8_t> filtered_scan_lines(const Image& image)
         const uint8_t* prior = y > 0 ? row - row_bytes : zeros.data();
         uint8_t* dst = &out[(row_bytes + 1) * static_cast<size_t>(y)];
         uint64_t best = UINT64_MAX;
-        for (Filter f : {kNone, kSub, kUp, kAverage, kPaeth}) {
+        for (Filter f : {Filter::None, Filter::Sub, Filter::Up, Filter::Average, Filter::Paeth}) {
             filter_row(f, row, prior, row_bytes, trial.data());
             const uint64_t cost = filtered_cost(trial.data(), row_bytes);
             if (cost < best) {
                 best = cost;
-                dst[0] = f;
+                dst[0] = static_cast<uint8_t>(f);
                 std::copy(trial.begin(), trial.end(), dst + 1);
             }
         }

@@ -1,6 +1,7 @@
 #include "bench/draw/render.h"
 
 #include "bench/draw/gauge_picture.h"
+#include "bench/host/element_kind.h"
 
 #include <algorithm>
 #include <bit>
@@ -43,18 +44,6 @@ double axis_fraction(double value, double min, double max)
         return 0;
     const double f = (value - min) / span;
     return std::isnan(f) ? f : std::clamp(f, 0.0, 1.0);
-}
-
-const char* kind_name(uint32_t kind)
-{
-    switch (kind) {
-    case ELEMENT_TYPE_STATIC_IMAGE: return "static image";
-    case ELEMENT_TYPE_NEEDLE: return "needle";
-    case ELEMENT_TYPE_ICON: return "icon";
-    case ELEMENT_TYPE_MOVING_IMAGE: return "moving image";
-    case ELEMENT_TYPE_SPRITE: return "sprite";
-    default: return "element";
-    }
 }
 
 GaugePicture::ElementKey key_of(const ElementState& state)
@@ -117,7 +106,7 @@ public:
 
     const Bitmap& bitmap(const ElementState& state, uint32_t id, const char* role) const
     {
-        const std::string where = module_ + ": gauge '" + gauge_ + "', " + kind_name(state.element->element_type) +
+        const std::string where = module_ + ": gauge '" + gauge_ + "', " + element_kind_name(state.element->element_type) +
                                   " at depth " + std::to_string(state.depth) + ": ";
         const Bitmap* b = nullptr;
         try {

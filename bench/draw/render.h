@@ -32,7 +32,7 @@
 #pragma once
 
 #include "bench/host/bench.h"
-#include "bench/host/module.h"
+#include "bench/host/bitmap.h"
 
 #include <cstdint>
 #include <functional>

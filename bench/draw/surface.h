@@ -5,7 +5,7 @@
 // sampling rules, so both draw the same pictures to within rounding.
 #pragma once
 
-#include "bench/host/module.h"
+#include "bench/host/bitmap.h"
 
 #include <cstdint>
 #include <memory>

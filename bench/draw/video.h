@@ -26,7 +26,7 @@
 
 namespace gaugebench {
 
-enum class VideoFormat { mp4, gif };
+enum class VideoFormat { Mp4, Gif };
 
 // The format a video file's name asks for: .mp4 or .gif (any case).
 // Throws BenchError naming the file for any other name, and always in a
@@ -34,6 +34,9 @@ enum class VideoFormat { mp4, gif };
 VideoFormat video_format(const std::string& path);
 
 #if !defined(_WIN32)
+
+struct VideoPicture;  // video_encoder.h
+class FrameEncoder;
 
 class VideoWriter {
 public:
@@ -67,10 +70,8 @@ public:
     const std::string& path() const { return path_; }
 
 private:
-    class Encoder;
-    struct Picture;
     struct Queue;
-    void queue_frame(Picture&& picture);
+    void queue_frame(VideoPicture&& picture);
     void run_encoder();
 
     std::string path_;
@@ -79,7 +80,7 @@ private:
     int64_t frames_ = 0;
     bool finished_ = false;
     bool words_ = false;  // the frames are ARGB words, not RGBA images
-    std::unique_ptr<Encoder> encoder_;
+    std::unique_ptr<FrameEncoder> encoder_;
     std::unique_ptr<Queue> queue_;
 };
 

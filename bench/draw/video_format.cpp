@@ -19,9 +19,9 @@ VideoFormat video_format(const std::string& path)
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (extension == ".mp4")
-        return VideoFormat::mp4;
+        return VideoFormat::Mp4;
     if (extension == ".gif")
-        return VideoFormat::gif;
+        return VideoFormat::Gif;
     throw BenchError(path + ": a video is written as .mp4 (H.264) or .gif, not " +
                      (extension.empty() ? std::string("a name without an extension") : "'" + extension + "'"));
 #endif

@@ -260,7 +260,7 @@ void Bench::send_service(Gauge& gauge, int32_t service, uintptr_t extra)
         gauge.callback_(gauge.header_, service, extra);
 }
 
-const FrameEvents& Bench::run_frame()
+FrameEvents Bench::run_frame()
 {
     const EventLog::Position start = events_.end();
     ++frame_;
@@ -280,8 +280,7 @@ const FrameEvents& Bench::run_frame()
                     run_gauge(*gauge);
         }
     }
-    events_.copy_since(start, frame_events_);
-    return frame_events_;
+    return events_.between(start, events_.end());
 }
 
 void Bench::run_gauge(Gauge& gauge)

@@ -173,9 +173,9 @@ public:
     // Frames: for each gauge that runs (runs()), pre-update (6), then the
     // element pass. A window shown during the pass (a gauge's toggle) has its
     // gauges run in the same frame, before anyone draws or traces them.
-    // run_frame() returns what the gauges sent during the frame (kept until
-    // the next frame).
-    const FrameEvents& run_frame();
+    // run_frame() returns what the gauges sent during the frame (a view into
+    // the log: FrameEvents).
+    FrameEvents run_frame();
     void run_frames(int count);
     void run_seconds(double seconds);  // at kFramesPerSecond
     uint64_t frame_number() const { return frame_; }
@@ -203,6 +203,10 @@ public:
     const std::vector<WindowToggle>& window_toggles() const { return events_.window_toggles(); }
     // Lets go of the key events kept so far (EventLog::forget_key_events()).
     void clear_key_events() { events_.forget_key_events(); }
+    // Lets go of what was logged before `position`, which every reader of
+    // the log has passed (EventLog::let_go_before()).
+    void let_go_of_events_before(const EventLog::Position& position) { events_.let_go_before(position); }
+
     // The panel windows, by ident: shown or hidden now (panel_window_toggle
     // flips them). Unknown idents are hidden.
     bool window_shown(uint32_t window_id) const;
@@ -215,7 +219,6 @@ public:
     // on, as the simulator's is; closing it shows how modules do without one.
     void close_host_window() { host_window_.reset(); }
     void open_host_window();
-    bool host_window_open() const { return host_window_ != nullptr; }
 
     // The service table this bench writes into every module it loads.
     PANELS* service_table() { return &services_; }
@@ -240,7 +243,6 @@ private:
     std::map<std::string, std::unique_ptr<Module>> modules_;
     std::vector<std::unique_ptr<Gauge>> gauges_;
     EventLog events_;
-    FrameEvents frame_events_;  // what run_frame() returned last
     std::vector<ServiceCall> service_calls_;
     std::map<uint32_t, bool> windows_;
     uint64_t frame_ = 0;

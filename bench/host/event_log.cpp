@@ -3,32 +3,51 @@
 #include <algorithm>
 
 namespace gaugebench {
+namespace {
+
+// The events kept from `position` up to `to` (positions; `first` is the
+// position of events[0]).
+template <class Event>
+std::span<const Event> kept_between(const std::vector<Event>& events, uint64_t first, uint64_t from, uint64_t to)
+{
+    const uint64_t begin = std::clamp(from, first, first + events.size()) - first;
+    const uint64_t end = std::clamp(to, first + begin, first + events.size()) - first;
+    return std::span<const Event>(events).subspan(static_cast<size_t>(begin), static_cast<size_t>(end - begin));
+}
+
+// Drops the events before `position` from the front of `events`.
+template <class Event>
+void drop_before(std::vector<Event>& events, uint64_t& first, uint64_t position)
+{
+    const uint64_t count = std::min<uint64_t>(position > first ? position - first : 0, events.size());
+    events.erase(events.begin(), events.begin() + static_cast<std::ptrdiff_t>(count));
+    first += count;
+}
+
+}  // namespace
 
 std::span<const KeyEvent> EventLog::key_events_since(uint64_t position) const
 {
-    const uint64_t first_kept = std::max(position, forgotten_key_events_) - forgotten_key_events_;
-    const size_t first = static_cast<size_t>(std::min<uint64_t>(first_kept, key_events_.size()));
-    return std::span<const KeyEvent>(key_events_).subspan(first);
+    return kept_between(key_events_, first_key_event_, position, UINT64_MAX);
 }
 
 std::span<const WindowToggle> EventLog::window_toggles_since(uint64_t position) const
 {
-    const size_t first = static_cast<size_t>(std::min<uint64_t>(position, window_toggles_.size()));
-    return std::span<const WindowToggle>(window_toggles_).subspan(first);
+    return kept_between(window_toggles_, first_window_toggle_, position, UINT64_MAX);
 }
 
-void EventLog::copy_since(const Position& position, FrameEvents& out) const
+FrameEvents EventLog::between(const Position& from, const Position& to) const
 {
-    const std::span<const KeyEvent> keys = key_events_since(position.key_events);
-    const std::span<const WindowToggle> toggles = window_toggles_since(position.window_toggles);
-    out.key_events.assign(keys.begin(), keys.end());
-    out.window_toggles.assign(toggles.begin(), toggles.end());
+    return {kept_between(key_events_, first_key_event_, from.key_events, to.key_events),
+            kept_between(window_toggles_, first_window_toggle_, from.window_toggles, to.window_toggles)};
 }
 
-void EventLog::forget_key_events()
+void EventLog::let_go_before(const Position& position)
 {
-    forgotten_key_events_ += key_events_.size();
-    key_events_.clear();
+    drop_before(key_events_, first_key_event_, position.key_events);
+    drop_before(window_toggles_, first_window_toggle_, position.window_toggles);
 }
+
+void EventLog::forget_key_events() { drop_before(key_events_, first_key_event_, end().key_events); }
 
 }  // namespace gaugebench

@@ -22,10 +22,11 @@ struct WindowToggle {
     bool now_shown;
 };
 
-// What one frame produced, in the order sent.
+// What one frame produced, in the order sent: a view into the log, good
+// until the next event is logged or the log lets go of them.
 struct FrameEvents {
-    std::vector<KeyEvent> key_events;
-    std::vector<WindowToggle> window_toggles;
+    std::span<const KeyEvent> key_events;
+    std::span<const WindowToggle> window_toggles;
 };
 
 // An event from outside the gauges (a scenario step), handled as if a gauge
@@ -40,9 +41,12 @@ struct ToggleWindow {
 using InjectedEvent = std::variant<SendKeyEvent, ToggleWindow>;
 
 // The bench's log: appended to as events are sent, never rewritten. A
-// position taken with end() stays good for the bench's life: *_since() give
-// what was sent after it, also once a long run has let go of the key events
-// kept so far (forget_key_events(), which renumbers nothing).
+// position taken with end() stays good for the bench's life: *_since() and
+// between() give what was sent after it, also once the log has let go of
+// what came before (let_go_before(), which renumbers nothing). A long run
+// lets go of what every reader has passed, so that the log stays the size of
+// a frame's events however long the run; a bench without such a run keeps
+// everything, for its tests and scripts to read.
 class EventLog {
 public:
     struct Position {
@@ -50,26 +54,32 @@ public:
         uint64_t window_toggles = 0;
     };
 
-    Position end() const { return {forgotten_key_events_ + key_events_.size(), window_toggles_.size()}; }
+    Position end() const
+    {
+        return {first_key_event_ + key_events_.size(), first_window_toggle_ + window_toggles_.size()};
+    }
     std::span<const KeyEvent> key_events_since(uint64_t position) const;
     std::span<const WindowToggle> window_toggles_since(uint64_t position) const;
-    // Everything sent after `position`, into `out` (its old contents replaced).
-    void copy_since(const Position& position, FrameEvents& out) const;
+    // What was sent from `from` up to `to` (both taken with end()).
+    FrameEvents between(const Position& from, const Position& to) const;
 
-    // The key events kept (all, unless let go of) and every window toggle.
+    // The key events and window toggles kept (all, unless let go of).
     const std::vector<KeyEvent>& key_events() const { return key_events_; }
     const std::vector<WindowToggle>& window_toggles() const { return window_toggles_; }
 
     void add(const KeyEvent& event) { key_events_.push_back(event); }
     void add(const WindowToggle& toggle) { window_toggles_.push_back(toggle); }
-    // Lets go of the key events kept so far, so that a run of days stays
-    // small; their positions are not given again.
+    // Lets go of what was sent before `position`; those positions are not
+    // given again.
+    void let_go_before(const Position& position);
+    // Lets go of every key event kept so far (the window toggles stay).
     void forget_key_events();
 
 private:
     std::vector<KeyEvent> key_events_;
-    uint64_t forgotten_key_events_ = 0;
+    uint64_t first_key_event_ = 0;  // the position of key_events_[0]
     std::vector<WindowToggle> window_toggles_;
+    uint64_t first_window_toggle_ = 0;
 };
 
 }  // namespace gaugebench

@@ -2,38 +2,19 @@
 // Windows), its ImportTable and Linkage, its gauge table and its resources.
 #pragma once
 
+#include "bench/host/bench_error.h"
+#include "bench/host/bitmap.h"
 #include "frame/gauge_module.h"
 
 #include <map>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace gaugebench {
 
-// Every error the bench reports: what went wrong, naming the file and value.
-class BenchError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 // The folder of the running program: where gaugebench looks for the modules
 // and the demo unless told otherwise ("." when it cannot be told).
 std::string executable_folder();
-
-// A decoded palette bitmap (8 or 4 bits per pixel) as the renderer uses it.
-struct Bitmap {
-    int width = 0;
-    int height = 0;
-    std::vector<uint32_t> palette;  // 0x00RRGGBB
-    std::vector<uint8_t> indices;   // top-down rows, one palette index per pixel
-    uint32_t rgb_at(int x, int y) const { return palette[indices[static_cast<size_t>(y) * width + x]]; }
-    bool transparent_at(int x, int y) const { return rgb_at(x, y) == 0; }  // pure black
-};
-
-// Parses a bitmap resource (a DIB without the file header) or a .bmp file
-// (with it). Throws BenchError naming `what` on malformed input.
-Bitmap decode_bitmap(const unsigned char* data, size_t size, const std::string& what);
 
 class Module {
 public:

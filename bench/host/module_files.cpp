@@ -1,6 +1,6 @@
 #include "bench/host/module_files.h"
 
-#include "bench/host/module.h"
+#include "bench/host/bench_error.h"
 
 #include <algorithm>
 #include <cctype>

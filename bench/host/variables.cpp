@@ -1,9 +1,10 @@
 #include "bench/host/variables.h"
 
+#include "bench/host/number_text.h"
 #include "frame/host_tokens.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <climits>
 #include <cstring>
 
 namespace gaugebench {
@@ -65,10 +66,9 @@ const VariableInfo* find_variable(const std::string& name)
     for (const auto& v : known_variables())
         if (name == v.name)
             return &v;
-    char* end = nullptr;
-    long token = std::strtol(name.c_str(), &end, 10);
-    if (!name.empty() && end != nullptr && *end == '\0')
-        return find_variable(static_cast<int32_t>(token));
+    const std::optional<int64_t> token = parse_whole_number(name);
+    if (token && *token >= INT32_MIN && *token <= INT32_MAX)
+        return find_variable(static_cast<int32_t>(*token));
     return nullptr;
 }
 

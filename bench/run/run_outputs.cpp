@@ -59,8 +59,7 @@ void RunOutputs::take_picture(const std::string& name)
 {
     const std::string path = setup_.options.out_dir + "/" + name + ".png";
     draw();
-    const std::vector<uint8_t> png = encode_png(renderer_.image());
-    write_file_whole(path, std::string(png.begin(), png.end()));
+    write_file_whole(path, encode_png(renderer_.image()));
     pictures_.push_back(path);
 }
 

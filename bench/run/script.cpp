@@ -1,10 +1,12 @@
 #include "bench/run/script.h"
 
 #include "bench/draw/png_writer.h"
+#include "bench/host/element_kind.h"
 #include "bench/host/module_files.h"
+#include "bench/host/number_text.h"
+#include "bench/host/whole_file.h"
 #include "bench/draw/render.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -143,28 +145,6 @@ std::vector<std::string> split_words(const std::string& text, std::string& error
     return words;
 }
 
-bool parse_double(const std::string& word, double& out)
-{
-    if (word.empty())
-        return false;
-    char* end = nullptr;
-    errno = 0;
-    out = std::strtod(word.c_str(), &end);
-    return end != nullptr && *end == '\0' && errno != ERANGE;
-}
-
-bool is_hex(const std::string& word) { return word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X'); }
-
-bool parse_long(const std::string& word, long long& out)
-{
-    if (word.empty())
-        return false;
-    char* end = nullptr;
-    errno = 0;
-    out = std::strtoll(word.c_str(), &end, is_hex(word) ? 16 : 10);  // decimal or 0x hex
-    return end != nullptr && *end == '\0' && errno != ERANGE;
-}
-
 bool values_match(double expected, double actual, double tolerance)
 {
     if (std::isnan(expected) || std::isnan(actual))
@@ -172,18 +152,6 @@ bool values_match(double expected, double actual, double tolerance)
     if (std::isinf(expected) || std::isinf(actual))
         return expected == actual;
     return std::fabs(actual - expected) <= tolerance;
-}
-
-const char* kind_word(uint32_t kind)
-{
-    switch (kind) {
-    case ELEMENT_TYPE_STATIC_IMAGE: return "static";
-    case ELEMENT_TYPE_NEEDLE: return "needle";
-    case ELEMENT_TYPE_ICON: return "icon";
-    case ELEMENT_TYPE_MOVING_IMAGE: return "moving";
-    case ELEMENT_TYPE_SPRITE: return "sprite";
-    default: return "other";
-    }
 }
 
 // A line of a script: where it stands, its text and its words.
@@ -201,18 +169,20 @@ struct Line {
     const std::string& operator[](size_t i) const { return words[i]; }
     size_t size() const { return words.size(); }
 
-    double number_at(size_t i, const char* what) const
+    // A value handed to or read from a gauge may be nan or inf; other numbers may not.
+    double number_at(size_t i, const char* what, NonFinite non_finite = NonFinite::Refused) const
     {
-        double v = 0;
-        if (!parse_double(words[i], v))
+        const std::optional<double> v = parse_number(words[i], non_finite);
+        if (!v)
             fail(std::string("'") + words[i] + "' is not a number (" + what + ")");
-        return v;
+        return *v;
     }
     long long integer_at(size_t i, const char* what, long long min, long long max) const
     {
-        long long v = 0;
-        if (!parse_long(words[i], v))
+        const std::optional<int64_t> whole = parse_whole_number(words[i], WholeForm::DecimalOrHex);
+        if (!whole)
             fail(std::string("'") + words[i] + "' is not a whole number (" + what + ")");
+        const long long v = *whole;
         if (v < min || v > max)
             fail(std::string(what) + " " + words[i] + " is out of range (" + std::to_string(min) + " to " +
                  std::to_string(max) + ")");
@@ -285,7 +255,7 @@ Action read_expect_reading(const Line& w)
     if (w.size() < 5)
         w.fail("usage: expect GAUGE " + what + " DEPTH VALUE [TOLERANCE]");
     const ElementRef element = element_ref(w);
-    const double expected = w.number_at(4, "value");
+    const double expected = w.number_at(4, "value", NonFinite::Allowed);
     const double tolerance = w.size() == 6 ? w.number_at(5, "tolerance") : kDefaultTolerance;
     if (!(tolerance >= 0))
         w.fail("the tolerance must be zero or more");
@@ -412,13 +382,9 @@ ScriptRunner::ScriptRunner(Bench& bench, std::ostream& out, std::string modules_
 
 ScriptResult ScriptRunner::run_file(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        throw BenchError(path + ": cannot open the script");
-    std::ostringstream text;
-    text << file.rdbuf();
+    const std::string text = read_file_whole(path, "the script");
     fs::path folder = fs::path(path).parent_path();
-    return run_text(text.str(), path, folder.empty() ? std::string(".") : folder.string());
+    return run_text(text, path, folder.empty() ? std::string(".") : folder.string());
 }
 
 ScriptResult ScriptRunner::run_text(const std::string& text, const std::string& file_name, const std::string& folder)
@@ -629,7 +595,7 @@ void ScriptRunner::run(const Print& c, const Command&, ScriptResult&)
          << "):\n";
     for (const ElementState& s : gauge.elements()) {
         const ELEMENT_HEADER* e = s.element;
-        out_ << "  " << s.depth << " " << kind_word(e->element_type) << " bitmap " << e->resource_id;
+        out_ << "  " << s.depth << " " << element_kind_name(e->element_type) << " bitmap " << e->resource_id;
         switch (e->element_type) {
         case ELEMENT_TYPE_NEEDLE:
             out_ << " value " << format_number(s.value) << " angle " << format_number(s.needle_angle_deg);
@@ -672,22 +638,24 @@ VariableSetting parse_variable_setting(const std::string& var, const std::string
     if (const VariableInfo* info = find_variable(var)) {
         setting.token = info->token;
     } else {
-        long long number = 0;
-        if (!parse_long(var, number) || number < INT32_MIN || number > INT32_MAX) {
+        const std::optional<int64_t> number = parse_whole_number(var, WholeForm::DecimalOrHex);
+        if (!number || *number < INT32_MIN || *number > INT32_MAX) {
             std::string names;
             for (const VariableInfo& v : known_variables())
                 names += std::string(names.empty() ? "" : ", ") + v.name;
             throw BenchError("unknown variable '" + var + "' (a token number or one of: " + names + ")");
         }
-        setting.token = static_cast<int32_t>(number);
+        setting.token = static_cast<int32_t>(*number);
     }
-    if (is_hex(value)) {
-        long long bits = 0;
-        if (!parse_long(value, bits) || bits < 0 || bits > UINT32_MAX)
+    if (is_hex_word(value)) {
+        const std::optional<int64_t> bits = parse_whole_number(value, WholeForm::DecimalOrHex);
+        if (!bits || *bits < 0 || *bits > UINT32_MAX)
             throw BenchError("'" + value + "' is not a 32-bit hex word");
         setting.raw_word = true;
-        setting.bits = static_cast<uint32_t>(bits);
-    } else if (!parse_double(value, setting.value)) {
+        setting.bits = static_cast<uint32_t>(*bits);
+    } else if (const std::optional<double> number = parse_number(value, NonFinite::Allowed)) {
+        setting.value = *number;
+    } else {
         throw BenchError("'" + value + "' is not a number (value of " + var + ")");
     }
     return setting;

@@ -34,13 +34,11 @@ std::string csv_text(const std::string& s)
 
 }  // namespace
 
-// Opened in binary mode: the lines end in "\n" on Windows too (a text stream there writes
-// "\r\n"), so that the native and the Windows bench write one flight's trace alike.
+// The lines end in "\n" on Windows too (PartFile writes in binary mode), so
+// that the native and the Windows bench write one flight's trace alike.
 TraceWriter::TraceWriter(const std::string& path, const Panel& panel, const Bench& bench)
-    : path_(path), part_path_(path + ".part"), out_(part_path_, std::ios::binary | std::ios::trunc), bench_(bench)
+    : file_(path, "the trace"), out_(file_.stream()), bench_(bench)
 {
-    if (!out_)
-        throw BenchError(path + ": cannot open the trace for writing");
     columns_ = {"time_s",      "frame",        "time_of_day_s", "latitude",       "longitude",   "heading",
                 "altitude_m",  "height_agl_m", "airspeed_kmh",  "vertical_speed_ms", "pitch",    "bank",
                 "com_mhz",     "nav_mhz",      "adf_khz",       "pressure_inhg",  "adf_audio",   "adf_signal",
@@ -66,14 +64,6 @@ TraceWriter::TraceWriter(const std::string& path, const Panel& panel, const Benc
     for (size_t i = 0; i < columns_.size(); ++i)
         out_ << (i ? "," : "") << csv_text(columns_[i]);
     out_ << "\n";
-}
-
-TraceWriter::~TraceWriter()
-{
-    if (!finished_) {
-        out_.close();
-        std::remove(part_path_.c_str());
-    }
 }
 
 void TraceWriter::write_frame(const Simulation& sim)
@@ -109,19 +99,9 @@ void TraceWriter::write_frame(const Simulation& sim)
     for (const WindowToggle& t : sim.frame_toggles())
         windows += (windows.empty() ? "" : " ") + std::to_string(t.window_id) + (t.now_shown ? "=shown" : "=hidden");
     out_ << ',' << events << ',' << windows << '\n';
-    if (!out_)
-        throw BenchError(path_ + ": write failed");
+    file_.check();
 }
 
-void TraceWriter::finish()
-{
-    out_.close();
-    if (!out_)
-        throw BenchError(path_ + ": write failed");
-    std::remove(path_.c_str());
-    if (std::rename(part_path_.c_str(), path_.c_str()) != 0)
-        throw BenchError(path_ + ": cannot move the finished trace into place");
-    finished_ = true;
-}
+void TraceWriter::finish() { file_.commit(); }
 
 }  // namespace gaugebench

@@ -9,7 +9,6 @@
 #include "bench/world/panel_config.h"
 #include "bench/world/simulation.h"
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -18,7 +17,6 @@ namespace gaugebench {
 class TraceWriter {
 public:
     TraceWriter(const std::string& path, const Panel& panel, const Bench& bench);
-    ~TraceWriter();  // removes the unfinished file unless finish() ran
     TraceWriter(const TraceWriter&) = delete;
     TraceWriter& operator=(const TraceWriter&) = delete;
 
@@ -33,13 +31,11 @@ private:
         uint32_t depth;
         bool y;  // moving image's y value
     };
-    std::string path_;
-    std::string part_path_;
-    std::ofstream out_;
+    PartFile file_;
+    std::ostream& out_;
     const Bench& bench_;
     std::vector<Column> element_columns_;
     std::vector<std::string> columns_;
-    bool finished_ = false;
 };
 
 }  // namespace gaugebench

@@ -1,8 +1,9 @@
 #include "bench/world/cfg_text.h"
+#include "bench/host/number_text.h"
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
+#include <climits>
 
 namespace gaugebench::cfg_text {
 
@@ -30,12 +31,10 @@ size_t comment_start(const std::string& line)
 
 std::optional<long> parse_int(const std::string& text)
 {
-    const std::string t = trim(text);
-    long v = 0;
-    auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-    if (t.empty() || ec != std::errc() || end != t.data() + t.size())
+    const std::optional<int64_t> v = parse_whole_number(trim(text));
+    if (!v || *v < LONG_MIN || *v > LONG_MAX)
         return std::nullopt;
-    return v;
+    return static_cast<long>(*v);
 }
 
 std::optional<int> numbered(const std::string& key_lower, const std::string& prefix)

@@ -21,10 +21,8 @@ using Kind = FlightStep::Kind;
 // "turn_to 270 (line 40)", "descend_to 600 (line 60)", "key 65883 value 0 (line 7)".
 std::string step_label(const FlightStep& s)
 {
-    static const char* names[] = {"turn_to", "climb_to", "hold", "fly_to", "intercept", "speed",
-                                  "click",   "key",      "set",  "toggle_window", "picture"};
     std::ostringstream out;
-    out << (s.descend ? "descend_to" : names[static_cast<int>(s.kind)]) << " ";
+    out << step_name(s) << " ";
     if (s.kind == Kind::Key)
         out << s.event_id << " value " << s.event_value;
     else if (!s.name.empty())
@@ -56,8 +54,8 @@ void FlightTimeline::check_step(const FlightStep& s)
 {
     if (s.kind == Kind::Key && !Radios::answers(s.event_id))
         warn(s, "key " + std::to_string(s.event_id) +
-                    " is not an event the bench answers (it answers 65636-65643, 65851, 65883, 65884, 66122 and "
-                    "66123); it goes to the log, and nothing in the world moves");
+                    " is not an event the bench answers (it answers " + Radios::answered_events_text() +
+                    "); it goes to the log, and nothing in the world moves");
     if (s.kind == Kind::ToggleWindow && panel_ != nullptr &&
         panel_->window_by_ident(static_cast<uint32_t>(s.value)) == nullptr) {
         std::string idents;

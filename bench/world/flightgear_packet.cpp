@@ -1,7 +1,7 @@
 #include "bench/world/flightgear_packet.h"
+#include "bench/host/number_text.h"
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -66,11 +66,10 @@ std::string_view without_line_end(std::string_view text)
 // The whole field as a finite number within the slot's range.
 bool read_field(std::string_view text, const FieldSlot& slot, FlightgearPacket& packet)
 {
-    double value = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (text.empty() || error != std::errc() || stop != end || !std::isfinite(value))
+    const std::optional<double> number = parse_number(text);
+    if (!number)
         return false;
+    const double value = *number;
     if (value < slot.field.min || value > slot.field.max)
         return false;
     if (slot.field.flag) {

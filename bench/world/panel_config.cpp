@@ -2,13 +2,13 @@
 #include "bench/world/cfg_text.h"
 
 #include "bench/host/module_files.h"
+#include "bench/host/number_text.h"
+#include "bench/host/whole_file.h"
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -17,19 +17,6 @@ namespace gaugebench {
 namespace {
 
 using namespace cfg_text;
-
-std::optional<double> parse_double(const std::string& text)
-{
-    const std::string t = trim(text);
-    if (t.empty())
-        return std::nullopt;
-    std::istringstream in(t);
-    double v = 0;
-    in >> v;
-    if (in.fail() || !in.eof() || !std::isfinite(v))
-        return std::nullopt;
-    return v;
-}
 
 std::vector<std::string> split_commas(const std::string& s)
 {
@@ -145,7 +132,7 @@ PanelConfig parse_panel_config(const std::string& text, const std::string& path)
             window->size_mm_x = static_cast<int>(*w);
             window->size_mm_y = static_cast<int>(*h);
         } else if (key == "window_size_ratio") {
-            auto r = parse_double(value);
+            auto r = parse_number(trim(value));
             if (!r || *r <= 0 || *r > 16)
                 throw fail(line, "window_size_ratio wants a number above 0 (up to 16), got: " + value);
             window->size_ratio = *r;
@@ -232,62 +219,7 @@ PanelConfig parse_panel_config(const std::string& text, const std::string& path)
 
 PanelConfig read_panel_config(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw BenchError(path + ": cannot open the panel configuration");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse_panel_config(text.str(), path);
-}
-
-RgbaImage read_bmp_file(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw BenchError("background bitmap not found: " + path);
-    std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto u32 = [&](size_t at) {
-        return static_cast<uint32_t>(data[at]) | (static_cast<uint32_t>(data[at + 1]) << 8) |
-               (static_cast<uint32_t>(data[at + 2]) << 16) | (static_cast<uint32_t>(data[at + 3]) << 24);
-    };
-    if (data.size() < 54 || data[0] != 'B' || data[1] != 'M')
-        throw BenchError(path + ": not a .bmp file");
-    const int bits = data[28] | (data[29] << 8);
-    RgbaImage image;
-    if (bits == 8 || bits == 4) {
-        Bitmap b = decode_bitmap(data.data(), data.size(), path);
-        image.width = b.width;
-        image.height = b.height;
-        image.pixels.resize(static_cast<size_t>(b.width) * b.height);
-        for (int y = 0; y < b.height; ++y)
-            for (int x = 0; x < b.width; ++x)
-                image.pixels[static_cast<size_t>(y) * b.width + x] = 0xFF000000u | b.rgb_at(x, y);
-        return image;
-    }
-    if (bits != 24 && bits != 32)
-        throw BenchError(path + ": unsupported depth " + std::to_string(bits) + " bits per pixel (want 4, 8, 24 or 32)");
-    const uint32_t offset = u32(10);
-    const int32_t width = static_cast<int32_t>(u32(18));
-    const int32_t raw_height = static_cast<int32_t>(u32(22));
-    if (u32(30) != 0 && !(bits == 32 && u32(30) == 3))
-        throw BenchError(path + ": compressed bitmaps are not supported");
-    if (width <= 0 || width > 16384 || raw_height == 0 || raw_height < -16384 || raw_height > 16384)
-        throw BenchError(path + ": bad size " + std::to_string(width) + "x" + std::to_string(raw_height));
-    const int height = raw_height < 0 ? -raw_height : raw_height;
-    const size_t row_bytes = ((static_cast<size_t>(width) * bits + 31) / 32) * 4;
-    if (offset > data.size() || offset + row_bytes * static_cast<size_t>(height) > data.size())
-        throw BenchError(path + ": pixel data cut short");
-    image.width = width;
-    image.height = height;
-    image.pixels.resize(static_cast<size_t>(width) * height);
-    for (int y = 0; y < height; ++y) {
-        const int row = raw_height < 0 ? y : height - 1 - y;
-        const unsigned char* p = data.data() + offset + row_bytes * static_cast<size_t>(row);
-        for (int x = 0; x < width; ++x, p += bits / 8)
-            image.pixels[static_cast<size_t>(y) * width + x] =
-                0xFF000000u | (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[1]) << 8) | p[0];
-    }
-    return image;
+    return parse_panel_config(read_file_whole(path, "the panel configuration"), path);
 }
 
 int aspect_height(const Gauge& gauge, int width)

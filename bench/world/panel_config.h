@@ -18,6 +18,7 @@
 #pragma once
 
 #include "bench/host/bench.h"
+#include "bench/host/bitmap.h"
 
 #include <cstdint>
 #include <optional>
@@ -64,16 +65,6 @@ constexpr uint32_t kNamedIdentBase = 10000;
 PanelConfig parse_panel_config(const std::string& text, const std::string& path);
 PanelConfig read_panel_config(const std::string& path);
 
-// A decoded background: 0xAARRGGBB pixels, top-down.
-struct RgbaImage {
-    int width = 0;
-    int height = 0;
-    std::vector<uint32_t> pixels;
-    uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-};
-// Reads a .bmp file (4, 8, 24 or 32 bits, uncompressed). Throws BenchError.
-RgbaImage read_bmp_file(const std::string& path);
-
 struct PlacedGauge {
     Gauge* gauge = nullptr;
     std::string module;
@@ -87,7 +78,7 @@ struct PanelWindow {
     int design_height = 0;
     int width_px = 0;       // shown size: design size x window_size_ratio
     int height_px = 0;
-    std::optional<RgbaImage> background;
+    std::optional<ArgbImage> background;
     std::vector<PlacedGauge> gauges;
 };
 

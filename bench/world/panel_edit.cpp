@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <set>
 #include <sstream>
 
@@ -15,16 +14,6 @@ using namespace cfg_text;
 
 constexpr int kMaxCoordinate = 16384;  // what panel.cfg reading accepts
 constexpr const char* kByteOrderMark = "\xEF\xBB\xBF";
-
-std::string read_whole(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw BenchError(path + ": cannot open the panel configuration");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // A line's text without its comment and the spaces around it.
 std::string content_of(const std::string& text)
@@ -156,7 +145,7 @@ PanelEditor::PanelEditor(Panel& panel, std::string text, std::string path)
 
 PanelEditor PanelEditor::for_file(Panel& panel, const std::string& path)
 {
-    return PanelEditor(panel, read_whole(path), path);
+    return PanelEditor(panel, read_file_whole(path, "the panel configuration"), path);
 }
 
 std::string PanelEditor::text() const
@@ -384,7 +373,7 @@ bool PanelEditor::undo()
 
 PanelEditor::Saved PanelEditor::save()
 {
-    const std::string now_on_disk = read_whole(path_);
+    const std::string now_on_disk = read_file_whole(path_, "the panel configuration");
     if (now_on_disk != on_disk_)
         throw BenchError(path_ + ": changed on disk since the bench read it; not saved (nothing was written)");
     const Saved saved{path_, path_ + ".bak"};

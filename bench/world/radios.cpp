@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <sstream>
+#include <vector>
 
 namespace gaugebench {
 namespace {
@@ -81,10 +82,43 @@ bool Radios::apply(uint32_t id, uint32_t value)
     }
 }
 
+std::span<const uint32_t> Radios::answered_events()
+{
+    using namespace key_event;
+    static constexpr uint32_t kAnswered[] = {
+        kComWholeDown,      kComWholeUp,         kComFractionDown,       kComFractionUp,        kNavWholeDown,
+        kNavWholeUp,        kNavFractionDown,    kNavFractionUp,         kAdfStationAudio,      kPressureSettingUp,
+        kPressureSettingDown, kAdfFrequencyBelow1000, kAdfFrequencyFrom1000,
+    };
+    return kAnswered;
+}
+
 bool Radios::answers(uint32_t id)
 {
-    Radios scratch;
-    return scratch.apply(id, 0);
+    const std::span<const uint32_t> ids = answered_events();
+    return std::binary_search(ids.begin(), ids.end(), id);
+}
+
+std::string Radios::answered_events_text()
+{
+    std::vector<std::string> parts;
+    const std::span<const uint32_t> ids = answered_events();
+    for (size_t i = 0; i < ids.size();) {
+        size_t run = 1;
+        while (i + run < ids.size() && ids[i + run] == ids[i] + run)
+            ++run;
+        if (run >= 3) {
+            parts.push_back(std::to_string(ids[i]) + "-" + std::to_string(ids[i + run - 1]));
+        } else {
+            for (size_t k = 0; k < run; ++k)
+                parts.push_back(std::to_string(ids[i + k]));
+        }
+        i += run;
+    }
+    std::string text;
+    for (size_t i = 0; i < parts.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
+    return text;
 }
 
 std::optional<std::string> Radios::answer(uint32_t id, uint32_t value)

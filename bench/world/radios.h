@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace gaugebench {
@@ -16,8 +17,12 @@ struct Radios {
     double pressure_inhg = 29.92;  // 28.00 .. 31.50 in 0.01 steps
     bool adf_audio = false;        // the station audio state key_event::kAdfStationAudio sets
 
-    // Whether the world answers this key event (the ones frame/key_events.h names).
+    // The key events the world answers (the ones frame/key_events.h names),
+    // ascending; whether it answers one; the list in words, runs of three or
+    // more as ranges: "65636-65643, 65851, 65883, 65884, 66122 and 66123".
+    static std::span<const uint32_t> answered_events();
     static bool answers(uint32_t id);
+    static std::string answered_events_text();
     // Applies a key event; false when the event is not one the world knows.
     bool apply(uint32_t id, uint32_t value);
     // Applies a key event and says so for the log: "event 65883 value 0x0:

@@ -1,11 +1,12 @@
 #include "bench/world/scenario.h"
-#include "bench/host/module.h"
+#include "bench/host/bench_error.h"
+#include "bench/host/number_text.h"
+#include "bench/host/whole_file.h"
 
 #include <toml++/toml.h>
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <set>
 #include <sstream>
 
@@ -84,15 +85,53 @@ double parse_time(const Reader& r, const toml::node& node)
     if (!node.is_string())
         return r.number(node, "start", 0, 86399.999);
     const std::string s = node.as_string()->get();
-    int h = -1, m = -1, sec = 0;
-    char c1 = 0, c2 = ':';
-    std::istringstream in(s);
-    in >> h >> c1 >> m;
-    if (!in.eof())
-        in >> c2 >> sec;
-    if (in.fail() || !in.eof() || c1 != ':' || c2 != ':' || h < 0 || h > 23 || m < 0 || m > 59 || sec < 0 || sec > 59)
+    // Hours, minutes and seconds, each within its limit.
+    const int64_t limits[] = {23, 59, 59};
+    int64_t parts[] = {0, 0, 0};
+    size_t count = 0, start = 0;
+    bool good = true;
+    while (good && start <= s.size()) {
+        const size_t colon = std::min(s.find(':', start), s.size());
+        const std::optional<int64_t> v = count < 3 ? parse_whole_number(std::string_view(s).substr(start, colon - start))
+                                                   : std::nullopt;
+        good = v && *v >= 0 && *v <= limits[count];
+        if (good)
+            parts[count++] = *v;
+        start = colon + 1;
+    }
+    if (!good || count < 2)
         throw r.fail(node, "start wants \"HH:MM\" or \"HH:MM:SS\", got \"" + s + "\"");
-    return h * 3600.0 + m * 60.0 + sec;
+    return parts[0] * 3600.0 + parts[1] * 60.0 + parts[2];
+}
+
+// The flight's commands by the names a scenario writes, in the order the
+// documentation lists them ("descend_to": a ClimbTo that says it descends).
+struct StepCommand {
+    const char* name;
+    FlightStep::Kind kind;
+};
+constexpr StepCommand kStepCommands[] = {
+    {"turn_to", FlightStep::Kind::TurnTo},     {"climb_to", FlightStep::Kind::ClimbTo},
+    {"descend_to", FlightStep::Kind::ClimbTo}, {"hold", FlightStep::Kind::Hold},
+    {"fly_to", FlightStep::Kind::FlyTo},       {"intercept", FlightStep::Kind::Intercept},
+    {"speed", FlightStep::Kind::Speed},        {"click", FlightStep::Kind::Click},
+    {"key", FlightStep::Kind::Key},            {"set", FlightStep::Kind::Set},
+    {"toggle_window", FlightStep::Kind::ToggleWindow}, {"picture", FlightStep::Kind::Picture},
+};
+
+// "turn_to, climb_to, ... and picture".
+std::string step_command_list()
+{
+    std::string list;
+    for (size_t i = 0; i < std::size(kStepCommands); ++i)
+        list += std::string(i == 0 ? "" : i + 1 == std::size(kStepCommands) ? " and " : ", ") + kStepCommands[i].name;
+    return list;
+}
+
+bool is_step_command(std::string_view key)
+{
+    return std::any_of(std::begin(kStepCommands), std::end(kStepCommands),
+                       [&](const StepCommand& c) { return key == c.name; });
 }
 
 FlightStep read_step(const Reader& r, const toml::node& node, size_t index)
@@ -101,19 +140,15 @@ FlightStep read_step(const Reader& r, const toml::node& node, size_t index)
     const toml::table& t = r.table(node, what);
     FlightStep step;
     step.line = static_cast<int>(node.source().begin.line);
-    static const std::set<std::string> commands = {"turn_to", "climb_to", "descend_to", "hold",  "fly_to", "intercept",
-                                                   "speed",   "click",    "key",        "set",   "toggle_window",
-                                                   "picture"};
     std::string command;
     for (const auto& [key, value] : t)
-        if (commands.count(std::string(key.str()))) {
+        if (is_step_command(key.str())) {
             if (!command.empty())
                 throw r.fail(value, what + " has two commands: " + command + " and " + std::string(key.str()));
             command = key.str();
         }
     if (command.empty())
-        throw r.fail(node, what + " has no command (one of turn_to, climb_to, descend_to, hold, fly_to, intercept, "
-                              "speed, click, key, set, toggle_window, picture)");
+        throw r.fail(node, what + " has no command (one of " + step_command_list() + ")");
     const toml::node& v = *t.get(command);
     using K = FlightStep::Kind;
     if (command == "turn_to") {
@@ -381,14 +416,19 @@ Scenario parse_scenario(const std::string& text, const std::string& path)
     return s;
 }
 
+const char* step_name(const FlightStep& step)
+{
+    if (step.kind == FlightStep::Kind::ClimbTo && step.descend)
+        return "descend_to";
+    for (const StepCommand& c : kStepCommands)
+        if (c.kind == step.kind)
+            return c.name;
+    return "step";
+}
+
 Scenario read_scenario(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw BenchError(path + ": cannot open the scenario");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse_scenario(text.str(), path);
+    return parse_scenario(read_file_whole(path, "the scenario"), path);
 }
 
 }  // namespace gaugebench

@@ -75,6 +75,9 @@ struct FlightStep {
     std::map<std::string, double> settings;  // set
 };
 
+// The command a step was written with: "turn_to", "descend_to", ...
+const char* step_name(const FlightStep& step);
+
 struct Scenario {
     std::string path;
     AircraftState aircraft;

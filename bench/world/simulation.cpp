@@ -8,14 +8,14 @@ namespace gaugebench {
 
 Simulation::Simulation(Bench& bench, const Scenario& scenario, Panel* panel)
     : bench_(bench), scenario_(scenario), world_(scenario, bench.events()),
-      timeline_(scenario, bench, panel), frame_end_(bench.events().end()),
+      timeline_(scenario, bench, panel), frame_begin_(bench.events().end()), frame_end_(frame_begin_),
       toggles_logged_(bench.events().end().window_toggles)
 {
     update_reception();
     write_world_variables(bench_, world_, pins_);
 }
 
-const FrameEvents& Simulation::step_frame()
+FrameEvents Simulation::step_frame()
 {
     answer_key_events();  // sent between frames (a click in the window): answered, and counted in this frame
     const Radios before_steps = world_.radios;
@@ -37,9 +37,10 @@ const FrameEvents& Simulation::step_frame()
     write_world_variables(bench_, world_, pins_, feed_);
     bench_.run_frame();
     answer_key_events();
-    bench_.events().copy_since(frame_end_, frame_);
+    frame_begin_ = frame_end_;
     frame_end_ = bench_.events().end();
-    return frame_;
+    bench_.let_go_of_events_before(frame_begin_);
+    return frame();
 }
 
 void Simulation::answer_key_events()

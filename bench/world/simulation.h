@@ -43,8 +43,10 @@ public:
     // answers the key events sent, hidden windows stop their gauges. Returns
     // what the frame produced: the key events and window toggles sent since
     // the last frame (by a click in the window between frames, the
-    // timeline's steps and the gauges), in the order sent.
-    const FrameEvents& step_frame();
+    // timeline's steps and the gauges), in the order sent. What came before
+    // this frame is answered, logged and traced by now: the bench's log lets
+    // go of it, so that a run of hours holds no more than a run of minutes.
+    FrameEvents step_frame();
     // The world answers the key events sent since it last did: step_frame()
     // does at its start and after each step and frame; a click between
     // frames (the window's) calls it to have the answer at once. The window
@@ -91,8 +93,9 @@ public:
     // A line of the bench's own in that log, stamped with the time of day.
     void note(const std::string& line) { world_.add_log(world_.clock() + " " + line); }
     // What the last frame produced (step_frame()'s result), for the trace.
-    const std::vector<KeyEvent>& frame_events() const { return frame_.key_events; }
-    const std::vector<WindowToggle>& frame_toggles() const { return frame_.window_toggles; }
+    FrameEvents frame() const { return bench_.events().between(frame_begin_, frame_end_); }
+    std::span<const KeyEvent> frame_events() const { return frame().key_events; }
+    std::span<const WindowToggle> frame_toggles() const { return frame().window_toggles; }
     // Picture steps reached in the last frame.
     std::vector<std::string> take_picture_requests() { return timeline_.take_picture_requests(); }
     // Warnings (a click on a gauge the panel does not have, ...).
@@ -114,9 +117,9 @@ private:
     bool manual_ = false;
     ManualControls controls_;
     std::map<int32_t, double> pins_;
-    FrameEvents frame_;
     WorldFeed* feed_ = nullptr;
-    EventLog::Position frame_end_;  // where the last frame's events ended
+    EventLog::Position frame_begin_;  // where the last frame's events begin in the bench's log
+    EventLog::Position frame_end_;    // and end
     uint64_t toggles_logged_ = 0;   // position in the bench's window toggles
 };
 

@@ -149,7 +149,7 @@ TEST(Video, NamesTheFileItCannotWrite)
             EXPECT_NE(what.find(c.message), std::string::npos) << what;
         }
     }
-    EXPECT_EQ(gaugebench::video_format((scratch.path() / "UPPER.GIF").string()), gaugebench::VideoFormat::gif);
+    EXPECT_EQ(gaugebench::video_format((scratch.path() / "UPPER.GIF").string()), gaugebench::VideoFormat::Gif);
 }
 
 TEST(Video, LeavesNoFileWhenNotFinishedOrGivenAWrongFrame)

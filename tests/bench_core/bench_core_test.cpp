@@ -239,6 +239,37 @@ TEST(BenchEvents, PositionsInTheLogOutliveLettingGoOfKeyEvents)
     EXPECT_EQ(bench.key_events().size(), 1u);
 }
 
+TEST(BenchEvents, LettingGoOfWhatReadersPassedKeepsPositionsAndTheRest)
+{
+    gaugebench::Bench bench;
+    bench.inject(gaugebench::SendKeyEvent{1, 10});
+    bench.inject(gaugebench::ToggleWindow{5});
+    const gaugebench::EventLog::Position p = bench.events().end();
+    bench.inject(gaugebench::SendKeyEvent{2, 20});
+    bench.inject(gaugebench::ToggleWindow{6});
+    const gaugebench::EventLog::Position q = bench.events().end();
+    bench.inject(gaugebench::SendKeyEvent{3, 30});
+
+    const gaugebench::FrameEvents pq = bench.events().between(p, q);
+    ASSERT_EQ(pq.key_events.size(), 1u);
+    EXPECT_EQ(pq.key_events[0].id, 2u);
+    ASSERT_EQ(pq.window_toggles.size(), 1u);
+    EXPECT_EQ(pq.window_toggles[0].window_id, 6u);
+
+    bench.let_go_of_events_before(q);
+    ASSERT_EQ(bench.key_events().size(), 1u);
+    EXPECT_EQ(bench.key_events()[0].id, 3u);
+    EXPECT_TRUE(bench.window_toggles().empty());
+    EXPECT_TRUE(bench.events().between(p, q).key_events.empty()) << "let go of: not given again";
+    const auto since_p = bench.events().key_events_since(p.key_events);
+    ASSERT_EQ(since_p.size(), 1u);
+    EXPECT_EQ(since_p[0].id, 3u);
+    EXPECT_EQ(bench.events().end().key_events, 3u);
+    EXPECT_EQ(bench.events().end().window_toggles, 2u);
+    bench.let_go_of_events_before(p);  // already passed: nothing changes
+    EXPECT_EQ(bench.key_events().size(), 1u);
+}
+
 TEST(TwoBenches, EachAnswersItsOwnModulesServices)
 {
     gaugebench::Bench a;

@@ -1,38 +1,18 @@
-// The panel's background bitmap reader (4, 8, 24 and 32 bits) on arbitrary
+// The panel's background bitmap decoder (4, 8, 24 and 32 bits) on arbitrary
 // bytes: an image whose pixels are all there, or a BenchError, never a crash
-// or a read outside the file. The reader takes a path; the input is handed
-// to it as a file in memory, since rewriting a file on disk for every input
-// made the run wait for the disk.
-#include "bench/world/panel_config.h"
+// or a read outside the file's bytes.
+#include "bench/host/bench_error.h"
+#include "bench/host/bitmap.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
-#include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
-namespace {
-
-// A file in memory holding the input, and a path that opens it.
-std::string as_file(const uint8_t* data, size_t size)
-{
-    static const int fd = memfd_create("background.bmp", 0);
-    if (fd < 0 || ftruncate(fd, 0) != 0 ||
-        (size > 0 && pwrite(fd, data, size, 0) != static_cast<ssize_t>(size))) {
-        std::perror("background input file");
-        std::abort();
-    }
-    return "/proc/self/fd/" + std::to_string(fd);
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::string path = as_file(data, size);
     try {
-        const gaugebench::RgbaImage image = gaugebench::read_bmp_file(path);
+        const gaugebench::ArgbImage image =
+            gaugebench::decode_bmp_file(std::string(reinterpret_cast<const char*>(data), size), "fuzz input");
         if (image.width <= 0 || image.height <= 0 ||
             image.pixels.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height))
             std::abort();

@@ -1,6 +1,7 @@
 // The bench's bitmap reader on arbitrary bytes: a decoded bitmap or a
 // BenchError, never a crash or an out-of-bounds read.
-#include "bench/host/module.h"
+#include "bench/host/bench_error.h"
+#include "bench/host/bitmap.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Scenario text that the TOML library cannot take safely: non-ASCII
 // characters outside comment lines are refused with the line they stand on,
 // before the library sees them (found by the scenario fuzz target).
-#include "bench/host/module.h"
+#include "bench/host/bench_error.h"
 #include "bench/world/scenario.h"
 
 #include <gtest/gtest.h>

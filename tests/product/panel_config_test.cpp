@@ -224,8 +224,8 @@ TEST_F(PanelLoad, MissingModuleOrBitmapIsNamed)
     std::string e = load_error("[Window00]\nsize_mm=10,10\n\ngauge00=no_such_module!X, 0, 0\n");
     EXPECT_NE(e.find("panel.cfg:4: module 'no_such_module' not loaded"), std::string::npos) << e;
     e = load_error("[Window00]\nfile=missing.bmp\n");
-    EXPECT_NE(e.find("panel.cfg:2: background bitmap not found"), std::string::npos) << e;
-    EXPECT_NE(e.find("missing.bmp"), std::string::npos) << e;
+    EXPECT_NE(e.find("panel.cfg:2: "), std::string::npos) << e;
+    EXPECT_NE(e.find("missing.bmp: cannot open the background bitmap"), std::string::npos) << e;
     std::ofstream((folder / "bad.bmp").string()) << "BMnot really a bitmap at all, far too short";
     e = load_error("[Window00]\nfile=bad.bmp\n");
     EXPECT_NE(e.find("panel.cfg:2:"), std::string::npos) << e;

@@ -1,6 +1,6 @@
 // Scenario files: what they set, and every mistake named by file and line.
 #include "bench/world/scenario.h"
-#include "bench/host/module.h"
+#include "bench/host/bench_error.h"
 #include "frame/key_events.h"
 
 #include <gtest/gtest.h>

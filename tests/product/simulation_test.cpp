@@ -60,6 +60,17 @@ TEST(SimulationRadios, AdfFrequencyPressureAndAudio)
     EXPECT_FALSE(r.apply(70000, 0));
 }
 
+// The list the flight's warnings quote is the one apply() acts on: no event
+// answered outside it, none in it left unanswered.
+TEST(SimulationRadios, TheAnsweredListIsWhatApplyAnswers)
+{
+    for (uint32_t id = 65000; id < 67000; ++id) {
+        Radios r;
+        EXPECT_EQ(Radios::answers(id), r.apply(id, 0)) << id;
+    }
+    EXPECT_EQ(Radios::answered_events_text(), "65636-65643, 65851, 65883, 65884, 66122 and 66123");
+}
+
 gaugebench::Scenario approach_scenario()
 {
     gaugebench::Scenario s;
@@ -208,6 +219,24 @@ TEST(Simulation, AFrameReturnsTheEventsItsStepsSentAndTheWorldAnswersThemInOrder
     EXPECT_EQ(sim.step_frame().key_events.size(), 1u);
     EXPECT_EQ(sim.radios().com_khz, 120000);
     EXPECT_TRUE(sim.step_frame().key_events.empty()) << "each event in one frame only";
+}
+
+// A long run does not grow the bench's log: what the world answered and the
+// last frame showed is let go of, while each frame still sees its own events.
+TEST(Simulation, TheLogHoldsNoMoreThanTheLastFrameHoweverLongTheRun)
+{
+    gaugebench::Bench bench;
+    gaugebench::Simulation sim(bench, approach_scenario(), nullptr);
+    for (int frame = 0; frame < 2000; ++frame) {
+        bench.inject(gaugebench::SendKeyEvent{key_event::kComWholeUp, 0});  // as a click between frames
+        bench.inject(gaugebench::SendKeyEvent{key_event::kComWholeDown, 0});
+        const gaugebench::FrameEvents events = sim.step_frame();
+        ASSERT_EQ(events.key_events.size(), 2u) << frame;
+        ASSERT_EQ(sim.frame_events().size(), 2u) << frame;
+        ASSERT_LE(bench.key_events().size(), 2u) << frame;
+    }
+    EXPECT_EQ(bench.events().end().key_events, 4000u);
+    EXPECT_EQ(sim.radios().com_khz, 118000) << "every event answered once";
 }
 
 TEST(Simulation, PinnedVariablesWinOverTheWorld)

@@ -1,0 +1,39 @@
+#include "bench/host/number_text.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace gaugebench {
+
+std::optional<double> parse_number(std::string_view text, NonFinite non_finite)
+{
+    double value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value, std::chars_format::general);
+    if (text.empty() || error != std::errc() || stop != end)
+        return std::nullopt;
+    if (!std::isfinite(value) && non_finite == NonFinite::Refused)
+        return std::nullopt;
+    return value;
+}
+
+bool is_hex_word(std::string_view text) { return text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'); }
+
+std::optional<int64_t> parse_whole_number(std::string_view text, WholeForm form)
+{
+    int base = 10;
+    if (form == WholeForm::DecimalOrHex && is_hex_word(text)) {
+        text.remove_prefix(2);
+        base = 16;
+        if (text.front() == '-')
+            return std::nullopt;  // "0x-5" spells nothing
+    }
+    int64_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value, base);
+    if (text.empty() || error != std::errc() || stop != end)
+        return std::nullopt;
+    return value;
+}
+
+}  // namespace gaugebench

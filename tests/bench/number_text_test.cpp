@@ -1,0 +1,63 @@
+// Numbers written as text: one rule for every reader of the bench.
+#include "bench/host/number_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <string>
+
+namespace {
+
+using gaugebench::NonFinite;
+using gaugebench::WholeForm;
+
+TEST(NumberText, ANumberIsTheWholeTextInDecimal)
+{
+    const struct {
+        const char* text;
+        std::optional<double> value;
+    } cases[] = {
+        {"-3", -3},      {"2.5", 2.5},       {".5", 0.5},        {"1e-3", 0.001},   {"0", 0},
+        {"29.92", 29.92}, {"", std::nullopt}, {" 5", std::nullopt}, {"5 ", std::nullopt}, {"+5", std::nullopt},
+        {"5x", std::nullopt}, {"1,5", std::nullopt}, {"0x1p3", std::nullopt}, {"1e999", std::nullopt},
+        {"inf", std::nullopt}, {"nan", std::nullopt}, {"-", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(gaugebench::parse_number(c.text), c.value) << "'" << c.text << "'";
+}
+
+TEST(NumberText, NonFiniteValuesOnlyWhereTheReaderAllowsThem)
+{
+    EXPECT_TRUE(std::isnan(gaugebench::parse_number("nan", NonFinite::Allowed).value_or(0)));
+    EXPECT_EQ(gaugebench::parse_number("-inf", NonFinite::Allowed), -INFINITY);
+    EXPECT_EQ(gaugebench::parse_number("inf", NonFinite::Allowed), INFINITY);
+    EXPECT_EQ(gaugebench::parse_number("2.5", NonFinite::Allowed), 2.5);
+    EXPECT_EQ(gaugebench::parse_number("nan x", NonFinite::Allowed), std::nullopt);
+}
+
+TEST(NumberText, WholeNumbersInDecimalOrWhereAllowedHex)
+{
+    const struct {
+        const char* text;
+        WholeForm form;
+        std::optional<int64_t> value;
+    } cases[] = {
+        {"42", WholeForm::Decimal, 42},
+        {"-7", WholeForm::Decimal, -7},
+        {"0x1F", WholeForm::Decimal, std::nullopt},
+        {"0x1F", WholeForm::DecimalOrHex, 31},
+        {"0X5200", WholeForm::DecimalOrHex, 0x5200},
+        {"66122", WholeForm::DecimalOrHex, 66122},
+        {"0x-5", WholeForm::DecimalOrHex, std::nullopt},
+        {"0x", WholeForm::DecimalOrHex, std::nullopt},
+        {"1.0", WholeForm::Decimal, std::nullopt},
+        {"+1", WholeForm::Decimal, std::nullopt},
+        {"", WholeForm::Decimal, std::nullopt},
+        {"9223372036854775808", WholeForm::Decimal, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(gaugebench::parse_whole_number(c.text, c.form), c.value) << "'" << c.text << "'";
+}
+
+}  // namespace
