@@ -12,7 +12,7 @@ cd "$top"
 jobs=$(nproc 2>/dev/null || echo 2)
 
 usage() {
-  sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'
+  sed -n '2,7p' "$0" | sed 's/^# \{0,1\}//'
 }
 
 # setup demo|test: the packages for that job (see .ci/install-deps).
