@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # One entry point for everything: set-up, both builds, the demo, the tests.
-#   ./go demo     set up, build, run the bench on the built-in demo panel and flight
-#   ./go test     set up, build, run every test (native, sanitizers, fuzzing, Windows build under Wine)
+#   ./go demo     set up and build what the demo needs (natively), run the bench on the demo panel and flight
+#   ./go test     set up, build both platforms, run every test (native, sanitizers, fuzzing, Windows under Wine)
 #   ./go build    set up and build both platforms
+#   ./go release  set up, build both platforms, write dist/release/ (the simmers' zip, the Linux archive)
 #   ./go --help
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -14,17 +15,20 @@ usage() {
   sed -n '2,7p' "$0" | sed 's/^# \{0,1\}//'
 }
 
+# setup demo|test: the packages for that job (see .ci/install-deps).
 setup() {
   if [ "$(id -u)" = 0 ]; then
-    bash .ci/install-deps
-    bash .ci/enable-i386-exec
+    bash .ci/install-deps "$1"
+    if [ "$1" = test ]; then bash .ci/enable-i386-exec; fi
   else
     echo "go: not root, skipping package set-up (run as root on a fresh machine)" >&2
   fi
 }
 
+# build_native ON|OFF: the native build, with or without its tests and benchmarks.
 build_native() {
-  cmake -S . -B build/linux -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake -S . -B build/linux -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DGAUGES_TESTS="$1" -DGAUGES_BENCHMARKS="$1" >/dev/null
   cmake --build build/linux -j "$jobs"
 }
 
@@ -36,7 +40,7 @@ build_win32() {
 }
 
 build_all() {
-  build_native
+  build_native ON
   build_win32
 }
 
@@ -54,9 +58,10 @@ run_tests() {
 }
 
 case "${1:-}" in
-  demo) shift; setup; build_all; run_demo "$@" ;;
-  test) shift; setup; build_all; run_tests ;;
-  build) setup; build_all ;;
+  demo) shift; setup demo; build_native OFF; run_demo "$@" ;;
+  test) shift; setup test; build_all; run_tests ;;
+  build) setup test; build_all ;;
+  release) setup test; build_all; bash tools/release/make-release "$top" ;;
   -h|--help|help) usage ;;
   *) usage; exit 2 ;;
 esac
