@@ -883,7 +883,8 @@ std::vector<GaugeOnScreen> gauges_on_screen(const Panel& panel, const Bench& ben
         const double kx = w.design_width > 0 ? static_cast<double>(w.width_px) / w.design_width : 1.0;
         const double ky = w.design_height > 0 ? static_cast<double>(w.height_px) / w.design_height : 1.0;
         for (const PlacedGauge& g : w.gauges)
-            list.push_back({g.gauge, wx + std::lround(g.x * kx) * 1.0, wy + std::lround(g.y * ky) * 1.0,
+            if (g.gauge != nullptr)  // a placeholder is no gauge to press or inspect
+                list.push_back({g.gauge, wx + std::lround(g.x * kx) * 1.0, wy + std::lround(g.y * ky) * 1.0,
                             std::max(1.0, std::round(g.width * kx)), std::max(1.0, std::round(g.height * ky))});
     }
     return list;

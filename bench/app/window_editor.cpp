@@ -13,7 +13,10 @@ constexpr ImU32 kSelected = IM_COL32(255, 210, 40, 255);
 constexpr ImU32 kOthers = IM_COL32(120, 200, 255, 110);
 constexpr ImU32 kWorkingWindow = IM_COL32(120, 255, 160, 200);
 
-std::string name_of(const PlacedGauge& g) { return g.module + "!" + g.gauge->name(); }
+std::string name_of(const PlacedGauge& g)
+{
+    return g.module + "!" + g.name + (g.placeholder() ? " (placeholder: module not loaded)" : "");
+}
 
 std::string placement_text(const PlacedGauge& g)
 {
@@ -252,8 +255,8 @@ bool WindowEditor::key(SDL_Keycode key, uint16_t modifiers)
     if (key == SDLK_DELETE || key == SDLK_BACKSPACE) {
         if (selection_valid() && !gauges_fixed().empty()) {
             status_ = gauges_fixed();
-        } else if (selection_valid() &&
-                   setup_.sim->clicking(*setup_.panel->windows()[selected_->window].gauges[selected_->index].gauge)) {
+        } else if (const Gauge* g = selection_valid() ? setup_.panel->windows()[selected_->window].gauges[selected_->index].gauge : nullptr;
+                   g != nullptr && setup_.sim->clicking(*g)) {
             status_ = "the flight's click step is pressing this gauge: delete it when the step is done";
         } else if (selection_valid()) {
             const std::string name = name_of(setup_.panel->windows()[selected_->window].gauges[selected_->index]);

@@ -72,7 +72,7 @@ void RunOutputs::after_frame()
         c.second = k.value;
     }
     for (const WindowToggle& t : sim.frame_toggles())
-        toggles_.push_back("window " + std::to_string(t.window_id) + (t.now_shown ? " shown" : " hidden") + " at " +
+        toggles_.push_back("window " + setup_.panel->ident_text(t.window_id) + (t.now_shown ? " shown" : " hidden") + " at " +
                            seconds_label(sim.elapsed_s()));
     min_height_ = std::min(min_height_, sim.aircraft().altitude_m - sim.aircraft().ground_elevation_m);
 #if !defined(_WIN32)

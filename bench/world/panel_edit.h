@@ -90,6 +90,7 @@ private:
     struct Removed {
         GaugeRef gauge;
         GaugePlacement placement;
+        bool placeholder;
     };
     struct Visibility {
         size_t window;
