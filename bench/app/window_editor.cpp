@@ -212,9 +212,11 @@ void WindowEditor::add_at(double x, double y)
     }
     double dx, dy;
     to_design(*window, x, y, dx, dy);
+    const bool placeholder = std::any_of(palette_.begin(), palette_.end(),
+                                         [&](const Palette& p) { return p.placeholders && p.module == module; });
     run("add", [&] {
         selected_ = editor().add(*window, module, gauge, static_cast<int>(std::lround(dx)),
-                                 static_cast<int>(std::lround(dy)));
+                                 static_cast<int>(std::lround(dy)), placeholder);
         status_ = "added " + placement_text(setup_.panel->windows()[selected_->window].gauges[selected_->index]);
     });
 }
@@ -377,12 +379,25 @@ void WindowEditor::palette_part()
                 status_ = std::string("palette: ") + e.what();
             }
         }
+        // The panel's gauges of modules that are not loaded, to place more of them.
+        for (const PanelWindow& w : setup_.panel->windows())
+            for (const PlacedGauge& g : w.gauges) {
+                if (!g.placeholder())
+                    continue;
+                auto it = std::find_if(palette_.begin(), palette_.end(),
+                                       [&](const Palette& p) { return p.placeholders && p.module == g.module; });
+                if (it == palette_.end())
+                    it = palette_.insert(palette_.end(), Palette{g.module, {}, true});
+                if (std::find(it->gauges.begin(), it->gauges.end(), g.name) == it->gauges.end())
+                    it->gauges.push_back(g.name);
+            }
     }
     ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
     ImGui::TextWrapped("drag a gauge onto the panel, or click one and then the panel");
     ImGui::PopStyleColor();
     for (const Palette& p : palette_) {
-        if (!ImGui::TreeNode(p.module.c_str()))
+        const std::string label = p.module + (p.placeholders ? " (not loaded: placeholders)" : "");
+        if (!ImGui::TreeNode(label.c_str()))
             continue;
         for (const std::string& gauge : p.gauges) {
             const bool chosen = adding_ && adding_->first == p.module && adding_->second == gauge;

@@ -230,7 +230,7 @@ Gauge& Bench::add_gauge(Module& module, const std::string& gauge_name, const std
     gauges_.push_back(std::move(gauge));
 
     ActiveBench active(this);
-    header->parameters = ref.parameters_.c_str();  // for the routines below, which get no header
+    header->parameters = ref.parameters_.empty() ? nullptr : ref.parameters_.c_str();  // for the routines below
     send_service(ref, PANEL_SERVICE_PRE_INSTALL, reinterpret_cast<uintptr_t>(module.resource_handle()));
     if (header->query_routine != nullptr)
         header->query_routine();
@@ -250,7 +250,7 @@ void Bench::remove_gauge(Gauge& gauge)
         if (gauge.header_->kill_routine != nullptr)
             gauge.header_->kill_routine();
     }
-    gauge.header_->parameters = "";  // not left pointing into the gauge about to go
+    gauge.header_->parameters = nullptr;  // not left pointing into the gauge about to go
     auto it = std::find_if(gauges_.begin(), gauges_.end(), [&](const auto& g) { return g.get() == &gauge; });
     if (it != gauges_.end())
         gauges_.erase(it);
@@ -263,7 +263,7 @@ void Bench::send_service(Gauge& gauge, int32_t service, uintptr_t extra)
     // Gauges of one name share their module's header: each instance finds
     // its own parameter string there while it is called (and while its
     // elements' callbacks run, right after).
-    gauge.header_->parameters = gauge.parameters_.c_str();
+    gauge.header_->parameters = gauge.parameters_.empty() ? nullptr : gauge.parameters_.c_str();
     if (gauge.callback_ != nullptr)
         gauge.callback_(gauge.header_, service, extra);
 }

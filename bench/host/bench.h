@@ -156,7 +156,7 @@ public:
     // the module's gauge names when the name is unknown.
     // `parameters`: the gauge's parameter string (a panel.cfg gauge line's
     // text after the height), which the gauge reads through its header's
-    // `parameters` pointer.
+    // `parameters` pointer (null when empty, as the module's record has it).
     Gauge& add_gauge(Module& module, const std::string& gauge_name, const std::string& parameters = "");
     // Pre-kill (12), then the gauge is gone. Its module stays loaded.
     void remove_gauge(Gauge& gauge);

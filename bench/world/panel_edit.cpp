@@ -266,7 +266,8 @@ void PanelEditor::nudge(GaugeRef gauge, int dx, int dy)
     move(gauge, g.x + dx, g.y + dy);
 }
 
-GaugeRef PanelEditor::add(size_t window, const std::string& module, const std::string& gauge, int x, int y)
+GaugeRef PanelEditor::add(size_t window, const std::string& module, const std::string& gauge, int x, int y,
+                          bool placeholder)
 {
     check_window(window);
     const auto [header, end] = section(window);
@@ -303,7 +304,7 @@ GaugeRef PanelEditor::add(size_t window, const std::string& module, const std::s
     placement.gauge = gauge;
     placement.x = std::clamp(x, -kMaxCoordinate, kMaxCoordinate);
     placement.y = std::clamp(y, -kMaxCoordinate, kMaxCoordinate);
-    const PlacedGauge& added = panel_.insert_gauge(window, index, placement);  // throws before anything changed
+    const PlacedGauge& added = panel_.insert_gauge(window, index, placement, placeholder);  // throws before anything changed
     const GaugeRef ref{window, index};
     undo_.push_back({lines_, gauge_lines_, Added{ref}, Kind::Other});
 

@@ -8,6 +8,7 @@
 #include "tests/support/test_support.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -263,12 +264,15 @@ TEST(ShippedPanels, EditsSaveOnlyTheEditedLines)
              e.move({main, 2}, 500, 40);      // the EADI placeholder with parameters
              e.move({main, 4}, 50, 310);      // a placeholder with empty size fields
              e.nudge({p.index_of("GPS"), 0}, 5, 0);
+             EXPECT_THROW(e.add(main, "Learjet_Gauges", "EHSI", 600, 400), gaugebench::BenchError);
+             const GaugeRef another = e.add(main, "Learjet_Gauges", "EHSI", 600, 400, true);
+             EXPECT_TRUE(p.panel->windows()[main].gauges[another.index].placeholder());
          },
          {{21, "gauge01=panel_gauges!GIK_2K2, 280, 30, 200, 150, pointer=ADF1"},
           {22, "gauge02=Learjet_Gauges!EADI, 500, 40, 200, 200, mode=3, source=nav1"},
           {24, "gauge04=Learjet_Gauges!Annunciator,50,310,100,100,bright"},
           {47, "gauge00=gps_unit!GPS_500, 5, 0, 300, 200"}},
-         {}},
+         {"gauge08=Learjet_Gauges!EHSI, 600, 400, 100"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.panel);
@@ -330,11 +334,50 @@ TEST(ShippedPanels, EachGaugeFindsItsOwnParameterString)
     bench.run_frame();
     ASSERT_EQ(log->installed_count, 3);
     ASSERT_EQ(log->updated_count, 3);
-    const char* expected[] = {"first", "second, with a comma", ""};
+    const char* expected[] = {"first", "second, with a comma", "(null)"};  // no sixth field: a null pointer
     for (int i = 0; i < 3; ++i) {
         EXPECT_STREQ(log->installed_parameters[i], expected[i]);
         EXPECT_STREQ(log->updated_parameters[i], expected[i]) << "gauges of one name share their header";
     }
 }
+
+#if !defined(_WIN32)
+// Exit status and what gaugebench wrote (standard output, then standard error).
+int gaugebench_run(const std::string& arguments, const fs::path& scratch, std::string& output)
+{
+    const fs::path dist = fs::path(gaugetest::module_path("panel_gauges")).parent_path();
+    const fs::path log = scratch / "output.txt";
+    const std::string command = (dist / "gaugebench").string() + " " + arguments + " > '" + log.string() + "' 2>&1";
+    const int status = std::system(command.c_str());
+    output = read(log);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(ShippedPanels, RunFliesThemAndRenderPicturesAVirtualCockpit)
+{
+    ShippedPanel classic("classic");
+    const fs::path out = classic.scratch / "out";
+    std::string output;
+    ASSERT_EQ(gaugebench_run("run --panel '" + classic.path + "' --scenario '" + (classic.scratch / "flight.toml").string() +
+                                 "' --fast --out '" + out.string() + "'",
+                             classic.scratch.path(), output),
+              0)
+        << output;
+    const std::string summary = read(out / "summary.txt");
+    EXPECT_NE(summary.find("(4 windows, 8 gauges, 5 placeholders)"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("window RADIO_STACK_PANEL shown at"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("panel.cfg:45: warning: ident=RADIO_STACK_PANEL is also window 01's"), std::string::npos);
+    EXPECT_TRUE(fs::exists(out / "radio_stack.png"));
+
+    ShippedPanel modern("modern");
+    const fs::path picture = modern.scratch / "vc.png";
+    const std::string render = "render --panel '" + modern.path + "' --vcockpit ";
+    ASSERT_EQ(gaugebench_run(render + "1 '" + picture.string() + "'", modern.scratch.path(), output), 0) << output;
+    EXPECT_NE(output.find("rendered Vcockpit1 (texture $VC01, 3 gauges)"), std::string::npos) << output;
+    EXPECT_TRUE(fs::exists(picture));
+    EXPECT_EQ(gaugebench_run(render + "7 '" + picture.string() + "'", modern.scratch.path(), output), 1);
+    EXPECT_NE(output.find("no [Vcockpit07] section (it has: 1, 2)"), std::string::npos) << output;
+}
+#endif
 
 }  // namespace
