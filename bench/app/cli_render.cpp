@@ -3,10 +3,14 @@
 #include "bench/host/module_files.h"
 #include "bench/app/cli.h"
 #include "bench/draw/png_writer.h"
+#include "bench/draw/panel_picture.h"
 #include "bench/draw/render.h"
+#include "bench/world/panel_config.h"
 #include "bench/run/script.h"
 
+#include <algorithm>
 #include <iostream>
+#include <optional>
 
 namespace gaugebench::cli {
 namespace {
@@ -14,8 +18,12 @@ namespace {
 const char* const kUsage =
     "usage: gaugebench render MODULE GAUGE OUT.png [--frames N] [--set VAR=VALUE...] [--scale S] [--night]\n"
     "                         [--modules DIR]\n"
+    "       gaugebench render --panel PANEL.cfg --vcockpit NN OUT.png [--frames N] [--set ...] [--night]\n"
+    "                         [--modules DIR]\n"
     "Places the gauge on a fresh bench, sets the variables, runs the frames and\n"
-    "writes the gauge as drawn to a PNG file.\n"
+    "writes the gauge as drawn to a PNG file. With --vcockpit, the gauges of the\n"
+    "panel's [VcockpitNN] section, drawn on its texture (pixel_size=; the texture\n"
+    "bitmap itself is the aircraft model's, shown as a plain ground).\n"
     "  MODULE          a module name (found in --modules DIR, default: this program's folder) or a path\n"
     "  --frames N      frames to run before drawing (default 1)\n"
     "  --set VAR=VALUE a token number or variable name, a decimal value or a 0x hex word;\n"
@@ -24,6 +32,38 @@ const char* const kUsage =
     "  --night         night lighting: only luminous and bright layers lit\n";
 
 constexpr NumberRange kFrameCount{"a whole number from 0 to 100000000", 0, 1e8, true};
+constexpr NumberRange kVcockpitNumber{"a section number from 0 to 999", 0, 999, true};
+
+// The gauges of a panel's [VcockpitNN] drawn on its texture.
+int render_vcockpit(const std::string& panel_path, int number, const std::string& out, const std::string& modules,
+                    const std::vector<std::pair<std::string, std::string>>& sets, long frames,
+                    const RenderOptions& options)
+{
+    Bench bench;
+    const PanelConfig config = read_panel_config(panel_path);
+    Panel panel(bench, config, modules);
+    for (const std::string& w : panel.warnings())
+        std::cerr << w << "\n";
+    const auto& sections = panel.vcockpits();
+    const auto it = std::find_if(sections.begin(), sections.end(),
+                                 [&](const PanelWindow& v) { return v.config.number == number; });
+    if (it == sections.end()) {
+        std::string numbers;
+        for (const PanelWindow& v : sections)
+            numbers += (numbers.empty() ? "" : ", ") + std::to_string(v.config.number);
+        throw BenchError(panel_path + ": no [Vcockpit" + (number < 10 ? "0" : "") + std::to_string(number) +
+                         "] section (it has: " + (numbers.empty() ? "none" : numbers) + ")");
+    }
+    panel.set_vcockpit_running(static_cast<size_t>(it - sections.begin()), true);
+    for (const auto& [var, text] : sets)
+        set_variable(bench, var, text);
+    bench.run_frames(static_cast<int>(frames));
+    const Image image = render_window(*it, options);
+    write_png(out, image);
+    std::cout << "rendered " << it->config.title << " (texture " << it->config.texture << ", " << it->gauges.size()
+              << " gauges) to " << out << " (" << image.width << "x" << image.height << ")\n";
+    return 0;
+}
 
 }  // namespace
 
@@ -34,6 +74,8 @@ int render_command(const Args& args)
     std::string modules = executable_folder();
     RenderOptions options;
     long frames = 1;
+    std::string panel_path;
+    std::optional<long> vcockpit;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&]() -> const std::string& {
@@ -46,6 +88,10 @@ int render_command(const Args& args)
             frames = static_cast<long>(number_argument(a, value(), kFrameCount));
         } else if (a == "--scale") {
             options.scale = number_argument(a, value(), kAnyNumber);
+        } else if (a == "--panel") {
+            panel_path = value();
+        } else if (a == "--vcockpit") {
+            vcockpit = static_cast<long>(number_argument(a, value(), kVcockpitNumber));
         } else if (a == "--night") {
             options.night = true;
         } else if (a == "--modules") {
@@ -63,6 +109,13 @@ int render_command(const Args& args)
         } else {
             positional.push_back(a);
         }
+    }
+    if (vcockpit || !panel_path.empty()) {
+        if (!vcockpit || panel_path.empty() || positional.size() != 1) {
+            std::cerr << kUsage;
+            return 2;
+        }
+        return render_vcockpit(panel_path, static_cast<int>(*vcockpit), positional[0], modules, sets, frames, options);
     }
     if (positional.size() != 3) {
         std::cerr << kUsage;

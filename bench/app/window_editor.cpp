@@ -13,7 +13,10 @@ constexpr ImU32 kSelected = IM_COL32(255, 210, 40, 255);
 constexpr ImU32 kOthers = IM_COL32(120, 200, 255, 110);
 constexpr ImU32 kWorkingWindow = IM_COL32(120, 255, 160, 200);
 
-std::string name_of(const PlacedGauge& g) { return g.module + "!" + g.gauge->name(); }
+std::string name_of(const PlacedGauge& g)
+{
+    return g.module + "!" + g.name + (g.placeholder() ? " (placeholder: module not loaded)" : "");
+}
 
 std::string placement_text(const PlacedGauge& g)
 {
@@ -154,9 +157,11 @@ void WindowEditor::add_at(double x, double y)
         return;
     }
     const DesignPoint at = setup_.panel->to_design(*window, x, y);
+    const bool placeholder = std::any_of(palette_.begin(), palette_.end(),
+                                         [&](const Palette& p) { return p.placeholders && p.module == module; });
     run("add", [&] {
         selected_ = editor().add(*window, module, gauge, static_cast<int>(std::lround(at.x)),
-                                 static_cast<int>(std::lround(at.y)));
+                                 static_cast<int>(std::lround(at.y)), placeholder);
         status_ = "added " + placement_text(setup_.panel->windows()[selected_->window].gauges[selected_->index]);
     });
 }
@@ -197,8 +202,8 @@ bool WindowEditor::key(Key key, Modifiers modifiers)
     if (key == Key::Delete || key == Key::Backspace) {
         if (selection_valid() && !gauges_fixed().empty()) {
             status_ = gauges_fixed();
-        } else if (selection_valid() &&
-                   setup_.sim->clicking(*setup_.panel->windows()[selected_->window].gauges[selected_->index].gauge)) {
+        } else if (const Gauge* g = selection_valid() ? setup_.panel->windows()[selected_->window].gauges[selected_->index].gauge : nullptr;
+                   g != nullptr && setup_.sim->clicking(*g)) {
             status_ = "the flight's click step is pressing this gauge: delete it when the step is done";
         } else if (selection_valid()) {
             const std::string name = name_of(setup_.panel->windows()[selected_->window].gauges[selected_->index]);
@@ -308,12 +313,25 @@ void WindowEditor::palette_part()
                 status_ = std::string("palette: ") + e.what();
             }
         }
+        // The panel's gauges of modules that are not loaded, to place more of them.
+        for (const PanelWindow& w : setup_.panel->windows())
+            for (const PlacedGauge& g : w.gauges) {
+                if (!g.placeholder())
+                    continue;
+                auto it = std::find_if(palette_.begin(), palette_.end(),
+                                       [&](const Palette& p) { return p.placeholders && p.module == g.module; });
+                if (it == palette_.end())
+                    it = palette_.insert(palette_.end(), Palette{g.module, {}, true});
+                if (std::find(it->gauges.begin(), it->gauges.end(), g.name) == it->gauges.end())
+                    it->gauges.push_back(g.name);
+            }
     }
     ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
     ImGui::TextWrapped("drag a gauge onto the panel, or click one and then the panel");
     ImGui::PopStyleColor();
     for (const Palette& p : palette_) {
-        if (!ImGui::TreeNode(p.module.c_str()))
+        const std::string label = p.module + (p.placeholders ? " (not loaded: placeholders)" : "");
+        if (!ImGui::TreeNode(label.c_str()))
             continue;
         for (const std::string& gauge : p.gauges) {
             const bool chosen = adding_ && adding_->first == p.module && adding_->second == gauge;

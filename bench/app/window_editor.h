@@ -52,6 +52,7 @@ private:
     struct Palette {
         std::string module;
         std::vector<std::string> gauges;
+        bool placeholders = false;  // a module the panel names that is not loaded: its gauges as placeholders
     };
     enum class Drag { None, Move, Resize };
 

@@ -14,6 +14,8 @@ void draw_mouse_rectangles(ImDrawList* list, const Panel& panel, double scale)
     constexpr float kLabelSize = 13.0f, kBoundsSize = 10.0f;
     std::vector<std::pair<ImVec2, std::string>> hovered_labels;  // drawn last, on top
     for (const GaugeOnScreen& g : panel.shown_gauges()) {
+        if (g.gauge == nullptr)
+            continue;  // a placeholder has no mouse rectangles
         const int bw = g.gauge->width_px(), bh = g.gauge->height_px();
         if (bw <= 0 || bh <= 0)
             continue;

@@ -206,6 +206,8 @@ void SidePanel::gauges_part()
     if (!ImGui::CollapsingHeader("Gauges"))
         return;
     for (const GaugeOnScreen& g : setup_.panel->shown_gauges()) {
+        if (g.gauge == nullptr)
+            continue;  // a placeholder has nothing to inspect
         ImGui::PushID(g.gauge);
         if (ImGui::TreeNode("gauge", "%s (%s)", g.gauge->name().c_str(), g.gauge->module().path().c_str())) {
             constexpr ImGuiTableFlags kFlags = ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingFixedFit;

@@ -6,6 +6,7 @@
 #include "bench/draw/render.h"
 #include "bench/draw/surface.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -30,6 +31,9 @@ public:
     // name the gauge in errors (a missing bitmap throws BenchError).
     bool update(const std::vector<ElementState>& elements, const BitmapLookup& bitmaps, const GaugeView& view,
                 Compositor& compositor, const std::string& module, const std::string& gauge);
+    // A placeholder's picture, drawn by `draw` when `key` (what it depends
+    // on) differs from the last; returns whether it was drawn again.
+    bool update_placeholder(const std::string& key, const std::function<Surface()>& draw);
     const Surface& surface() const { return picture_; }
     // Forgets the drawn layers, keeping the bitmaps' pictures: the next
     // update draws every layer.
@@ -63,6 +67,7 @@ private:
     Surface picture_;         // every layer
     std::vector<ElementKey> keys_;  // as last drawn
     bool drawn_ = false;
+    std::string placeholder_key_;
 };
 
 }  // namespace gaugebench

@@ -1,6 +1,7 @@
 #include "bench/draw/panel_picture.h"
 
 #include "bench/draw/panel_renderer.h"
+#include "bench/draw/placeholder.h"
 #include "bench/draw/window_layers.h"
 
 #include <algorithm>
@@ -16,6 +17,14 @@ uint32_t shaded(uint32_t rgb, double shade)
 {
     auto c = [&](int shift) { return static_cast<uint32_t>(static_cast<uint8_t>(((rgb >> shift) & 0xFF) * shade)); };
     return 0xFF000000u | (c(16) << 16) | (c(8) << 8) | c(0);
+}
+
+// A placeholder's label: its gauge, its module, and its rectangle as its line gives it.
+std::vector<std::string> placeholder_label(const PlacedGauge& g)
+{
+    return {g.name, g.module + " (not loaded)",
+            std::to_string(g.x) + ", " + std::to_string(g.y) + ", " + std::to_string(g.width) + " x " +
+                std::to_string(g.height)};
 }
 
 }  // namespace
@@ -42,13 +51,19 @@ std::vector<GaugeSlot> gauge_slots(const PanelWindow& window, bool night)
     std::vector<GaugeSlot> slots;
     const PixelRect inside{0, 0, window.width_px, window.height_px};
     for (const PlacedGauge& g : window.gauges) {
-        const int bw = g.gauge->width_px(), bh = g.gauge->height_px();
-        if (bw <= 0 || bh <= 0)
-            continue;
         const PanelBox box = Panel::box_in_window(window, g);
         const PixelRect whole{box.x, box.y, box.width, box.height};
         const PixelRect shown = intersect(whole, inside);
         if (shown.empty())
+            continue;
+        if (g.placeholder()) {
+            GaugeView view{shown.width, shown.height, 1, 1, shown.x - whole.x, shown.y - whole.y, night};
+            GaugeSlot slot{nullptr, shown, view, placeholder_label(g), whole.width, whole.height};
+            slots.push_back(std::move(slot));
+            continue;
+        }
+        const int bw = g.gauge->width_px(), bh = g.gauge->height_px();
+        if (bw <= 0 || bh <= 0)
             continue;
         // One scale for both axes when it gives the placed size to within a
         // pixel (a height that follows the aspect is rounded): the gauge
@@ -59,13 +74,25 @@ std::vector<GaugeSlot> gauge_slots(const PanelWindow& window, bool night)
         if (bw * s < whole.width + 1.5 && bh * s < whole.height + 1.5)
             sx = sy = s;
         GaugeView view{shown.width, shown.height, sx, sy, shown.x - whole.x, shown.y - whole.y, night};
-        slots.push_back({g.gauge, shown, view});
+        slots.push_back({g.gauge, shown, view, {}, whole.width, whole.height});
     }
     return slots;
 }
 
 bool update_gauge_picture(GaugePicture& picture, const GaugeSlot& slot, Compositor& compositor)
 {
+    if (slot.gauge == nullptr) {
+        const GaugeView& v = slot.view;
+        std::string key = std::to_string(slot.whole_width) + "x" + std::to_string(slot.whole_height) + " " +
+                          std::to_string(v.origin_x) + "," + std::to_string(v.origin_y) + " " +
+                          std::to_string(v.width) + "x" + std::to_string(v.height) + (v.night ? " night" : "");
+        for (const std::string& line : slot.label)
+            key += "\n" + line;
+        return picture.update_placeholder(key, [&] {
+            return placeholder_picture(slot.label, slot.whole_width, slot.whole_height,
+                                       PixelRect{v.origin_x, v.origin_y, v.width, v.height}, v.night);
+        });
+    }
     const Module& module = slot.gauge->module();
     BitmapLookup lookup = [&module](uint32_t id) -> const Bitmap* {
         return module.has_bitmap(id) ? &module.bitmap(id) : nullptr;

@@ -89,7 +89,7 @@ bool PanelRenderer::State::lay_out(WindowState& w, const PanelWindow& window, bo
     for (GaugeSlot& slot : slots)
         slot.rect = PixelRect{slot.rect.x + rect.x, slot.rect.y + rect.y, slot.rect.width, slot.rect.height};
     auto same_place = [](const GaugeSlot& a, const GaugeSlot& b) {
-        return a.gauge == b.gauge && a.rect == b.rect && a.view == b.view;
+        return a.gauge == b.gauge && a.rect == b.rect && a.view == b.view && a.label == b.label;
     };
     if (std::equal(slots.begin(), slots.end(), w.slots.begin(), w.slots.end(), same_place))
         return moved;

@@ -278,6 +278,16 @@ void GaugePicture::draw_layers(Surface& target, const std::vector<ElementState>&
         planner.draw(elements[i], target, compositor);
 }
 
+bool GaugePicture::update_placeholder(const std::string& key, const std::function<Surface()>& draw)
+{
+    if (drawn_ && key == placeholder_key_)
+        return false;
+    picture_ = draw();
+    placeholder_key_ = key;
+    drawn_ = true;
+    return true;
+}
+
 bool GaugePicture::update(const std::vector<ElementState>& elements, const BitmapLookup& bitmaps,
                           const GaugeView& view, Compositor& compositor, const std::string& module,
                           const std::string& gauge)

@@ -6,6 +6,7 @@
 #include "bench/draw/gauge_picture.h"
 #include "bench/world/panel_config.h"
 
+#include <string>
 #include <vector>
 
 namespace gaugebench {
@@ -17,9 +18,12 @@ Surface window_background(const PanelWindow& window, bool night);
 // A gauge as the window shows it: `rect` in window pixels (cut at the
 // window's edges) and the part of the scaled gauge it holds.
 struct GaugeSlot {
-    const Gauge* gauge = nullptr;
+    const Gauge* gauge = nullptr;  // null: a placeholder
     PixelRect rect;
     GaugeView view;
+    // A placeholder: its label, and its whole size (the view's part of it).
+    std::vector<std::string> label;
+    int whole_width = 0, whole_height = 0;
 };
 std::vector<GaugeSlot> gauge_slots(const PanelWindow& window, bool night);
 

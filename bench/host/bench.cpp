@@ -192,7 +192,8 @@ void Bench::unload_module(Module& module)
     modules_.erase(module.path());
 }
 
-Gauge& Bench::add_gauge(Module& module, const std::string& gauge_name, std::optional<uint32_t> window)
+Gauge& Bench::add_gauge(Module& module, const std::string& gauge_name, std::optional<uint32_t> window,
+                        const std::string& parameters)
 {
     GAUGEHDR* header = module.find_gauge(gauge_name);
     if (header == nullptr) {
@@ -204,6 +205,7 @@ Gauge& Bench::add_gauge(Module& module, const std::string& gauge_name, std::opti
     }
     auto gauge = std::make_unique<Gauge>();
     gauge->name_ = gauge_name;
+    gauge->parameters_ = parameters;
     gauge->header_ = header;
     gauge->callback_ = header->gauge_callback;
     gauge->module_ = &module;
@@ -230,6 +232,7 @@ Gauge& Bench::add_gauge(Module& module, const std::string& gauge_name, std::opti
     gauges_.push_back(std::move(gauge));
 
     ActiveBench active(this);
+    header->parameters = ref.parameters_.empty() ? nullptr : ref.parameters_.c_str();  // for the routines below
     send_service(ref, PANEL_SERVICE_PRE_INSTALL, reinterpret_cast<uintptr_t>(module.resource_handle()));
     if (header->query_routine != nullptr)
         header->query_routine();
@@ -249,6 +252,7 @@ void Bench::remove_gauge(Gauge& gauge)
         if (gauge.header_->kill_routine != nullptr)
             gauge.header_->kill_routine();
     }
+    gauge.header_->parameters = nullptr;  // not left pointing into the gauge about to go
     auto it = std::find_if(gauges_.begin(), gauges_.end(), [&](const auto& g) { return g.get() == &gauge; });
     if (it != gauges_.end())
         gauges_.erase(it);
@@ -256,6 +260,10 @@ void Bench::remove_gauge(Gauge& gauge)
 
 void Bench::send_service(Gauge& gauge, int32_t service, uintptr_t extra)
 {
+    // Gauges of one name share their module's header: each instance finds
+    // its own parameter string there while it is called (and while its
+    // elements' callbacks run, right after).
+    gauge.header_->parameters = gauge.parameters_.empty() ? nullptr : gauge.parameters_.c_str();
     if (gauge.callback_ != nullptr)
         gauge.callback_(gauge.header_, service, extra);
 }

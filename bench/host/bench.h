@@ -58,6 +58,7 @@ class Bench;
 class alignas(64) Gauge {
 public:
     const std::string& name() const { return name_; }
+    const std::string& parameters() const { return parameters_; }
     GAUGEHDR* header() const { return header_; }
     Module& module() const { return *module_; }
     // The elements from the background (depth 0) down the chain.
@@ -128,6 +129,7 @@ private:
     std::vector<CalibrationRow> rows_;              // the calibrated needles' tables, one after another
 
     std::string name_;
+    std::string parameters_;  // what header->parameters points at while this gauge is called
     Module* module_ = nullptr;
     int width_px_ = 0;
     int height_px_ = 0;
@@ -157,7 +159,11 @@ public:
     // resource handle, then connect-to-window (14). Throws BenchError listing
     // the module's gauge names when the name is unknown. A gauge placed in a
     // panel window (by its ident) runs while that window is shown.
-    Gauge& add_gauge(Module& module, const std::string& gauge_name, std::optional<uint32_t> window = std::nullopt);
+    // `parameters`: the gauge's parameter string (a panel.cfg gauge line's
+    // text after the height), which the gauge reads through its header's
+    // `parameters` pointer (null when empty, as the module's record has it).
+    Gauge& add_gauge(Module& module, const std::string& gauge_name, std::optional<uint32_t> window = std::nullopt,
+                     const std::string& parameters = "");
     // Pre-kill (12), then the gauge is gone. Its module stays loaded.
     void remove_gauge(Gauge& gauge);
     // Removes every gauge of the module and unloads it.

@@ -91,7 +91,7 @@ void RunOutputs::after_frame()
         c.second = k.value;
     }
     for (const WindowToggle& t : sim.frame_toggles())
-        toggles_.push_back("window " + std::to_string(t.window_id) + (t.now_shown ? " shown" : " hidden") + " at " +
+        toggles_.push_back("window " + setup_.panel->ident_text(t.window_id) + (t.now_shown ? " shown" : " hidden") + " at " +
                            seconds_label(sim.elapsed_s()));
     min_height_ = std::min(min_height_, sim.aircraft().altitude_m - sim.aircraft().ground_elevation_m);
 #if !defined(_WIN32)
@@ -131,11 +131,13 @@ std::string RunOutputs::summary(double wall_s, int signal) const
     std::ostringstream summary;
     const AircraftState& a = sim.aircraft();
     const Radios& r = sim.radios();
-    size_t gauges = 0;
+    size_t gauges = 0, placeholders = 0;
     for (const PanelWindow& w : setup_.panel->windows())
-        gauges += w.gauges.size();
+        for (const PlacedGauge& g : w.gauges)
+            ++(g.placeholder() ? placeholders : gauges);
     summary << "panel:     " << setup_.options.panel_path << " (" << setup_.panel->windows().size() << " windows, "
-            << gauges << " gauges)\n"
+            << gauges << " gauges" << (placeholders > 0 ? ", " + std::to_string(placeholders) + " placeholders" : "")
+            << ")\n"
             << "scenario:  " << setup_.options.scenario_path << "\n";
     char line[256];
     std::snprintf(line, sizeof line, "simulated: %.1f s (%llu frames) in %.1f s of wall time\n", sim.elapsed_s(),

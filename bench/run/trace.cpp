@@ -46,6 +46,8 @@ TraceWriter::TraceWriter(const std::string& path, const Panel& panel, const Benc
     std::map<std::string, int> seen;
     for (const PanelWindow& w : panel.windows())
         for (const PlacedGauge& g : w.gauges) {
+            if (g.placeholder())
+                continue;  // nothing runs for it
             std::string name = g.gauge->name();
             if (int n = ++seen[name]; n > 1)
                 name += "#" + std::to_string(n);

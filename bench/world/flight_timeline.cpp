@@ -56,16 +56,26 @@ void FlightTimeline::check_step(const FlightStep& s)
         warn(s, "key " + std::to_string(s.event_id) +
                     " is not an event the bench answers (it answers " + Radios::answered_events_text() +
                     "); it goes to the log, and nothing in the world moves");
-    if (s.kind == Kind::ToggleWindow && panel_ != nullptr &&
-        panel_->window_by_ident(static_cast<uint32_t>(s.value)) == nullptr) {
-        std::string idents;
-        for (const PanelWindow& w : panel_->windows())
-            if (w.config.ident < kNamedIdentBase)
-                idents += (idents.empty() ? "" : ", ") + std::to_string(w.config.ident);
-        warn(s, "toggle_window " + std::to_string(static_cast<uint32_t>(s.value)) +
-                    ": the panel has no window with that ident (numbered idents: " +
-                    (idents.empty() ? "none" : idents) + ")");
+    if (s.kind == Kind::ToggleWindow && panel_ != nullptr) {
+        const std::optional<uint32_t> id = toggled_window(s);
+        if (!id || panel_->window_by_ident(*id) == nullptr) {
+            std::string idents;
+            for (const PanelWindow& w : panel_->windows())
+                if (!w.config.ident_text.empty())
+                    idents += (idents.empty() ? "" : ", ") + w.config.ident_text;
+            warn(s, "toggle_window " + (s.name.empty() ? std::to_string(static_cast<uint32_t>(s.value)) : s.name) +
+                        ": the panel has no window with that ident (idents: " + (idents.empty() ? "none" : idents) +
+                        ")");
+        }
     }
+}
+
+// The id a toggle_window step reaches: its number, or its name as the panel writes it.
+std::optional<uint32_t> FlightTimeline::toggled_window(const FlightStep& s) const
+{
+    if (s.name.empty())
+        return static_cast<uint32_t>(s.value);
+    return panel_ != nullptr ? panel_->ident_id(s.name) : std::nullopt;
 }
 
 std::vector<std::string> FlightTimeline::panel_gauge_names() const
@@ -74,7 +84,8 @@ std::vector<std::string> FlightTimeline::panel_gauge_names() const
     if (panel_ != nullptr)
         for (const PanelWindow& w : panel_->windows())
             for (const PlacedGauge& g : w.gauges)
-                names.push_back(g.gauge->name());
+                if (g.gauge != nullptr)
+                    names.push_back(g.gauge->name());
     return names;
 }
 
@@ -164,7 +175,8 @@ FlightTimeline::Outcome FlightTimeline::run_step(const FlightStep& s, World& wor
             world.set(name, value);
         return Outcome::DoneAtOnce;
     case Kind::ToggleWindow:
-        bench_.inject(ToggleWindow{static_cast<uint32_t>(s.value)});
+        if (const std::optional<uint32_t> id = toggled_window(s))  // a name no window has: warned of already
+            bench_.inject(ToggleWindow{*id});
         return Outcome::DoneAtOnce;
     case Kind::Picture:
         // The picture shows this frame; later steps start with the next.
@@ -269,7 +281,7 @@ Gauge* FlightTimeline::find_gauge(const std::string& name) const
     if (panel_ != nullptr)
         for (const PanelWindow& w : panel_->windows())
             for (const PlacedGauge& g : w.gauges)
-                if (g.gauge->name() == name) {
+                if (g.gauge != nullptr && g.gauge->name() == name) {
                     if (bench_.window_shown(w.config.ident))
                         return g.gauge;
                     hidden_match = hidden_match != nullptr ? hidden_match : g.gauge;

@@ -50,6 +50,7 @@ private:
         DoneAtOnce,     // the next step runs in this frame
     };
     void check_step(const FlightStep& step);
+    std::optional<uint32_t> toggled_window(const FlightStep& step) const;
     std::vector<std::string> panel_gauge_names() const;
     Outcome run_step(const FlightStep& step, World& world);
     void start_step(World& world);

@@ -9,6 +9,8 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -44,25 +46,307 @@ std::string reaches_outside(const PlacedGauge& g, const PanelWindow& w)
 
 }  // namespace
 
-PanelConfig parse_panel_config(const std::string& text, const std::string& path)
-{
-    PanelConfig config;
-    config.path = path;
-    const size_t slash = path.find_last_of("/\\");
-    config.folder = slash == std::string::npos ? "." : path.substr(0, slash);
+namespace {
 
-    auto fail = [&](int line, const std::string& message) {
-        return BenchError(path + ":" + std::to_string(line) + ": " + message);
+// Two fractions of the screen ("0.25, 0.1"), each from 0 to 1 (window_pos=, window_size=).
+std::optional<std::pair<double, double>> parse_fractions(const std::string& value)
+{
+    const auto parts = split_commas(value);
+    if (parts.size() != 2)
+        return std::nullopt;
+    auto a = parse_number(trim(parts[0])), b = parse_number(trim(parts[1]));
+    if (!a || !b || *a < 0 || *b < 0 || *a > 1 || *b > 1)
+        return std::nullopt;
+    return std::make_pair(*a, *b);
+}
+
+// The keys of a [WindowNN] the bench uses; others are noted as ignored.
+bool window_key_used(const std::string& key)
+{
+    static const std::set<std::string> used{"file",     "file_1024", "size_mm", "window_size_ratio", "position",
+                                            "visible",  "ident",     "zorder",  "window_pos",        "window_size"};
+    return used.count(key) != 0 || cfg_text::numbered(key, "gauge");
+}
+
+bool vcockpit_key_used(const std::string& key)
+{
+    return key == "texture" || key == "pixel_size" || cfg_text::numbered(key, "gauge");
+}
+
+class PanelReader {
+public:
+    PanelReader(PanelConfig& config) : config_(config) {}
+    void read(const std::string& text);
+
+private:
+    enum class Section { None, Titles, Window, Vcockpit, Other };
+    struct Pending {  // what a window section gives that is settled at its end
+        std::string file, file_1024;
+        int file_line = 0, file_1024_line = 0;
+        bool ident_given = false;
+        int ident_line = 0;
     };
 
-    std::map<int, std::string> titles;
-    std::map<int, size_t> window_index;  // window number -> index in config.windows
-    std::map<std::string, uint32_t> named_idents;
-    std::set<std::string> seen_keys;
-    enum class Section { None, Titles, Window, Other } section = Section::None;
-    PanelWindowConfig* window = nullptr;
-    std::vector<bool> ident_given;
+    BenchError fail(int line, const std::string& message) const
+    {
+        return BenchError(config_.path + ":" + std::to_string(line) + ": " + message);
+    }
+    void warn(int line, const std::string& message)
+    {
+        config_.warnings.push_back(config_.path + ":" + std::to_string(line) + ": warning: " + message);
+    }
+    // Noted once per key or section name, at its first line.
+    void note_ignored(int line, const std::string& what, const std::string& key,
+                      const std::string& why = "the bench has no use for it; noted once")
+    {
+        if (noted_.insert(key).second)
+            config_.warnings.push_back(config_.path + ":" + std::to_string(line) + ": note: " + what + " ignored (" +
+                                       why + ")");
+    }
+    void section_header(const std::string& content, int line);
+    void window_key(const std::string& key, const std::string& value, int line);
+    GaugePlacement gauge_line(const std::string& value, int line) const;
+    void finish_window();
+    void settle_idents();
 
+    PanelConfig& config_;
+    std::map<int, std::string> titles_;
+    std::set<int> window_numbers_, vcockpit_numbers_;
+    std::map<std::string, uint32_t> named_idents_;
+    std::set<std::string> seen_keys_;
+    std::set<std::string> noted_;
+    Section section_ = Section::None;
+    std::string section_name_;
+    PanelWindowConfig* window_ = nullptr;
+    Pending pending_;
+    std::vector<int> ident_lines_;  // per window: the ident= line (0: none)
+};
+
+void PanelReader::section_header(const std::string& content, int line)
+{
+    if (content.back() != ']')
+        throw fail(line, "section header without ']': " + content);
+    finish_window();
+    const std::string written = trim(content.substr(1, content.size() - 2));
+    const std::string name = lower(written);
+    seen_keys_.clear();
+    section_name_ = "[" + written + "]";
+    if (name == "window titles") {
+        section_ = Section::Titles;
+        return;
+    }
+    const auto window_number = numbered(name, "window");
+    const auto vcockpit_number = numbered(name, "vcockpit");
+    if (!window_number && !vcockpit_number) {
+        section_ = Section::Other;  // views, colours and the like
+        note_ignored(line, section_name_, "[" + name + "]");
+        return;
+    }
+    std::set<int>& numbers = window_number ? window_numbers_ : vcockpit_numbers_;
+    const int n = window_number ? *window_number : *vcockpit_number;
+    if (!numbers.insert(n).second) {
+        // As the simulator reads the file: the first section of a name counts.
+        warn(line, section_name_ + " given again: this one is ignored (the first counts)");
+        section_ = Section::Other;
+        return;
+    }
+    std::vector<PanelWindowConfig>& list = window_number ? config_.windows : config_.vcockpits;
+    section_ = window_number ? Section::Window : Section::Vcockpit;
+    list.emplace_back();
+    window_ = &list.back();
+    window_->number = n;
+    window_->line = line;
+    window_->virtual_cockpit = !window_number;
+    pending_ = Pending{};
+}
+
+GaugePlacement PanelReader::gauge_line(const std::string& value, int line) const
+{
+    // MODULE!GAUGE, X, Y[, WIDTH[, HEIGHT[, PARAMETERS]]]: the parameters are
+    // the rest of the line, commas and all.
+    std::vector<std::string> parts;
+    size_t from = 0;
+    while (parts.size() < 5) {
+        const size_t comma = value.find(',', from);
+        parts.push_back(trim(value.substr(from, comma == std::string::npos ? std::string::npos : comma - from)));
+        if (comma == std::string::npos) {
+            from = std::string::npos;
+            break;
+        }
+        from = comma + 1;
+    }
+    GaugePlacement g;
+    g.line = line;
+    if (from != std::string::npos)
+        g.parameters = trim(value.substr(from));
+    const std::string& name = parts[0];
+    const size_t bang = name.find('!');
+    if (bang == std::string::npos)
+        throw fail(line, "gauge line wants MODULE!GAUGE, X, Y[, WIDTH[, HEIGHT[, PARAMETERS]]], got: " + value);
+    g.module = trim(name.substr(0, bang));
+    g.gauge = trim(name.substr(bang + 1));
+    if (g.module.empty() || g.gauge.empty())
+        throw fail(line, "gauge line wants MODULE!GAUGE, got: " + name);
+    if (parts.size() < 3)
+        throw fail(line, "gauge line wants X, Y[, WIDTH[, HEIGHT[, PARAMETERS]]] after the name, got: " + value);
+    auto x = parse_int(parts[1]);
+    auto y = parse_int(parts[2]);
+    if (!x || !y || std::labs(*x) > 16384 || std::labs(*y) > 16384)
+        throw fail(line, "gauge position wants whole numbers, got: " + parts[1] + ", " + parts[2]);
+    g.x = static_cast<int>(*x);
+    g.y = static_cast<int>(*y);
+    for (size_t i = 3; i < parts.size(); ++i) {
+        if (parts[i].empty())
+            continue;  // "x, y, , , text": no size given, as the simulator reads it
+        auto v = parse_int(parts[i]);
+        if (!v || *v <= 0 || *v > 16384)
+            throw fail(line, std::string(i == 3 ? "width" : "height") + " wants a positive whole number, got: " +
+                                 parts[i]);
+        (i == 3 ? g.width : g.height) = static_cast<int>(*v);
+    }
+    if (g.height && !g.width)
+        throw fail(line, "a height wants a width before it, got: " + value);
+    return g;
+}
+
+void PanelReader::window_key(const std::string& key, const std::string& value, int line)
+{
+    PanelWindowConfig& w = *window_;
+    const bool used = section_ == Section::Window ? window_key_used(key) : vcockpit_key_used(key);
+    if (!used) {
+        note_ignored(line, key + "=" + value, key);
+        return;
+    }
+    if (numbered(key, "gauge")) {
+        w.gauges.push_back(gauge_line(value, line));
+        return;
+    }
+    if (key == "file" || key == "file_1024") {
+        if (value.empty())
+            throw fail(line, key + "= needs a bitmap name");
+        (key == "file" ? pending_.file : pending_.file_1024) = value;
+        (key == "file" ? pending_.file_line : pending_.file_1024_line) = line;
+    } else if (key == "texture") {
+        w.texture = value;
+    } else if (key == "size_mm" || key == "pixel_size") {
+        auto parts = split_commas(value);
+        std::optional<long> width, height;
+        if (parts.size() == 1 || parts.size() == 2)
+            width = parse_int(parts[0]);
+        if (parts.size() == 2)
+            height = parse_int(parts[1]);
+        const bool bad_height = parts.size() == 2 && (!height || *height <= 0 || *height > 16384);
+        if (!width || *width <= 0 || *width > 16384 || bad_height)
+            throw fail(line, key + " wants WIDTH[,HEIGHT] (positive whole numbers), got: " + value);
+        w.size_mm_x = static_cast<int>(*width);
+        if (height)
+            w.size_mm_y = static_cast<int>(*height);
+        else if (key == "pixel_size")
+            w.size_mm_y = w.size_mm_x;  // a texture is square
+    } else if (key == "window_size_ratio") {
+        auto r = parse_number(trim(value));
+        if (!r || *r <= 0 || *r > 16)
+            throw fail(line, "window_size_ratio wants a number above 0 (up to 16), got: " + value);
+        w.size_ratio = *r;
+    } else if (key == "window_pos" || key == "window_size") {
+        auto f = parse_fractions(value);
+        if (!f || (key == "window_size" && (f->first <= 0 || f->second <= 0)))
+            throw fail(line, key + " wants two fractions of the screen from 0 to 1 (X,Y), got: " + value);
+        (key == "window_pos" ? w.pos_x : w.size_x) = f->first;
+        (key == "window_pos" ? w.pos_y : w.size_y) = f->second;
+    } else if (key == "zorder") {
+        auto z = parse_int(value);
+        if (!z || std::labs(*z) > 1000000)
+            throw fail(line, "zorder wants a whole number, got: " + value);
+        w.zorder = static_cast<int>(*z);
+    } else if (key == "position") {
+        auto p = parse_int(value);
+        if (!p || *p < 0 || *p > 8)
+            throw fail(line, "position wants 0 to 8, got: " + value);
+        w.position = static_cast<int>(*p);
+    } else if (key == "visible") {
+        const std::string v = lower(value);
+        if (v == "1" || v == "yes" || v == "true")
+            w.visible = true;
+        else if (v == "0" || v == "no" || v == "false")
+            w.visible = false;
+        else
+            throw fail(line, "visible wants 0 or 1, got: " + value);
+    } else if (key == "ident") {
+        if (value.empty())
+            throw fail(line, "ident needs a number or a name");
+        if (auto n = parse_int(value)) {
+            if (*n < 0 || *n >= static_cast<long>(kNamedIdentBase))
+                throw fail(line, "ident number out of range 0.." + std::to_string(kNamedIdentBase - 1) + ": " + value);
+            w.ident = static_cast<uint32_t>(*n);
+        } else {
+            const bool is_name = std::all_of(value.begin(), value.end(), [](char c) {
+                return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+            });
+            if (!is_name)
+                throw fail(line, "ident wants a number or a name of letters, digits and '_', got: " + value);
+            // Names as the simulator matches them: in any case.
+            auto it = named_idents_.emplace(lower(value), kNamedIdentBase + static_cast<uint32_t>(named_idents_.size()))
+                          .first;
+            w.ident = it->second;
+        }
+        w.ident_text = value;
+        pending_.ident_given = true;
+        pending_.ident_line = line;
+    }
+}
+
+// A window's file= and file_1024=: the bench shows the panel as at a
+// 1024-wide screen, where the simulator takes file_1024= when given.
+void PanelReader::finish_window()
+{
+    if (window_ == nullptr)
+        return;
+    PanelWindowConfig& w = *window_;
+    if (!pending_.file_1024.empty()) {
+        w.file = pending_.file_1024;
+        w.file_line = pending_.file_1024_line;
+        if (!pending_.file.empty())
+            note_ignored(pending_.file_line, "file=" + pending_.file, "file beside file_1024",
+                         "file_1024= is shown, as at a 1024-wide screen");
+    } else {
+        w.file = pending_.file;
+        w.file_line = pending_.file_line;
+    }
+    if (!w.virtual_cockpit)
+        ident_lines_.push_back(pending_.ident_given ? pending_.ident_line : 0);
+    window_ = nullptr;
+}
+
+// Windows without an ident, and a window whose ident an earlier window has,
+// get ids no toggle reaches: panel_window_toggle reaches the first window
+// of an ident, as the simulator's does.
+void PanelReader::settle_idents()
+{
+    std::map<uint32_t, const PanelWindowConfig*> first;
+    for (size_t i = 0; i < config_.windows.size(); ++i) {
+        PanelWindowConfig& w = config_.windows[i];
+        char number[8];
+        std::snprintf(number, sizeof number, "%02d", w.number);
+        if (ident_lines_[i] == 0) {
+            w.ident = kNamedIdentBase + 1000 + static_cast<uint32_t>(w.number);
+            continue;
+        }
+        auto [it, inserted] = first.emplace(w.ident, &w);
+        if (inserted)
+            continue;
+        char other[8];
+        std::snprintf(other, sizeof other, "%02d", it->second->number);
+        warn(ident_lines_[i], "ident=" + w.ident_text + " is also window " + other + "'s (line " +
+                                  std::to_string(it->second->line) + "): a toggle of " + w.ident_text +
+                                  " reaches window " + other + "; window " + number + " keeps to its visible=");
+        w.ident = kNamedIdentBase + 1000 + static_cast<uint32_t>(w.number);
+        w.ident_text.clear();
+    }
+}
+
+void PanelReader::read(const std::string& text)
+{
     std::istringstream in(text);
     std::string raw;
     int line = 0;
@@ -74,26 +358,7 @@ PanelConfig parse_panel_config(const std::string& text, const std::string& path)
         if (content.empty())
             continue;
         if (content.front() == '[') {
-            if (content.back() != ']')
-                throw fail(line, "section header without ']': " + content);
-            const std::string name = lower(trim(content.substr(1, content.size() - 2)));
-            seen_keys.clear();
-            window = nullptr;
-            if (name == "window titles") {
-                section = Section::Titles;
-            } else if (auto n = numbered(name, "window")) {
-                if (window_index.count(*n))
-                    throw fail(line, "window " + std::to_string(*n) + " defined twice");
-                section = Section::Window;
-                window_index[*n] = config.windows.size();
-                config.windows.emplace_back();
-                ident_given.push_back(false);
-                window = &config.windows.back();
-                window->number = *n;
-                window->line = line;
-            } else {
-                section = Section::Other;  // views, colours and the like: not ours
-            }
+            section_header(content, line);
             continue;
         }
         const size_t eq = content.find('=');
@@ -103,117 +368,52 @@ PanelConfig parse_panel_config(const std::string& text, const std::string& path)
         const std::string value = trim(content.substr(eq + 1));
         if (key.empty())
             throw fail(line, "empty key before '='");
-        if (section == Section::None)
+        if (section_ == Section::None)
             throw fail(line, "'" + key + "' outside any section");
-        if (section == Section::Other)
+        if (section_ == Section::Other)
             continue;
-        if (!seen_keys.insert(key).second)
-            throw fail(line, "'" + key + "' given twice in this section");
-        if (section == Section::Titles) {
+        if (!seen_keys_.insert(key).second) {
+            warn(line, key + "= given again in " + section_name_ + ": this line is ignored (the first counts)");
+            continue;
+        }
+        if (section_ == Section::Titles) {
             if (auto n = numbered(key, "window"))
-                titles[*n] = value;
+                titles_[*n] = value;
             continue;
         }
-        // A window section.
-        if (key == "file") {
-            if (value.empty())
-                throw fail(line, "file= needs a bitmap name");
-            window->file = value;
-            window->file_line = line;
-        } else if (key == "size_mm") {
-            auto parts = split_commas(value);
-            std::optional<long> w, h;
-            if (parts.size() == 2) {
-                w = parse_int(parts[0]);
-                h = parse_int(parts[1]);
-            }
-            if (!w || !h || *w <= 0 || *h <= 0 || *w > 16384 || *h > 16384)
-                throw fail(line, "size_mm wants WIDTH,HEIGHT (positive whole numbers), got: " + value);
-            window->size_mm_x = static_cast<int>(*w);
-            window->size_mm_y = static_cast<int>(*h);
-        } else if (key == "window_size_ratio") {
-            auto r = parse_number(trim(value));
-            if (!r || *r <= 0 || *r > 16)
-                throw fail(line, "window_size_ratio wants a number above 0 (up to 16), got: " + value);
-            window->size_ratio = *r;
-        } else if (key == "position") {
-            auto p = parse_int(value);
-            if (!p || *p < 0 || *p > 8)
-                throw fail(line, "position wants 0 to 8, got: " + value);
-            window->position = static_cast<int>(*p);
-        } else if (key == "visible") {
-            const std::string v = lower(value);
-            if (v == "1" || v == "yes" || v == "true")
-                window->visible = true;
-            else if (v == "0" || v == "no" || v == "false")
-                window->visible = false;
-            else
-                throw fail(line, "visible wants 0 or 1, got: " + value);
-        } else if (key == "ident") {
-            if (value.empty())
-                throw fail(line, "ident needs a number or a name");
-            if (auto n = parse_int(value)) {
-                if (*n < 0 || *n >= static_cast<long>(kNamedIdentBase))
-                    throw fail(line, "ident number out of range 0.." + std::to_string(kNamedIdentBase - 1) + ": " + value);
-                window->ident = static_cast<uint32_t>(*n);
-            } else {
-                const bool is_name = std::all_of(value.begin(), value.end(), [](char c) {
-                    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
-                });
-                if (!is_name)
-                    throw fail(line, "ident wants a number or a name of letters, digits and '_', got: " + value);
-                auto it = named_idents.emplace(value, kNamedIdentBase + static_cast<uint32_t>(named_idents.size())).first;
-                window->ident = it->second;
-            }
-            ident_given.back() = true;
-        } else if (numbered(key, "gauge")) {
-            const size_t bang = value.find('!');
-            const std::vector<std::string> parts = split_commas(value);
-            if (bang == std::string::npos || parts.empty() || parts[0].find('!') == std::string::npos)
-                throw fail(line, "gauge line wants MODULE!GAUGE, X, Y[, WIDTH[, HEIGHT]], got: " + value);
-            GaugePlacement g;
-            g.line = line;
-            const std::string& name = parts[0];
-            g.module = trim(name.substr(0, name.find('!')));
-            g.gauge = trim(name.substr(name.find('!') + 1));
-            if (g.module.empty() || g.gauge.empty())
-                throw fail(line, "gauge line wants MODULE!GAUGE, got: " + name);
-            if (parts.size() < 3 || parts.size() > 5)
-                throw fail(line, "gauge line wants X, Y[, WIDTH[, HEIGHT]] after the name, got: " + value);
-            auto x = parse_int(parts[1]);
-            auto y = parse_int(parts[2]);
-            if (!x || !y || std::labs(*x) > 16384 || std::labs(*y) > 16384)
-                throw fail(line, "gauge position wants whole numbers, got: " + parts[1] + ", " + parts[2]);
-            g.x = static_cast<int>(*x);
-            g.y = static_cast<int>(*y);
-            for (size_t i = 3; i < parts.size(); ++i) {
-                auto v = parse_int(parts[i]);
-                if (!v || *v <= 0 || *v > 16384)
-                    throw fail(line, std::string(i == 3 ? "width" : "height") + " wants a positive whole number, got: " +
-                                         parts[i]);
-                (i == 3 ? g.width : g.height) = static_cast<int>(*v);
-            }
-            window->gauges.push_back(g);
-        }
-        // Other window keys (background_color, nomenu, zorder ...) mean nothing to the bench.
+        window_key(key, value, line);
     }
+    finish_window();
+    settle_idents();
 
-    std::set<uint32_t> idents;
-    for (size_t i = 0; i < config.windows.size(); ++i) {
-        PanelWindowConfig& w = config.windows[i];
-        if (auto t = titles.find(w.number); t != titles.end())
+    for (PanelWindowConfig& w : config_.windows) {
+        if (auto t = titles_.find(w.number); t != titles_.end())
             w.title = t->second;
         else
             w.title = "Window" + std::to_string(w.number);
-        if (!ident_given[i])
-            w.ident = kNamedIdentBase + 1000 + static_cast<uint32_t>(w.number);  // no one can toggle it
-        if (!idents.insert(w.ident).second)
-            throw fail(w.line, "ident " + std::to_string(w.ident) + " used by two windows");
         if (w.file.empty() && !w.size_mm_x)
             throw fail(w.line, "window " + std::to_string(w.number) + " has neither file= nor size_mm=");
     }
-    if (config.windows.empty())
+    for (PanelWindowConfig& w : config_.vcockpits) {
+        w.title = "Vcockpit" + std::to_string(w.number);
+        w.visible = false;
+        w.ident = kNamedIdentBase + 2000 + static_cast<uint32_t>(w.number);
+        if (!w.size_mm_x)
+            throw fail(w.line, "virtual cockpit " + std::to_string(w.number) + " has no pixel_size=");
+    }
+    if (config_.windows.empty() && config_.vcockpits.empty())
         throw fail(line, "no [WindowNN] section: the panel has no windows");
+}
+
+}  // namespace
+
+PanelConfig parse_panel_config(const std::string& text, const std::string& path)
+{
+    PanelConfig config;
+    config.path = path;
+    const size_t slash = path.find_last_of("/\\");
+    config.folder = slash == std::string::npos ? "." : path.substr(0, slash);
+    PanelReader(config).read(text);
     return config;
 }
 
@@ -230,80 +430,163 @@ int aspect_height(const Gauge& gauge, int width)
     return std::max(1, static_cast<int>(std::lround(static_cast<double>(width) * bh / bw)));
 }
 
-Panel::Panel(Bench& bench, const PanelConfig& config, const std::string& modules_dir)
-    : bench_(bench), modules_dir_(modules_dir), config_folder_(config.folder)
+int natural_width(const PlacedGauge& g)
+{
+    return g.gauge != nullptr && g.gauge->width_px() > 0 ? g.gauge->width_px() : kPlaceholderSize;
+}
+
+int implied_height(const PlacedGauge& g, bool width_given, int width)
+{
+    if (g.gauge == nullptr)
+        return width_given ? width : kPlaceholderSize;  // a placeholder is square
+    if (width_given && g.gauge->width_px() > 0 && g.gauge->height_px() > 0)
+        return aspect_height(*g.gauge, width);
+    return g.gauge->height_px() > 0 ? g.gauge->height_px() : kPlaceholderSize;
+}
+
+namespace {
+
+// A file of a folder as Windows finds it: the name as given, else the one
+// name there that differs from it only in case.
+std::string file_in_any_case(const std::string& folder, const std::string& name)
+{
+    const std::string given = folder + "/" + name;
+    std::error_code error;
+    if (std::filesystem::exists(given, error))
+        return given;
+    const std::filesystem::path wanted(name);
+    const std::string dir = (std::filesystem::path(folder) / wanted.parent_path()).string();
+    const std::string leaf = lower(wanted.filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(dir, error))
+        if (lower(entry.path().filename().string()) == leaf)
+            return entry.path().string();
+    return given;
+}
+
+}  // namespace
+
+PanelWindow Panel::build_window(const PanelWindowConfig& wc, const PanelConfig& config)
 {
     auto where = [&](int line) { return config.path + ":" + std::to_string(line) + ": "; };
-    for (const PanelWindowConfig& wc : config.windows) {
-        PanelWindow w;
-        w.config = wc;
-        if (!wc.file.empty()) {
-            const bool absolute = wc.file.front() == '/' || wc.file.front() == '\\' ||
-                                  (wc.file.size() > 1 && wc.file[1] == ':');
-            const std::string file = absolute ? wc.file : config.folder + "/" + wc.file;
-            try {
-                w.background = read_bmp_file(file);
-            } catch (const BenchError& e) {
-                throw BenchError(where(wc.file_line) + e.what());
-            }
+    PanelWindow w;
+    w.config = wc;
+    if (!wc.file.empty()) {
+        std::string file = wc.file;
+        std::replace(file.begin(), file.end(), '\\', '/');
+        const bool absolute = file.front() == '/' || (file.size() > 1 && file[1] == ':');
+        try {
+            w.background = read_bmp_file(absolute ? file : file_in_any_case(config.folder, file));
+        } catch (const BenchError& e) {
+            throw BenchError(where(wc.file_line) + e.what());
         }
-        w.design_width = wc.size_mm_x.value_or(w.background ? w.background->width : 0);
-        w.design_height = wc.size_mm_y.value_or(w.background ? w.background->height : 0);
-        w.width_px = std::max(1, static_cast<int>(std::lround(w.design_width * wc.size_ratio)));
-        w.height_px = std::max(1, static_cast<int>(std::lround(w.design_height * wc.size_ratio)));
-        for (const GaugePlacement& g : wc.gauges)
-            if (std::optional<PlacedGauge> placed = place_gauge(g, wc.ident, where(g.line))) {
-                if (const std::string outside = reaches_outside(*placed, w); !outside.empty())
-                    warnings_.push_back(where(g.line) + "warning: gauge " + g.module + "!" + g.gauge + " " + outside);
-                w.gauges.push_back(std::move(*placed));
-            }
-        bench.set_window_shown(wc.ident, wc.visible);
-        windows_.push_back(std::move(w));
     }
+    w.design_width = wc.size_mm_x.value_or(w.background ? w.background->width : 0);
+    if (wc.size_mm_y)
+        w.design_height = *wc.size_mm_y;
+    else if (wc.size_mm_x && w.background)  // size_mm=WIDTH: the height follows the bitmap
+        w.design_height = std::max(1, static_cast<int>(std::lround(static_cast<double>(*wc.size_mm_x) *
+                                                                   w.background->height / w.background->width)));
+    else if (wc.size_mm_x) {
+        warnings_.push_back(where(wc.line) + "warning: window " + std::to_string(wc.number) +
+                            " gives size_mm=" + std::to_string(*wc.size_mm_x) +
+                            " without a height or a background to take it from: square");
+        w.design_height = *wc.size_mm_x;
+    } else {
+        w.design_height = w.background ? w.background->height : 0;
+    }
+    w.width_px = std::max(1, static_cast<int>(std::lround(w.design_width * wc.size_ratio)));
+    w.height_px = std::max(1, static_cast<int>(std::lround(w.design_height * wc.size_ratio)));
+    for (const GaugePlacement& g : wc.gauges)
+        if (std::optional<PlacedGauge> placed = place_gauge(g, wc.ident, where(g.line))) {
+            if (const std::string outside = reaches_outside(*placed, w); !outside.empty())
+                warnings_.push_back(where(g.line) + "warning: gauge " + g.module + "!" + g.gauge + " " + outside);
+            w.gauges.push_back(std::move(*placed));
+        }
+    return w;
+}
+
+Panel::Panel(Bench& bench, const PanelConfig& config, const std::string& modules_dir)
+    : bench_(bench), modules_dir_(modules_dir), config_folder_(config.folder), warnings_(config.warnings)
+{
+    for (const PanelWindowConfig& wc : config.windows) {
+        windows_.push_back(build_window(wc, config));
+        bench.set_window_shown(wc.ident, wc.visible);
+    }
+    for (const PanelWindowConfig& wc : config.vcockpits)
+        vcockpits_.push_back(build_window(wc, config));
+    // Overlapping windows: a higher zorder= on top, else later in the file.
+    std::stable_sort(windows_.begin(), windows_.end(),
+                     [](const PanelWindow& a, const PanelWindow& b) { return a.config.zorder < b.config.zorder; });
+    for (const PanelWindowConfig& wc : config.vcockpits)
+        bench.set_window_shown(wc.ident, false);  // pictured on demand (set_vcockpit_running)
+    size_windows();
+    // Read and load warnings together, in the file's order.
+    auto line_of = [&](const std::string& w) {
+        return w.compare(0, config.path.size() + 1, config.path + ":") == 0
+                   ? std::atoi(w.c_str() + config.path.size() + 1) : 0;
+    };
+    std::stable_sort(warnings_.begin(), warnings_.end(),
+                     [&](const std::string& a, const std::string& b) { return line_of(a) < line_of(b); });
+}
+
+// Windows with window_size= take their fraction of the screen.
+void Panel::size_windows()
+{
+    const PanelSize screen = screen_size();
+    for (PanelWindow& w : windows_)
+        if (w.config.size_x && w.config.size_y) {
+            w.width_px = std::max(1, static_cast<int>(std::lround(*w.config.size_x * screen.width)));
+            w.height_px = std::max(1, static_cast<int>(std::lround(*w.config.size_y * screen.height)));
+        }
 }
 
 std::optional<PlacedGauge> Panel::place_gauge(const GaugePlacement& g, uint32_t window_ident, const std::string& where)
 {
+    PlacedGauge placed;
+    placed.module = g.module;
+    placed.name = g.gauge;
+    placed.parameters = g.parameters;
+    placed.x = g.x;
+    placed.y = g.y;
+    placed.line = g.line;
     Module* module = nullptr;
     try {
         module = &bench_.load_module(find_module_file(g.module, modules_dir_, config_folder_));
     } catch (const BenchError& e) {
-        throw BenchError(where + "module '" + g.module + "' not loaded: " + e.what());
+        // As the simulator skips a gauge it cannot load; the builder sees where it goes.
+        if (missing_modules_.insert(lower(g.module)).second)
+            warnings_.push_back(where + "warning: " + e.what() + ": its gauges are drawn as placeholders");
+        placed.width = g.width.value_or(kPlaceholderSize);
+        placed.height = g.height.value_or(implied_height(placed, g.width.has_value(), placed.width));
+        return placed;
     }
     if (module->find_gauge(g.gauge) == nullptr) {
         warnings_.push_back(where + "warning: module " + g.module + " has no gauge '" + g.gauge + "'" +
                             did_you_mean(g.gauge, module->gauge_names()) + "; skipped");
         return std::nullopt;
     }
-    PlacedGauge placed;
-    placed.gauge = &bench_.add_gauge(*module, g.gauge, window_ident);
-    placed.module = g.module;
-    placed.x = g.x;
-    placed.y = g.y;
-    placed.line = g.line;
+    placed.gauge = &bench_.add_gauge(*module, g.gauge, window_ident, g.parameters);
     const int bw = placed.gauge->width_px(), bh = placed.gauge->height_px();
     if ((bw <= 0 || bh <= 0) && !(g.width && g.height)) {
         warnings_.push_back(where + "warning: gauge " + g.module + "!" + g.gauge +
                             " has no background bitmap; give its width and height (using 100x100)");
     }
-    placed.width = g.width.value_or(bw > 0 ? bw : 100);
-    if (g.height)
-        placed.height = *g.height;
-    else if (g.width && bw > 0)
-        placed.height = aspect_height(*placed.gauge, *g.width);
-    else
-        placed.height = bh > 0 ? bh : 100;
+    placed.width = g.width.value_or(natural_width(placed));
+    placed.height = g.height.value_or(implied_height(placed, g.width.has_value(), placed.width));
     return placed;
 }
 
-PlacedGauge& Panel::insert_gauge(size_t window, size_t index, const GaugePlacement& placement)
+PlacedGauge& Panel::insert_gauge(size_t window, size_t index, const GaugePlacement& placement,
+                                 bool placeholder_if_missing)
 {
     PanelWindow& w = windows_.at(window);
+    if (!placeholder_if_missing)  // a missing module is an error here, not a placeholder
+        bench_.load_module(find_module_file(placement.module, modules_dir_, config_folder_));
+    const size_t warned = warnings_.size();
     std::optional<PlacedGauge> placed = place_gauge(placement, w.config.ident, "");
-    if (!placed) {
-        warnings_.pop_back();  // an error here, not a warning
+    warnings_.resize(warned);  // what is wrong with an edit is said to the editor, not the panel's list
+    if (!placed)
         throw BenchError("module " + placement.module + " has no gauge '" + placement.gauge + "'");
-    }
     index = std::min(index, w.gauges.size());
     return *w.gauges.insert(w.gauges.begin() + static_cast<std::ptrdiff_t>(index), std::move(*placed));
 }
@@ -313,7 +596,8 @@ void Panel::remove_gauge(size_t window, size_t index)
     PanelWindow& w = windows_.at(window);
     Gauge* gauge = w.gauges.at(index).gauge;
     w.gauges.erase(w.gauges.begin() + static_cast<std::ptrdiff_t>(index));
-    bench_.remove_gauge(*gauge);
+    if (gauge != nullptr)
+        bench_.remove_gauge(*gauge);
 }
 
 void Panel::set_window_visible(size_t window, bool visible)
@@ -329,6 +613,29 @@ const PanelWindow* Panel::window_by_ident(uint32_t ident) const
         if (w.config.ident == ident)
             return &w;
     return nullptr;
+}
+
+std::string Panel::ident_text(uint32_t ident) const
+{
+    if (const PanelWindow* w = window_by_ident(ident); w != nullptr && !w->config.ident_text.empty())
+        return w->config.ident_text;
+    return std::to_string(ident);
+}
+
+std::optional<uint32_t> Panel::ident_id(const std::string& text) const
+{
+    if (auto n = parse_int(text); n && *n >= 0 && *n < static_cast<long>(kNamedIdentBase))
+        return static_cast<uint32_t>(*n);
+    for (const PanelWindow& w : windows_)
+        if (!w.config.ident_text.empty() && lower(w.config.ident_text) == lower(trim(text)))
+            return w.config.ident;
+    return std::nullopt;
+}
+
+void Panel::set_vcockpit_running(size_t index, bool running)
+{
+    PanelWindow& v = vcockpits_.at(index);
+    bench_.set_window_shown(v.config.ident, running);
 }
 
 }  // namespace gaugebench

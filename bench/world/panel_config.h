@@ -10,11 +10,21 @@
 //   position=7                     // 0..8: top-left .. bottom-right of the screen
 //   visible=1
 //   ident=0                        // the id panel_window_toggle uses
-//   gauge00=panel_gauges!GIK_2K2, 40, 60, 150     ; x, y[, width[, height]]
+//   gauge00=panel_gauges!GIK_2K2, 40, 60, 150     ; x, y[, width[, height[, parameters]]]
 //
 // Comments start with // or ; (at the start of a line or after a value).
 // Width and height default to the gauge background's size; given only the
-// width, the height follows the background's aspect.
+// width, the height follows the background's aspect. Everything after the
+// height is the gauge's parameter string, handed to the gauge.
+//
+// Read as the simulator reads aircraft's files: keys and section names in
+// any case, CRLF or LF, tabs and blanks around values; a key given twice in
+// a section counts once (the first), as does a section given twice. Also
+// used: file_1024= (before file=, as at a 1024-wide screen), size_mm= with
+// the width only (the height follows the background's aspect),
+// window_pos=/window_size= (fractions of the screen), zorder= (higher on
+// top) and [VcockpitNN] (texture=, pixel_size=, gauges drawn on the
+// texture). What the bench does not use is noted once, with its line.
 #pragma once
 
 #include "bench/host/bench.h"
@@ -22,6 +32,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -34,6 +45,7 @@ struct GaugePlacement {
     int y = 0;
     std::optional<int> width;
     std::optional<int> height;
+    std::string parameters;  // the line's text after the height, as written
     int line = 0;
 };
 
@@ -47,8 +59,14 @@ struct PanelWindowConfig {
     std::optional<int> size_mm_y;
     double size_ratio = 1.0;
     int position = 0;
+    std::optional<double> pos_x, pos_y;    // window_pos=: fractions of the screen
+    std::optional<double> size_x, size_y;  // window_size=: likewise
+    int zorder = 0;
     bool visible = true;
-    uint32_t ident = 0;
+    uint32_t ident = 0;      // the id panel_window_toggle reaches it by
+    std::string ident_text;  // ident= as written ("" when none: nothing toggles it)
+    bool virtual_cockpit = false;  // a [VcockpitNN]: gauges drawn on a texture
+    std::string texture;           // its texture= (a name in the aircraft's texture folder)
     std::vector<GaugePlacement> gauges;
 };
 
@@ -56,6 +74,9 @@ struct PanelConfig {
     std::string path;    // the file read
     std::string folder;  // where relative names start
     std::vector<PanelWindowConfig> windows;
+    std::vector<PanelWindowConfig> vcockpits;  // [VcockpitNN], in file order
+    // "FILE:LINE: warning: ..." and "FILE:LINE: note: ... ignored" lines.
+    std::vector<std::string> warnings;
 };
 
 // Idents given by name rather than number get ids from here up, in order.
@@ -65,18 +86,31 @@ constexpr uint32_t kNamedIdentBase = 10000;
 PanelConfig parse_panel_config(const std::string& text, const std::string& path);
 PanelConfig read_panel_config(const std::string& path);
 
+// A gauge of the panel. A gauge whose module is not in the modules folder
+// (or does not load) is a placeholder: no gauge runs for it, it is drawn as
+// a labelled box, and it is edited and saved as any other.
 struct PlacedGauge {
-    Gauge* gauge = nullptr;
-    std::string module;
+    Gauge* gauge = nullptr;  // null: a placeholder
+    std::string module;      // as the line writes it
+    std::string name;        // the gauge's name as the line writes it
+    std::string parameters;
     int x = 0, y = 0, width = 0, height = 0;  // in the window's design coordinates
     int line = 0;  // its panel.cfg line as read (0: placed since)
+    bool placeholder() const { return gauge == nullptr; }
 };
+
+// A placeholder's size when its line gives none.
+constexpr int kPlaceholderSize = 100;
+// The size a gauge line without a width gives the gauge; the height a line
+// without a height gives it (at the background's aspect when the width is given).
+int natural_width(const PlacedGauge& g);
+int implied_height(const PlacedGauge& g, bool width_given, int width);
 
 struct PanelWindow {
     PanelWindowConfig config;
     int design_width = 0;   // size_mm, else the background's size
     int design_height = 0;
-    int width_px = 0;       // shown size: design size x window_size_ratio
+    int width_px = 0;       // shown size: design size x window_size_ratio (or window_size=)
     int height_px = 0;
     std::optional<ArgbImage> background;
     std::vector<PlacedGauge> gauges;
@@ -112,27 +146,38 @@ struct GaugeOnScreen {
 // (0, 0 when the gauge has no background bitmap: nothing of it is drawn).
 struct GaugeHit {
     size_t window = 0, index = 0;
-    Gauge* gauge = nullptr;
+    Gauge* gauge = nullptr;  // null for a placeholder
     int x = 0, y = 0;
-    bool drawn = false;  // the gauge has a background bitmap
+    bool drawn = false;  // a gauge with a background bitmap (never a placeholder)
 };
 
 // Loads every module and gauge a panel names into the bench. A missing
-// module or bitmap is an error naming it; a gauge its module does not have
-// is skipped with a warning naming module and gauge.
+// bitmap is an error naming it; a gauge its module does not have is skipped
+// with a warning naming module and gauge; a gauge of a module that is not
+// in the modules folder becomes a placeholder, warned of once per module.
 class Panel {
 public:
     Panel(Bench& bench, const PanelConfig& config, const std::string& modules_dir);
+    // The windows in drawing order: by zorder=, then as the file gives them.
     const std::vector<PanelWindow>& windows() const { return windows_; }
+    // The [VcockpitNN] sections: their gauges get no frames until shown.
+    const std::vector<PanelWindow>& vcockpits() const { return vcockpits_; }
+    void set_vcockpit_running(size_t index, bool running);
     const std::vector<std::string>& warnings() const { return warnings_; }
     const PanelWindow* window_by_ident(uint32_t ident) const;
+    // An ident as panel.cfg writes it (a number or a name), for an id; and
+    // the id of one so written (none when no window has that name).
+    std::string ident_text(uint32_t ident) const;
+    std::optional<uint32_t> ident_id(const std::string& text) const;
 
     // Geometry (bench/world/panel_geometry.cpp), in panel pixels.
     // Whether a window is shown now (the bench's window table has it).
     bool shown(size_t window) const;
-    // The screen: the size of the largest window.
+    // The screen: the size of the largest window (at its size_mm x ratio:
+    // window_size= shows a window at a fraction of this screen).
     PanelSize screen_size() const;
-    // Where a window sits on a screen of the given size (position codes 0..8).
+    // Where a window sits on a screen of the given size: window_pos= as
+    // fractions of it, else position= (codes 0..8).
     static PanelBox place(const PanelWindow& w, PanelSize screen);
     PanelBox window_box(size_t window) const;
     // A gauge's box within its window (window pixels: design units scaled
@@ -154,21 +199,29 @@ public:
     // as a panel.cfg line would size it; a removed one leaves the bench.
     PlacedGauge& placed_gauge(size_t window, size_t index) { return windows_.at(window).gauges.at(index); }
     // Throws BenchError when the module does not load or has no such gauge.
-    PlacedGauge& insert_gauge(size_t window, size_t index, const GaugePlacement& placement);
+    // A gauge of a module that is not there throws too, unless
+    // `placeholder_if_missing` (bringing back a removed placeholder).
+    PlacedGauge& insert_gauge(size_t window, size_t index, const GaugePlacement& placement,
+                              bool placeholder_if_missing = false);
     void remove_gauge(size_t window, size_t index);
     // The window's visible= as panel.cfg says it, and shown or hidden now.
     void set_window_visible(size_t window, bool visible);
 
 private:
     // The placed gauge for a gauge line; null (with a warning) when the
-    // module has no such gauge. Throws BenchError when the module does not load.
+    // module has no such gauge; a placeholder (warned of once per module)
+    // when the module is missing or does not load.
     std::optional<PlacedGauge> place_gauge(const GaugePlacement& g, uint32_t window_ident, const std::string& where);
+    PanelWindow build_window(const PanelWindowConfig& wc, const PanelConfig& config);
+    void size_windows();
 
     Bench& bench_;
     std::string modules_dir_;
     std::string config_folder_;  // where panel.cfg is: module paths start there
     std::vector<PanelWindow> windows_;
+    std::vector<PanelWindow> vcockpits_;
     std::vector<std::string> warnings_;
+    std::set<std::string> missing_modules_;  // warned of once each (lower case)
 };
 
 }  // namespace gaugebench

@@ -79,22 +79,13 @@ std::string renumbered_gauge_line(const std::string& text, const std::vector<int
     return joined + spaces_before_comment + text.substr(cut);
 }
 
-// The number of fields after the name in a gauge line.
+// The number of fields after the name in a gauge line that hold numbers
+// (x, y, width, height; the parameter string after them is not one).
 size_t gauge_line_numbers(const std::string& text)
 {
     const std::string content = content_of(text);
-    return static_cast<size_t>(std::count(content.begin(), content.end(), ','));
+    return std::min<size_t>(4, static_cast<size_t>(std::count(content.begin(), content.end(), ',')));
 }
-
-// The height a gauge line without one gives (as Panel sizes it).
-int implied_height(const Gauge& gauge, bool width_given, int width)
-{
-    if (width_given && gauge.width_px() > 0 && gauge.height_px() > 0)
-        return aspect_height(gauge, width);
-    return gauge.height_px() > 0 ? gauge.height_px() : 100;
-}
-
-int natural_width(const Gauge& gauge) { return gauge.width_px() > 0 ? gauge.width_px() : 100; }
 
 // A new line's value: visible=1 in place of visible=0, spaces and comment kept.
 std::string with_value(const std::string& text, const std::string& value)
@@ -213,8 +204,8 @@ void PanelEditor::write_gauge_line(GaugeRef gauge)
     const PlacedGauge& g = panel_.placed_gauge(gauge.window, gauge.index);
     Line& line = lines_[line_index(gauge_lines_[gauge.window][gauge.index])];
     const size_t given = gauge_line_numbers(line.text);
-    bool write_width = given >= 3 || g.width != natural_width(*g.gauge);
-    const bool write_height = given >= 4 || g.height != implied_height(*g.gauge, write_width, g.width);
+    bool write_width = given >= 3 || g.width != natural_width(g);
+    const bool write_height = given >= 4 || g.height != implied_height(g, write_width, g.width);
     write_width = write_width || write_height;
     std::vector<int> numbers{g.x, g.y};
     if (write_width)
@@ -249,8 +240,8 @@ void PanelEditor::resize(GaugeRef gauge, int width, int height, bool keep_aspect
         // A gauge at its background's aspect stays at it exactly (its line
         // keeps giving only the width); any other keeps its own proportion.
         width = std::max(1, width);
-        if (g.height == implied_height(*g.gauge, true, g.width))
-            height = implied_height(*g.gauge, true, width);
+        if (g.height == implied_height(g, true, g.width))
+            height = implied_height(g, true, width);
         else
             height = static_cast<int>(std::lround(static_cast<double>(width) * g.height / g.width));
     }
@@ -264,7 +255,8 @@ void PanelEditor::nudge(GaugeRef gauge, int dx, int dy)
     move(gauge, g.x + dx, g.y + dy);
 }
 
-GaugeRef PanelEditor::add(size_t window, const std::string& module, const std::string& gauge, int x, int y)
+GaugeRef PanelEditor::add(size_t window, const std::string& module, const std::string& gauge, int x, int y,
+                          bool placeholder)
 {
     check_window(window);
     const auto [header, end] = section(window);
@@ -301,7 +293,7 @@ GaugeRef PanelEditor::add(size_t window, const std::string& module, const std::s
     placement.gauge = gauge;
     placement.x = std::clamp(x, -kMaxCoordinate, kMaxCoordinate);
     placement.y = std::clamp(y, -kMaxCoordinate, kMaxCoordinate);
-    const PlacedGauge& added = panel_.insert_gauge(window, index, placement);  // throws before anything changed
+    const PlacedGauge& added = panel_.insert_gauge(window, index, placement, placeholder);  // throws before anything changed
     const GaugeRef ref{window, index};
     undo_.push_back({lines_, gauge_lines_, Added{ref}, Kind::Other});
 
@@ -317,13 +309,14 @@ void PanelEditor::remove(GaugeRef gauge)
     const PlacedGauge& g = placed(gauge);
     GaugePlacement placement;
     placement.module = g.module;
-    placement.gauge = g.gauge->name();
+    placement.gauge = g.name;
+    placement.parameters = g.parameters;
     placement.x = g.x;
     placement.y = g.y;
     placement.width = g.width;
     placement.height = g.height;
     placement.line = g.line;
-    undo_.push_back({lines_, gauge_lines_, Removed{gauge, placement}, Kind::Other});
+    undo_.push_back({lines_, gauge_lines_, Removed{gauge, placement, g.placeholder()}, Kind::Other});
     std::vector<int>& ids = gauge_lines_[gauge.window];
     lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(line_index(ids[gauge.index])));
     ids.erase(ids.begin() + static_cast<std::ptrdiff_t>(gauge.index));
@@ -361,7 +354,7 @@ bool PanelEditor::undo()
             else if constexpr (std::is_same_v<T, Added>)
                 panel_.remove_gauge(live.gauge.window, live.gauge.index);
             else if constexpr (std::is_same_v<T, Removed>)
-                panel_.insert_gauge(live.gauge.window, live.gauge.index, live.placement);
+                panel_.insert_gauge(live.gauge.window, live.gauge.index, live.placement, live.placeholder);
             else
                 panel_.set_window_visible(live.window, live.visible);
         },

@@ -48,8 +48,11 @@ public:
     void nudge(GaugeRef gauge, int dx, int dy);
     // A gauge of a module in the panel's modules folder, at (x, y) in its
     // background's size, as the window's next free gaugeNN. Throws
-    // BenchError when the module does not load or has no such gauge.
-    GaugeRef add(size_t window, const std::string& module, const std::string& gauge, int x, int y);
+    // BenchError when the module does not load or has no such gauge, unless
+    // `placeholder`: then a gauge of a module that is not there is added
+    // as a placeholder (another of the panel's own, say).
+    GaugeRef add(size_t window, const std::string& module, const std::string& gauge, int x, int y,
+                 bool placeholder = false);
     void remove(GaugeRef gauge);
     // visible= of the window (written in, or added after its header), and
     // shown or hidden now.
@@ -90,6 +93,7 @@ private:
     struct Removed {
         GaugeRef gauge;
         GaugePlacement placement;
+        bool placeholder;
     };
     struct Visibility {
         size_t window;

@@ -28,8 +28,8 @@ PanelSize Panel::screen_size() const
 {
     PanelSize size{1, 1};
     for (const PanelWindow& w : windows_) {
-        size.width = std::max(size.width, w.width_px);
-        size.height = std::max(size.height, w.height_px);
+        size.width = std::max(size.width, static_cast<int>(std::lround(w.design_width * w.config.size_ratio)));
+        size.height = std::max(size.height, static_cast<int>(std::lround(w.design_height * w.config.size_ratio)));
     }
     return size;
 }
@@ -37,7 +37,11 @@ PanelSize Panel::screen_size() const
 PanelBox Panel::place(const PanelWindow& w, PanelSize screen)
 {
     const int column = w.config.position % 3, row = w.config.position / 3;
-    return {column * (screen.width - w.width_px) / 2, row * (screen.height - w.height_px) / 2, w.width_px, w.height_px};
+    const int x = w.config.pos_x ? static_cast<int>(std::lround(*w.config.pos_x * screen.width))
+                                 : column * (screen.width - w.width_px) / 2;
+    const int y = w.config.pos_y ? static_cast<int>(std::lround(*w.config.pos_y * screen.height))
+                                 : row * (screen.height - w.height_px) / 2;
+    return {x, y, w.width_px, w.height_px};
 }
 
 PanelBox Panel::window_box(size_t window) const { return place(windows_.at(window), screen_size()); }
@@ -93,8 +97,8 @@ std::vector<GaugeHit> Panel::gauges_at(double x, double y) const
         if (!it->box.contains(x, y))
             continue;
         GaugeHit hit{it->window, it->index, it->gauge};
-        const int bw = it->gauge->width_px(), bh = it->gauge->height_px();
-        if (bw > 0 && bh > 0) {
+        const int bw = it->gauge ? it->gauge->width_px() : 0, bh = it->gauge ? it->gauge->height_px() : 0;
+        if (bw > 0 && bh > 0) {  // a placeholder (no gauge) is selected in the editor, never pressed
             hit.drawn = true;
             hit.x = static_cast<int>((x - it->box.x) * bw / it->box.width);
             hit.y = static_cast<int>((y - it->box.y) * bh / it->box.height);

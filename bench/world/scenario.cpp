@@ -221,7 +221,10 @@ FlightStep read_step(const Reader& r, const toml::node& node, size_t index)
             throw r.fail(v, "set needs at least one setting");
     } else if (command == "toggle_window") {
         step.kind = K::ToggleWindow;
-        step.value = r.number(v, command, 0, 1e9);
+        if (v.is_string())  // an ident as panel.cfg writes it: a name
+            step.name = r.text(v, command);
+        else
+            step.value = r.number(v, command, 0, 1e9);
         r.only_keys(t, {"toggle_window"}, what);
     } else {
         step.kind = K::Picture;

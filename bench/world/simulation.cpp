@@ -8,7 +8,7 @@ namespace gaugebench {
 
 Simulation::Simulation(Bench& bench, const Scenario& scenario, Panel* panel)
     : bench_(bench), scenario_(scenario), world_(scenario, bench.events()),
-      timeline_(scenario, bench, panel), frame_begin_(bench.events().end()), frame_end_(frame_begin_),
+      timeline_(scenario, bench, panel), panel_(panel), frame_begin_(bench.events().end()), frame_end_(frame_begin_),
       toggles_logged_(bench.events().end().window_toggles)
 {
     update_reception();
@@ -66,7 +66,9 @@ void Simulation::log_window_toggles()
     // By position in the bench's log rather than the frame's toggles, so that
     // those sent between frames (a click in the window) are logged too.
     for (const WindowToggle& t : bench_.events().window_toggles_since(toggles_logged_))
-        world_.add_log(world_.clock() + " window " + std::to_string(t.window_id) + (t.now_shown ? " shown" : " hidden"));
+        world_.add_log(world_.clock() + " window " +
+                       (panel_ != nullptr ? panel_->ident_text(t.window_id) : std::to_string(t.window_id)) +
+                       (t.now_shown ? " shown" : " hidden"));
     toggles_logged_ = bench_.events().end().window_toggles;
 }
 

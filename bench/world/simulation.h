@@ -113,6 +113,7 @@ private:
     const Scenario& scenario_;
     World world_;
     FlightTimeline timeline_;
+    const Panel* panel_;  // names the windows toggled in the log (none: by number)
     uint64_t frames_ = 0;
     bool manual_ = false;
     ManualControls controls_;

@@ -97,12 +97,14 @@ TEST(FlightSteps, StepsThatWouldDoNothingAndMisplacedGaugesAreWarnedWithTheirLin
     EXPECT_NE(panel.warnings()[1].find("reaches outside window 00 (0, 0 to 400, 200)"), std::string::npos);
 
     const Scenario s = scenario("altitude_m = 500", "{ key = 70000 },\n{ key = 65883 },\n{ toggle_window = 5 },\n"
-                                                    "{ toggle_window = 62 },\n{ click = \"altimeter\", x = 1, y = 1 },\n");
+                                                    "{ toggle_window = 62 },\n{ click = \"altimeter\", x = 1, y = 1 },\n"
+                                                    "{ toggle_window = \"GPS_PANEL\" },\n");
     Simulation sim(bench, s, &panel);
     sim.step_frame();
     const std::vector<std::string> expected = {
         "test.toml:14: warning: key 70000 is not an event the bench answers",
-        "test.toml:16: warning: toggle_window 5: the panel has no window with that ident (numbered idents: 62)",
+        "test.toml:16: warning: toggle_window 5: the panel has no window with that ident (idents: 62)",
+        "test.toml:19: warning: toggle_window GPS_PANEL: the panel has no window with that ident (idents: 62)",
         "test.toml:18: warning: no gauge 'altimeter' on the panel (did you mean 'Altimeter'?); click skipped",
     };
     ASSERT_EQ(sim.warnings().size(), expected.size());

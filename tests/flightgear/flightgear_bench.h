@@ -40,7 +40,7 @@ struct FlightgearBench {
     {
         for (const gaugebench::PanelWindow& w : setup->panel->windows())
             for (const gaugebench::PlacedGauge& g : w.gauges)
-                if (g.gauge->name() == gauge) {
+                if (g.gauge != nullptr && g.gauge->name() == gauge) {
                     const gaugebench::ElementState& e = g.gauge->element(depth);
                     return e.element->element_type == ELEMENT_TYPE_NEEDLE ? e.needle_angle_deg : e.value;
                 }

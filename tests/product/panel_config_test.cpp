@@ -82,16 +82,17 @@ TEST(PanelConfig, BadLinesNameFileAndLine)
         {window + "gauge00=panel_gauges!GIK_2K2, 1\n", "p.cfg:3: gauge line wants X, Y"},
         {window + "gauge00=panel_gauges!GIK_2K2, 1, two\n", "p.cfg:3: gauge position wants whole numbers"},
         {window + "gauge00=panel_gauges!GIK_2K2, 1, 2, 0\n", "p.cfg:3: width wants a positive whole number"},
-        {window + "gauge00=panel_gauges!GIK_2K2, 1, 2, 3, 4, 5\n", "p.cfg:3: gauge line wants X, Y"},
+        {window + "gauge00=panel_gauges!GIK_2K2, 1, 2, , 4\n", "p.cfg:3: a height wants a width before it"},
         {window + "gauge00=!GIK_2K2, 1, 2\n", "p.cfg:3: gauge line wants MODULE!GAUGE"},
-        {"[Window00]\nsize_mm=100\n", "p.cfg:2: size_mm wants WIDTH,HEIGHT"},
+        {"[Window00]\nsize_mm=100,\n", "p.cfg:2: size_mm wants WIDTH[,HEIGHT]"},
+        {window + "window_pos=0.5\n", "p.cfg:3: window_pos wants two fractions of the screen"},
+        {window + "window_size=0,0.5\n", "p.cfg:3: window_size wants two fractions"},
+        {window + "zorder=top\n", "p.cfg:3: zorder wants a whole number"},
+        {"[Vcockpit01]\ntexture=$VC01\n", "p.cfg:1: virtual cockpit 1 has no pixel_size="},
         {window + "window_size_ratio=0\n", "p.cfg:3: window_size_ratio"},
         {window + "position=9\n", "p.cfg:3: position wants 0 to 8"},
         {window + "visible=maybe\n", "p.cfg:3: visible wants 0 or 1"},
         {window + "ident=6-2\n", "p.cfg:3: ident wants a number or a name"},
-        {window + "ident=62\n[Window01]\nsize_mm=1,1\nident=62\n", "p.cfg:4: ident 62 used by two windows"},
-        {window + "[Window00]\n", "p.cfg:3: window 0 defined twice"},
-        {window + "position=1\nposition=2\n", "p.cfg:4: 'position' given twice"},
         {"[Window00]\nvisible=1\n", "p.cfg:1: window 0 has neither file= nor size_mm="},
         {"[Window Titles]\nWindow00=x\n", "no [WindowNN] section"},
     };
@@ -219,11 +220,9 @@ TEST_F(PanelLoad, GeometryPlacesWindowsAndGaugesAndFindsTheTopmostUnderAPoint)
     EXPECT_EQ(corner[0].y, bh - 1);
 }
 
-TEST_F(PanelLoad, MissingModuleOrBitmapIsNamed)
+TEST_F(PanelLoad, MissingBitmapIsNamed)
 {
-    std::string e = load_error("[Window00]\nsize_mm=10,10\n\ngauge00=no_such_module!X, 0, 0\n");
-    EXPECT_NE(e.find("panel.cfg:4: module 'no_such_module' not loaded"), std::string::npos) << e;
-    e = load_error("[Window00]\nfile=missing.bmp\n");
+    std::string e = load_error("[Window00]\nfile=missing.bmp\n");
     EXPECT_NE(e.find("panel.cfg:2: "), std::string::npos) << e;
     EXPECT_NE(e.find("missing.bmp: cannot open the background bitmap"), std::string::npos) << e;
     std::ofstream((folder / "bad.bmp").string()) << "BMnot really a bitmap at all, far too short";
