@@ -1,5 +1,6 @@
 #include "bench/app/window.h"
 #include "bench/app/window_editor.h"
+#include "bench/app/window_feed.h"
 #include "bench/draw/panel_renderer.h"
 #include "bench/draw/png_writer.h"
 #include "bench/host/rectangle_info.h"
@@ -185,6 +186,8 @@ private:
     void push_scripted_events();
     // Frames.
     void step();
+    bool replay_at_end() const { return options_.replay != nullptr && setup_.sim->frames() >= options_.replay->frames; }
+    void seek(double time_s);
     void draw();
     void compose(const std::vector<PixelRect>& panel_dirty, bool side_panel_rebuilt);
     void take_screenshots();
@@ -220,6 +223,8 @@ private:
 
     bool paused_ = false;
     bool step_once_ = false;
+    float seek_target_s_ = 0;
+    std::optional<double> seek_to_s_;  // asked for in the side panel
     bool night_ = false;
     bool overlay_ = false;
     bool quit_ = false;
@@ -496,6 +501,23 @@ void Ui::step()
     push_scripted_events();
 }
 
+// A replay's seek: forward, the frames up to `time_s` run now (and are
+// written, when the window writes outputs); back, the window closes for its
+// caller to start afresh. Paused there either way.
+void Ui::seek(double time_s)
+{
+    paused_ = true;
+    if (time_s + 1e-9 < setup_.sim->elapsed_s()) {
+        options_.replay->seek_back_to = time_s;
+        quit_ = true;
+        return;
+    }
+    while (setup_.sim->elapsed_s() + 1e-9 < time_s && !replay_at_end())
+        step();
+    full_redraw_ = true;
+    ui_input_frames_ = std::max(ui_input_frames_, 2);
+}
+
 void Ui::side_panel_status()
 {
     Simulation& sim = *setup_.sim;
@@ -519,6 +541,12 @@ void Ui::side_panel_status()
     ImGui::TextWrapped("step: %s", sim.current_step().c_str());
     if (!sim.status().empty())
         ImGui::TextColored(ImVec4(1.0f, 0.5f, 0.4f, 1.0f), "%s", sim.status().c_str());
+    if (sim.feed() != nullptr)
+        if (const std::optional<LinkHealth> health = sim.feed()->link_health())
+            draw_link_health(*health);
+    if (options_.replay != nullptr)
+        if (const std::optional<double> to = draw_replay_seek(sim.elapsed_s(), options_.replay->frames * kFrameSeconds, seek_target_s_))
+            seek_to_s_ = to;
     ImGui::Text("%.1f frames/s%s  scale %.2f", cost_.fps(), setup_.options.fast ? " (fast)" : "", scale_);
     ImGui::Text("a frame: simulation %.1f ms, drawing %.1f ms (CPU);\nthe window uses %.0f%% of a core", cost_.simulation_ms(), cost_.drawing_ms(),
                 cost_.cpu_share() * 100);
@@ -823,6 +851,8 @@ int Ui::run()
     Clock::time_point last_draw = wall_start;
     const auto fast_draw_interval =
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / kFastDrawsPerSecond));
+    if (options_.replay != nullptr && options_.replay->start_at_s > 0)
+        seek(options_.replay->start_at_s);
     draw();
     while (!quit_) {
         SDL_Event e;
@@ -841,10 +871,19 @@ int Ui::run()
         next_frame += frame_time;
         if (next_frame + 10 * frame_time < now)
             next_frame = now;  // fell behind: do not race to catch up
-        if (!paused_ || step_once_) {
-            step_once_ = false;
-            step();
+        if (seek_to_s_) {
+            seek(*seek_to_s_);
+            seek_to_s_.reset();
+            if (quit_)
+                break;
         }
+        if (replay_at_end())
+            paused_ = true;  // the recording's last frame: seek back, or close
+        else if (!paused_ || step_once_)
+            step();
+        step_once_ = false;
+        if (sim.feed() != nullptr && !sim.feed()->failure().empty())
+            quit_ = true;  // FlightGear went away: the run ends, its outputs kept
         // --fast: the frames run unthrottled, the screen follows at most
         // kFastDrawsPerSecond times a second (and at every screenshot).
         const bool screenshot_due = std::any_of(script_.screenshots.begin(), script_.screenshots.end(),

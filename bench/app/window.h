@@ -38,9 +38,20 @@ struct WindowScript {
 // Whether a scripted key names a key: "PageUp", "Shift+Tab", "Ctrl+=".
 bool known_key_name(const std::string& name);
 
+// A replay in the window: it stops (paused) at its last frame, and the side
+// panel seeks to a time. Forward the frames run at once; back, the window
+// closes with seek_back_to set, for its caller to start the replay afresh
+// with start_at_s there.
+struct WindowReplay {
+    uint64_t frames = 0;  // the recording's
+    double start_at_s = 0;  // frames run before the window shows, then paused
+    std::optional<double> seek_back_to;
+};
+
 struct WindowOptions {
     std::optional<double> scale;  // the panel's view; empty: fit a 1366x768 screen
     bool write_outputs = false;   // trace.csv, pictures and summary.txt into options.out_dir
+    WindowReplay* replay = nullptr;  // not owned; null: not a replay
 };
 
 // Where a shown gauge sits in the panel's picture (panel pixels; the window

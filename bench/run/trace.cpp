@@ -36,8 +36,9 @@ std::string csv_text(const std::string& s)
 
 // Opened in binary mode: the lines end in "\n" on Windows too (a text stream there writes
 // "\r\n"), so that the native and the Windows bench write one flight's trace alike.
-TraceWriter::TraceWriter(const std::string& path, const Panel& panel, const Bench& bench)
-    : path_(path), part_path_(path + ".part"), out_(part_path_, std::ios::binary | std::ios::trunc), bench_(bench)
+TraceWriter::TraceWriter(const std::string& path, const Panel& panel, const Bench& bench, const WorldFeed* feed)
+    : path_(path), part_path_(path + ".part"), out_(part_path_, std::ios::binary | std::ios::trunc), bench_(bench),
+      link_column_(feed != nullptr && feed->link_health().has_value())
 {
     if (!out_)
         throw BenchError(path + ": cannot open the trace for writing");
@@ -63,6 +64,8 @@ TraceWriter::TraceWriter(const std::string& path, const Panel& panel, const Benc
         }
     columns_.push_back("events");
     columns_.push_back("windows");
+    if (link_column_)
+        columns_.push_back("link_gap");
     for (size_t i = 0; i < columns_.size(); ++i)
         out_ << (i ? "," : "") << csv_text(columns_[i]);
     out_ << "\n";
@@ -108,7 +111,12 @@ void TraceWriter::write_frame(const Simulation& sim)
     std::string windows;
     for (const WindowToggle& t : sim.frame_toggles())
         windows += (windows.empty() ? "" : " ") + std::to_string(t.window_id) + (t.now_shown ? "=shown" : "=hidden");
-    out_ << ',' << events << ',' << windows << '\n';
+    out_ << ',' << events << ',' << windows;
+    if (link_column_) {
+        const std::optional<LinkHealth> health = sim.feed() != nullptr ? sim.feed()->link_health() : std::nullopt;
+        out_ << ',' << (health && health->in_gap ? 1 : 0);
+    }
+    out_ << '\n';
     if (!out_)
         throw BenchError(path_ + ": write failed");
 }
