@@ -3,6 +3,9 @@
 #pragma once
 
 #include "bench/app/arguments.h"
+#ifdef GAUGEBENCH_HAS_WINDOW
+#include "bench/app/window.h"
+#endif
 
 #include <ostream>
 
@@ -20,6 +23,9 @@ int rects_command(const Args& args);
 int replay_command(const Args& args);
 #ifdef GAUGEBENCH_HAS_WINDOW
 int window_command(const Args& args);
+// The window's own options (--click, --key, --screenshot, --frames, --scale)
+// at extra[i], moving i past its value; false for another option.
+bool parse_window_option(const Args& extra, size_t& i, WindowScript& script, WindowOptions& window);
 #endif
 #ifdef GAUGEBENCH_HAS_FLIGHTGEAR
 int flightgear_command(const Args& args);

@@ -26,7 +26,8 @@ const char* const kHelp =
     "trace is the session's own, byte for byte. The panel, scenario and modules are those the recording\n"
     "names unless given. A recording cut short or damaged replays up to the damage, which is named.\n"
 #ifdef GAUGEBENCH_HAS_WINDOW
-    "In the window: P/Space pause, S one frame, and the side panel's slider and Go to seek to a time;\n"
+    "In the window: P/Space pause, S one frame, [ and ] 10 s back and on (Shift: 60 s), and the side\n"
+    "panel's slider and Go to seek to a time;\n"
     "the replay stops, paused, at the session's last frame.\n"
 #endif
     "\noptions:\n"
@@ -35,7 +36,7 @@ const char* const kHelp =
 #endif
     "  --seconds T         replay only the first T seconds\n"
 #ifdef GAUGEBENCH_HAS_WINDOW
-    "  --screenshot FILE@FRAME, --frames N, --scale S   as for window\n"
+    "  --click, --key, --screenshot, --frames, --scale   as for window\n"
 #endif
     "  --fast              as fast as the machine allows (default: the session's pace, 18 frames a second)\n"
     "  --panel, --scenario, --modules, --out, --pictures, --every, --night, --quiet, --video as for run\n"
@@ -84,26 +85,6 @@ struct ReplayWindowOptions {
     WindowOptions window;
 };
 
-// The window's own options among what run's parsing left: --screenshot FILE@FRAME, --frames N, --scale S.
-bool take_window_option(const Args& extra, size_t& i, ReplayWindowOptions& o)
-{
-    const std::string& a = extra[i];
-    if (a == "--screenshot") {
-        const std::string v = option_value(extra, i);
-        const size_t at = v.rfind('@');
-        if (at == std::string::npos || at == 0)
-            throw BenchError("--screenshot wants FILE@FRAME, got '" + v + "'");
-        o.script.screenshots.push_back({static_cast<uint64_t>(number_argument(a, v.substr(at + 1), kFrameNumber)), v.substr(0, at)});
-    } else if (a == "--frames") {
-        o.script.quit_frame = static_cast<uint64_t>(number_argument(a, option_value(extra, i), kFrameNumber));
-    } else if (a == "--scale") {
-        o.window.scale = number_argument(a, option_value(extra, i), {"a scale from 0.25 to 4", 0.25, 4});
-    } else {
-        return false;
-    }
-    return true;
-}
-
 int replay_in_window(const Recording& recording, RunOptions run, ReplayWindowOptions o)
 {
     WindowReplay replay;
@@ -147,7 +128,7 @@ int replay_command(const Args& args)
     for (size_t i = 0; i < extra.size(); ++i) {
         const std::string& a = extra[i];
 #ifdef GAUGEBENCH_HAS_WINDOW
-        if (take_window_option(extra, i, window))
+        if (parse_window_option(extra, i, window.script, window.window))
             continue;
 #endif
         if (!a.empty() && a[0] == '-')

@@ -372,6 +372,10 @@ void Ui::key(const SDL_KeyboardEvent& k, bool down)
     case SDLK_ESCAPE: case SDLK_q: quit_ = true; break;
     case SDLK_p: case SDLK_SPACE: paused_ = !paused_; break;
     case SDLK_s: step_once_ = true; paused_ = true; break;
+    case SDLK_LEFTBRACKET: case SDLK_RIGHTBRACKET:  // a replay: 10 s back or on (Shift: 60 s)
+        if (options_.replay != nullptr)
+            seek_to_s_ = std::max(0.0, sim.elapsed_s() + (key == SDLK_LEFTBRACKET ? -1 : 1) * (shift ? 60.0 : 10.0));
+        break;
     case SDLK_n:
         night_ = !night_;
         if (outputs_)
@@ -564,6 +568,8 @@ void Ui::side_panel_keys()
                            "  nudge it (Shift: x10), Enter type a value,\n"
                            "  Del unpin;  Esc/Q quit\n"
                            "E edit mode (Edit panel, above)");
+    if (options_.replay != nullptr)
+        ImGui::TextUnformatted("[ / ] replay: 10 s back / on (Shift: 60 s)");
 }
 
 void Ui::side_panel_variables()

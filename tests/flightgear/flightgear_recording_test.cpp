@@ -169,9 +169,10 @@ TEST(FlightgearRecording, DamagedFilesGiveWhatCameBeforeTheDamage)
         EXPECT_FALSE(r.end_frames);
         EXPECT_EQ(r.last_frame(), c.blocks_kept == 0 ? 0 : first_lost_frame - 1);
         EXPECT_THAT(r.damage, HasSubstr(c.said));
-        if (c.blocks_kept < blocks.size())  // where it stopped: the first damaged block, by number and byte
+        if (c.blocks_kept < blocks.size()) {  // where it stopped: the first damaged block, by number and byte
             EXPECT_THAT(r.damage, HasSubstr("byte " + std::to_string(blocks[c.blocks_kept]) + ", block " +
                                             std::to_string(c.blocks_kept + 1) + ":"));
+        }
     }
 
     // Bytes after a whole recording: all of it replays, the rest is named.

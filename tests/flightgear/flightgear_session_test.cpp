@@ -4,13 +4,16 @@
 // --connect), recorded and then replayed to the same trace, byte for byte;
 // and an fgfs that the bench started ending mid-run (a stand-in script that
 // streams for a few seconds and exits), which ends the run with its outputs
-// kept and a non-zero exit.
+// kept and a non-zero exit. And a replay in the window, seeking on with
+// `]`, writes the frames the headless replay writes.
+#include "bench/world/flightgear_recording.h"
 #include "bench/world/flightgear_udp.h"
 #include "tests/support/test_support.h"
 
 #include <gmock/gmock.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -201,6 +204,39 @@ TEST(FlightgearSession, FgfsEndingMidRunEndsTheRunWithItsOutputs)
                                          .c_str());
     ASSERT_EQ(replayed, 0) << read_file(folder / "replay.log");
     EXPECT_EQ(read_file(folder / "replay/trace.csv"), read_file(folder / "out/trace.csv"));
+}
+
+TEST(FlightgearSession, WindowReplaySeeksOnThroughTheSameFrames)
+{
+    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run is not installed";
+    const gaugetest::ScratchFolder scratch("fg_window");
+    const fs::path folder = scratch.path();
+    const fs::path dist = fs::path(gaugebench_program()).parent_path();
+    // The stream recorded as a session would have it: each datagram in the frame after it came.
+    const std::string recording = (folder / "session.fgrec").string();
+    {
+        gaugebench::RecordingWriter writer(recording, {{"panel", (dist / "demo/panel.cfg").string()},
+                                                       {"scenario", (dist / "demo/flightgear.toml").string()},
+                                                       {"modules", dist.string()}});
+        uint64_t frame = 0;
+        for (const Timed& t : keflavik_stream()) {
+            frame = static_cast<uint64_t>(std::ceil(t.time_s * 18));
+            writer.frame_reached(frame);
+            writer.add(frame, gaugebench::RecordKind::Received, t.datagram);
+        }
+        writer.finish(frame);
+    }
+    const std::string bench = gaugebench_program() + " replay " + recording + " --quiet --out ";
+    ASSERT_EQ(std::system((bench + (folder / "headless").string() + " --no-window --fast > /dev/null 2>&1").c_str()), 0);
+    // `]` at frame 20: 10 s on, the frames between run at once; the window closes at frame 150 or after.
+    const std::string window = "ASAN_OPTIONS=\"${ASAN_OPTIONS}:detect_leaks=0\" xvfb-run -a " + bench +
+                               (folder / "window").string() + " --key ]@20 --frames 150 > " + (folder / "log").string() + " 2>&1";
+    ASSERT_EQ(std::system(window.c_str()), 0) << read_file(folder / "log");
+    const std::string headless = read_file(folder / "headless/trace.csv");
+    const std::string seen = read_file(folder / "window/trace.csv");
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), '\n'), 1 + 20 + 180);
+    EXPECT_EQ(headless.substr(0, seen.size()), seen);
 }
 
 }  // namespace
