@@ -258,7 +258,8 @@ Recording read_recording(std::string_view bytes)
     size_t at = kFixedHead + text_size + 4;
     uint64_t last_frame = 0;
     std::string raw;
-    for (size_t block = 1; at < bytes.size(); ++block) {
+    size_t block = 1;
+    for (; at < bytes.size(); ++block) {
         auto stop = [&](const std::string& why) {
             recording.damage = "stopped at byte " + std::to_string(at) + ", block " + std::to_string(block) + ": " + why;
         };
@@ -293,8 +294,9 @@ Recording read_recording(std::string_view bytes)
         at += kBlockHeadBytes + compressed_size;
     }
     if (recording.damage.empty() && !recording.end_frames)
-        recording.damage = "no end mark after byte " + std::to_string(at) +
-                           " (the bench stopped while recording, or the file was cut at a block's end)";
+        recording.damage = "stopped at byte " + std::to_string(at) + ", block " + std::to_string(block) +
+                           ": the file ends there with no end mark (the bench stopped while recording, "
+                           "or the file was cut where a block ends)";
     return recording;
 }
 

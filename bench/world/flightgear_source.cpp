@@ -35,6 +35,10 @@ RadioReception reception_of(const FlightgearPacket& p)
 
 bool same_pressure(double a, double b) { return std::fabs(a - b) < 0.005; }
 
+// The second up to `now_s`, its start left out, with room for the rounding of frame times
+// (frame 37's time less a second is not quite frame 19's).
+bool within_last_second(double t, double now_s) { return t > now_s - 1.0 + 1e-9; }
+
 }  // namespace
 
 void apply_packet(const FlightgearPacket& p, World& world)
@@ -94,7 +98,7 @@ bool FlightgearSource::poll(double time_s)
         recent_s_.push_back(time_s);
         fresh = true;
     }
-    while (!recent_s_.empty() && recent_s_.front() <= time_s - 1.0)
+    while (!recent_s_.empty() && !within_last_second(recent_s_.front(), time_s))
         recent_s_.pop_front();
     return fresh;
 }
@@ -185,7 +189,7 @@ std::optional<LinkHealth> FlightgearSource::link_health() const
 {
     LinkHealth h;
     h.packets_per_s = static_cast<double>(std::count_if(recent_s_.begin(), recent_s_.end(),
-                                                        [this](double t) { return t > now_s_ - 1.0; }));
+                                                        [this](double t) { return within_last_second(t, now_s_); }));
     h.age_s = latest_ ? now_s_ - latest_s_ : -1.0;
     h.packets = packets_;
     h.late = late_;

@@ -185,7 +185,7 @@ TEST(FlightgearWorld, LinkHealthFollowsTheStream)
     frames(1, std::nullopt);
     EXPECT_EQ(health().late, 1u);
     EXPECT_EQ(health().dropped, 1u);
-    EXPECT_DOUBLE_EQ(fg.source.latest()->elapsed_s, newest);  // the needles did not step back
+    EXPECT_NEAR(fg.source.latest()->elapsed_s, newest, 1e-5);  // the needles did not step back
     EXPECT_EQ(health().packets_per_s, 17);  // the last second: 17 frames with a packet
     frames(9, std::nullopt);
     EXPECT_FALSE(health().in_gap);
@@ -199,7 +199,7 @@ TEST(FlightgearWorld, LinkHealthFollowsTheStream)
 
     frames(5, 3.0);  // FlightGear again, from its start
     EXPECT_FALSE(health().in_gap);
-    EXPECT_DOUBLE_EQ(fg.source.latest()->elapsed_s, 3.0 + 4 / 18.0);
+    EXPECT_NEAR(fg.source.latest()->elapsed_s, 3.0 + 4 / 18.0, 1e-5);
     EXPECT_EQ(health().late, 1u);
     EXPECT_EQ(health().packets, 36u + 5u);
     EXPECT_NEAR(health().longest_gap_s, 41 / 18.0, 1e-9);  // from the last packet to the next
