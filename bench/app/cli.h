@@ -3,6 +3,9 @@
 #pragma once
 
 #include "bench/app/arguments.h"
+#ifdef GAUGEBENCH_HAS_WINDOW
+#include "bench/app/window.h"
+#endif
 
 #include <ostream>
 
@@ -17,8 +20,12 @@ int demo_command(const Args& args);
 // The headless run behind run and demo (and flightgear --no-window).
 int run_headless(const RunOptions& options, std::ostream& out);
 int rects_command(const Args& args);
+int replay_command(const Args& args);
 #ifdef GAUGEBENCH_HAS_WINDOW
 int window_command(const Args& args);
+// The window's own options (--click, --key, --screenshot, --frames, --scale)
+// at extra[i], moving i past its value; false for another option.
+bool parse_window_option(const Args& extra, size_t& i, WindowScript& script, WindowOptions& window);
 #endif
 #ifdef GAUGEBENCH_HAS_FLIGHTGEAR
 int flightgear_command(const Args& args);

@@ -6,11 +6,13 @@
 #include "bench/app/cli.h"
 #include "bench/app/window.h"
 #include "bench/world/flightgear_process.h"
+#include "bench/world/flightgear_recording.h"
 #include "bench/world/flightgear_udp.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -65,6 +67,8 @@ const char* const kHelp =
     "  --port N            UDP port FlightGear sends to (default 5750 with --connect, else a free one)\n"
     "  --input-port N      UDP port FlightGear reads input from (default 5751 with --connect, else a free one)\n"
     "  --wait S            seconds to wait for the first packet (default 180; a cold start takes a while)\n"
+    "  --record FILE       keep the session: every datagram read and sent, with its frame (replay it with\n"
+    "                      gaugebench replay FILE; written as it goes, so a killed bench leaves all but its last second)\n"
     "  --panel, --scenario, --modules, --out, --pictures, --every, --night, --quiet as for run\n"
     "  --help              this text\n";
 
@@ -77,6 +81,7 @@ struct FlightgearOptions {
     std::string listen = "127.0.0.1";
     std::optional<uint16_t> port, input_port;
     double wait_s = kDefaultWaitS;
+    std::string record_path;
     std::vector<std::string> fgfs_args;  // after "--"
 };
 
@@ -107,6 +112,8 @@ FlightgearOptions parse_options(const Args& args)
             o.port = static_cast<uint16_t>(number_argument(a, option_value(extra, i), kPort));
         else if (a == "--input-port")
             o.input_port = static_cast<uint16_t>(number_argument(a, option_value(extra, i), kPort));
+        else if (a == "--record")
+            o.record_path = option_value(extra, i);
         else if (a == "--wait")
             o.wait_s = number_argument(a, option_value(extra, i), {"seconds (a number from 1)", 1, 1e6});
         else
@@ -212,6 +219,41 @@ std::unique_ptr<FgfsProcess> start_fgfs(const FlightgearOptions& o, uint16_t por
     return fgfs;
 }
 
+std::string absolute(const std::string& path) { return std::filesystem::absolute(path).lexically_normal().string(); }
+
+std::string utc_now()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return text;
+}
+
+// What a replay needs to fly the session again: the panel, scenario and
+// modules it was flown with (made absolute, so that a replay from another
+// folder finds them).
+RecordingHeader recording_header(const FlightgearOptions& o)
+{
+    RecordingHeader header;
+    header["panel"] = absolute(o.run.panel_path.empty() ? demo_folder() + "/panel.cfg" : o.run.panel_path);
+    header["scenario"] = absolute(o.run.scenario_path);
+    header["modules"] = absolute(o.run.modules_dir.empty() ? executable_folder() : o.run.modules_dir);
+    header["recorded"] = utc_now();
+    header["fgfs"] = o.connect ? "connected to a running fgfs" : "started by the bench";
+    return header;
+}
+
+// Tells, once the run is over, how FlightGear's going away ended it; the exit code.
+int report_fgfs_end(FgfsProcess& fgfs, const RunOptions& run, bool wrote_outputs)
+{
+    std::cerr << fgfs_failure(fgfs, "during the run") << "\n";
+    if (wrote_outputs)
+        std::cerr << "the run ended there; kept " << run.out_dir << "/trace.csv (every frame run), summary.txt and its pictures\n";
+    return 1;
+}
+
 }  // namespace
 
 int flightgear_command(const Args& args)
@@ -232,11 +274,19 @@ int flightgear_command(const Args& args)
         return 0;
     }
     UdpPort port(o.listen, o.port.value_or(fixed_ports ? kDefaultPort : 0), o.listen, input_port);
-    FlightgearSource source(port);
+    std::unique_ptr<RecordingWriter> recording;
+    std::unique_ptr<RecordingPort> recording_port;
+    if (!o.record_path.empty()) {
+        recording = std::make_unique<RecordingWriter>(o.record_path, recording_header(o));
+        recording_port = std::make_unique<RecordingPort>(port, *recording);
+    }
+    FlightgearSource source(recording_port ? static_cast<DatagramPort&>(*recording_port) : port);
     std::unique_ptr<FgfsProcess> fgfs;
     if (!o.connect) {
         fgfs = start_fgfs(o, port.port(), input_port);
         source.set_failure_check([&fgfs] { return fgfs->running() ? std::string() : fgfs_failure(*fgfs, "during the run"); });
+    } else {
+        source.set_link_notes([](const std::string& line) { std::cerr << line << "\n"; });
     }
     wait_for_first_packet(port, source, fgfs.get(), o);
 
@@ -252,9 +302,14 @@ int flightgear_command(const Args& args)
         WindowOptions window;
         window.write_outputs = o.window_outputs;
         status = run_window(setup, WindowScript{}, window);
-        if (fgfs && !fgfs->running())
-            throw BenchError(fgfs_failure(*fgfs, "during the run"));
     }
+    if (recording) {
+        recording->finish(recording_port->frame());
+        std::cerr << "recorded the session in " << recording->path() << " (" << recording->bytes_written()
+                  << " bytes, " << recording_port->frame() << " frames)\n";
+    }
+    if (fgfs && !fgfs->running())  // headless, the run said so itself
+        return run.no_window ? status : report_fgfs_end(*fgfs, run, o.window_outputs);
     if (fgfs) {
         fgfs->stop();
         std::remove(fgfs->log_path().c_str());

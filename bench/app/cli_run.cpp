@@ -122,12 +122,14 @@ int run_headless(const RunOptions& options, std::ostream& out)
     const double progress_total = options.seconds ? limit_s : static_cast<double>(setup.scenario.flight.size());
     ProgressBar progress(options.progress, progress_total, options.seconds ? "s" : "steps");
     const auto wall_start = std::chrono::steady_clock::now();
+    std::string feed_failure;  // the world from outside went away: the run ends there, its outputs kept
     while (stop.received() == 0) {
         if (options.seconds ? sim.elapsed_s() + 1e-9 >= limit_s : (sim.flight_done() || sim.elapsed_s() >= limit_s))
             break;
         if (sim.feed() != nullptr)
-            if (const std::string failure = sim.feed()->failure(); !failure.empty())
-                throw BenchError(failure);
+            feed_failure = sim.feed()->failure();
+        if (!feed_failure.empty())
+            break;
         sim.step_frame();
         outputs.after_frame();
         progress.update(options.seconds ? sim.elapsed_s() : static_cast<double>(sim.steps_done()));
@@ -138,13 +140,20 @@ int run_headless(const RunOptions& options, std::ostream& out)
     if (signal == 0 && !options.seconds && !sim.flight_done())
         std::cerr << "warning: the flight did not end within " << kLongestRunS << " s; stopped at " << sim.current_step()
                   << "\n";
-    if (signal == 0)
+    if (signal == 0 && feed_failure.empty())
         progress.update(progress_total);
     const double wall_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
     const std::string summary = outputs.finish(wall_s, signal);
     for (size_t i = warned_before_flight; i < sim.warnings().size(); ++i)
         std::cerr << sim.warnings()[i] << "\n";
     out << summary;
+    if (!feed_failure.empty()) {
+        const size_t pictures = outputs.pictures().size();
+        std::cerr << "\n" << feed_failure << "\nthe run ended there, after " << seconds_label(sim.elapsed_s()) << " ("
+                  << sim.frames() << " frames); kept " << options.out_dir << "/trace.csv (every frame run), summary.txt and "
+                  << pictures << (pictures == 1 ? " picture" : " pictures") << "\n";
+        return 1;
+    }
     if (signal == 0)
         return 0;
     const size_t pictures = outputs.pictures().size();

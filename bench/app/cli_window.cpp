@@ -15,6 +15,53 @@ uint64_t parse_frame(const std::string& option, const std::string& text)
 
 }  // namespace
 
+bool parse_window_option(const Args& extra, size_t& i, WindowScript& script, WindowOptions& window)
+{
+    const std::string& a = extra[i];
+    if (a == "--click") {
+        const std::string v = option_value(extra, i);
+        const size_t comma = v.find(','), at = v.find('@'), plus = v.find('+');
+        if (comma == std::string::npos || at == std::string::npos || at < comma)
+            throw BenchError("--click wants X,Y@FRAME[+HOLD], got '" + v + "'");
+        WindowScript::Click c{};
+        constexpr NumberRange kWindowPixel{"X,Y in whole window pixels", -100000, 100000, true};
+        c.x = static_cast<int>(number_argument(a, v.substr(0, comma), kWindowPixel));
+        c.y = static_cast<int>(number_argument(a, v.substr(comma + 1, at - comma - 1), kWindowPixel));
+        c.frame = parse_frame(a, v.substr(at + 1, plus == std::string::npos ? std::string::npos : plus - at - 1));
+        constexpr NumberRange kHoldFrames{"a number of frames held from 1 to 1000000", 1, 1e6, true};
+        c.hold_frames = plus == std::string::npos ? 1 : static_cast<int>(number_argument(a, v.substr(plus + 1), kHoldFrames));
+        script.clicks.push_back(c);
+    } else if (a == "--screenshot") {
+        const std::string v = option_value(extra, i);
+        const size_t at = v.rfind('@');
+        if (at == std::string::npos || at == 0)
+            throw BenchError("--screenshot wants FILE@FRAME, got '" + v + "'");
+        script.screenshots.push_back({parse_frame(a, v.substr(at + 1)), v.substr(0, at)});
+    } else if (a == "--key") {
+        const std::string v = option_value(extra, i);
+        const size_t at = v.rfind('@');
+        const size_t star = v.find('*', at == std::string::npos ? 0 : at);
+        if (at == std::string::npos || at == 0)
+            throw BenchError("--key wants [Shift+|Ctrl+]KEY@FRAME[*N], got '" + v + "'");
+        WindowScript::Key k;
+        k.name = v.substr(0, at);
+        if (!known_key_name(k.name))
+            throw BenchError("--key: no key named '" + k.name + "' (SDL key names: PageUp, Tab, O, ...)");
+        k.frame = parse_frame(a, v.substr(at + 1, star == std::string::npos ? std::string::npos : star - at - 1));
+        constexpr NumberRange kTimes{"a number of presses from 1 to 1000", 1, 1000, true};
+        k.times = star == std::string::npos ? 1 : static_cast<int>(number_argument(a, v.substr(star + 1), kTimes));
+        script.keys.push_back(k);
+    } else if (a == "--scale") {
+        constexpr NumberRange kScale{"a scale from 0.25 to 4", 0.25, 4};
+        window.scale = number_argument(a, option_value(extra, i), kScale);
+    } else if (a == "--frames") {
+        script.quit_frame = parse_frame(a, option_value(extra, i));
+    } else {
+        return false;
+    }
+    return true;
+}
+
 int window_command(const Args& args)
 {
     if (std::find(args.begin(), args.end(), "--help") != args.end()) {
@@ -50,50 +97,9 @@ int window_command(const Args& args)
     WindowScript script;
     WindowOptions window;
     window.write_outputs = asks_for_outputs(args);
-    for (size_t i = 0; i < extra.size(); ++i) {
-        const std::string& a = extra[i];
-        if (a == "--click") {
-            const std::string v = option_value(extra, i);
-            const size_t comma = v.find(','), at = v.find('@'), plus = v.find('+');
-            if (comma == std::string::npos || at == std::string::npos || at < comma)
-                throw BenchError("--click wants X,Y@FRAME[+HOLD], got '" + v + "'");
-            WindowScript::Click c{};
-            constexpr NumberRange kWindowPixel{"X,Y in whole window pixels", -100000, 100000, true};
-            c.x = static_cast<int>(number_argument(a, v.substr(0, comma), kWindowPixel));
-            c.y = static_cast<int>(number_argument(a, v.substr(comma + 1, at - comma - 1), kWindowPixel));
-            c.frame = parse_frame(a, v.substr(at + 1, plus == std::string::npos ? std::string::npos : plus - at - 1));
-            constexpr NumberRange kHoldFrames{"a number of frames held from 1 to 1000000", 1, 1e6, true};
-            c.hold_frames = plus == std::string::npos ? 1 : static_cast<int>(number_argument(a, v.substr(plus + 1), kHoldFrames));
-            script.clicks.push_back(c);
-        } else if (a == "--screenshot") {
-            const std::string v = option_value(extra, i);
-            const size_t at = v.rfind('@');
-            if (at == std::string::npos || at == 0)
-                throw BenchError("--screenshot wants FILE@FRAME, got '" + v + "'");
-            script.screenshots.push_back({parse_frame(a, v.substr(at + 1)), v.substr(0, at)});
-        } else if (a == "--key") {
-            const std::string v = option_value(extra, i);
-            const size_t at = v.rfind('@');
-            const size_t star = v.find('*', at == std::string::npos ? 0 : at);
-            if (at == std::string::npos || at == 0)
-                throw BenchError("--key wants [Shift+|Ctrl+]KEY@FRAME[*N], got '" + v + "'");
-            WindowScript::Key k;
-            k.name = v.substr(0, at);
-            if (!known_key_name(k.name))
-                throw BenchError("--key: no key named '" + k.name + "' (SDL key names: PageUp, Tab, O, ...)");
-            k.frame = parse_frame(a, v.substr(at + 1, star == std::string::npos ? std::string::npos : star - at - 1));
-            constexpr NumberRange kTimes{"a number of presses from 1 to 1000", 1, 1000, true};
-            k.times = star == std::string::npos ? 1 : static_cast<int>(number_argument(a, v.substr(star + 1), kTimes));
-            script.keys.push_back(k);
-        } else if (a == "--scale") {
-            constexpr NumberRange kScale{"a scale from 0.25 to 4", 0.25, 4};
-            window.scale = number_argument(a, option_value(extra, i), kScale);
-        } else if (a == "--frames") {
-            script.quit_frame = parse_frame(a, option_value(extra, i));
-        } else {
-            throw BenchError("unknown option '" + a + "' (see --help)");
-        }
-    }
+    for (size_t i = 0; i < extra.size(); ++i)
+        if (!parse_window_option(extra, i, script, window))
+            throw BenchError("unknown option '" + extra[i] + "' (see --help)");
     RunSetup setup(options);
     for (const std::string& w : setup.panel->warnings())
         std::cerr << w << "\n";

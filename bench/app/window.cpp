@@ -83,6 +83,8 @@ private:
     void press(int x, int y);
     void zoom(double factor);
     void step();
+    bool replay_at_end() const { return options_.replay != nullptr && setup_.sim->frames() >= options_.replay->frames; }
+    void seek(double time_s);
     void draw();
     void build_ui();
     void lay_out();
@@ -105,6 +107,7 @@ private:
     SidePanel side_panel_;
     WindowEditor editor_;  // edit mode (E)
     FrameCost cost_;
+    std::optional<double> seek_to_s_;  // a replay's seek, asked for
     bool step_once_ = false;
     bool quit_ = false;
     MouseButton button_;
@@ -128,6 +131,7 @@ WindowStatus BenchWindow::first_status()
 {
     WindowStatus status;
     status.night = setup_.options.night;
+    status.replay_frames = options_.replay != nullptr ? options_.replay->frames : 0;
     picture_.update(status.night);
     status.scale = options_.scale.value_or(fitting_scale(picture_.renderer().width(), picture_.renderer().height()));
     return status;
@@ -207,6 +211,11 @@ void BenchWindow::key(const InputEvent& e)
     case Key::Escape: case Key::Q: quit_ = true; break;
     case Key::P: case Key::Space: status_.paused = !status_.paused; break;
     case Key::S: step_once_ = true; status_.paused = true; break;
+    case Key::LeftBracket: case Key::RightBracket:  // a replay: 10 s back or on (Shift: 60 s)
+        if (options_.replay != nullptr)
+            seek_to_s_ = std::max(0.0, sim.elapsed_s() + (e.key == Key::LeftBracket ? -1 : 1) *
+                                                             (e.modifiers.shift ? 60.0 : 10.0));
+        break;
     case Key::N:
         status_.night = !status_.night;
         if (outputs_)
@@ -282,11 +291,30 @@ void BenchWindow::step()
     script_.after_frame(setup_.sim->frames(), platform_);
 }
 
+// A replay's seek: forward, the frames up to `time_s` run now (and are
+// written, when the window writes outputs); back, the window closes for its
+// caller to start afresh. Paused there either way.
+void BenchWindow::seek(double time_s)
+{
+    status_.paused = true;
+    if (time_s + 1e-9 < setup_.sim->elapsed_s()) {
+        options_.replay->seek_back_to = time_s;
+        quit_ = true;
+        return;
+    }
+    while (setup_.sim->elapsed_s() + 1e-9 < time_s && !replay_at_end())
+        step();
+    platform_.redraw_all();
+    ui_input_frames_ = std::max(ui_input_frames_, 2);
+}
+
 void BenchWindow::build_ui()
 {
     platform_.begin_ui_frame();
     side_panel_.build(static_cast<float>(panel_view_width()), kSidePanelWidth, static_cast<float>(window_height()),
                       status_, cost_, editor_);
+    if (const std::optional<double> to = side_panel_.take_seek_request())
+        seek_to_s_ = to;
     if (status_.overlay)
         draw_mouse_rectangles(ImGui::GetBackgroundDrawList(), *setup_.panel, status_.scale);
     editor_.draw_outline(ImGui::GetBackgroundDrawList(), status_.scale);
@@ -321,6 +349,8 @@ int BenchWindow::run()
     Clock::time_point last_draw = wall_start;
     const auto fast_draw_interval =
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / kFastDrawsPerSecond));
+    if (options_.replay != nullptr && options_.replay->start_at_s > 0)
+        seek(options_.replay->start_at_s);
     draw();
     while (!quit_) {
         const Clock::time_point now = Clock::now();
@@ -338,10 +368,19 @@ int BenchWindow::run()
         next_frame += frame_time;
         if (next_frame + 10 * frame_time < now)
             next_frame = now;  // fell behind: do not race to catch up
-        if (!status_.paused || step_once_) {
-            step_once_ = false;
-            step();
+        if (seek_to_s_) {
+            seek(*seek_to_s_);
+            seek_to_s_.reset();
+            if (quit_)
+                break;
         }
+        if (replay_at_end())
+            status_.paused = true;  // the recording's last frame: seek back, or close
+        else if (!status_.paused || step_once_)
+            step();
+        step_once_ = false;
+        if (sim.feed() != nullptr && !sim.feed()->failure().empty())
+            quit_ = true;  // FlightGear went away: the run ends, its outputs kept
         // --fast: the frames run unthrottled, the screen follows at most
         // kFastDrawsPerSecond times a second (and at every screenshot).
         const bool screenshot_due = script_.screenshot_due(sim.frames());

@@ -19,9 +19,20 @@
 
 namespace gaugebench {
 
+// A replay in the window: it stops (paused) at its last frame, and the side
+// panel seeks to a time. Forward the frames run at once; back, the window
+// closes with seek_back_to set, for its caller to start the replay afresh
+// with start_at_s there.
+struct WindowReplay {
+    uint64_t frames = 0;  // the recording's
+    double start_at_s = 0;  // frames run before the window shows, then paused
+    std::optional<double> seek_back_to;
+};
+
 struct WindowOptions {
     std::optional<double> scale;  // the panel's view; empty: fit a 1366x768 screen
     bool write_outputs = false;   // trace.csv, pictures and summary.txt into options.out_dir
+    WindowReplay* replay = nullptr;  // not owned; null: not a replay
 };
 
 // Runs the window until it is closed; returns the exit code.

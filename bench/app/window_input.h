@@ -11,6 +11,7 @@ enum class Key {
     Escape, Q, P, Space, S, N, O, M, E, Z,
     Left, Right, Up, Down,
     Tab, PageUp, PageDown, Return, Delete, Backspace,
+    LeftBracket, RightBracket,
     Plus, Minus,  // the main keyboard's =/+ and - keys and the keypad's
 };
 

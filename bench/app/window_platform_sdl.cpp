@@ -89,6 +89,8 @@ Key key_of(SDL_Keycode code)
     case SDLK_RETURN: case SDLK_KP_ENTER: return Key::Return;
     case SDLK_DELETE: return Key::Delete;
     case SDLK_BACKSPACE: return Key::Backspace;
+    case SDLK_LEFTBRACKET: return Key::LeftBracket;
+    case SDLK_RIGHTBRACKET: return Key::RightBracket;
     case SDLK_EQUALS: case SDLK_PLUS: case SDLK_KP_PLUS: return Key::Plus;
     case SDLK_MINUS: case SDLK_KP_MINUS: return Key::Minus;
     default: return Key::Other;

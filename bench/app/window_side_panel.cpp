@@ -1,6 +1,7 @@
 #include "bench/app/window_side_panel.h"
 
 #include "bench/app/window_editor.h"
+#include "bench/app/window_feed.h"
 #include "bench/host/element_kind.h"
 
 #include <imgui.h>
@@ -42,7 +43,7 @@ void SidePanel::build(float left, float width, float height, const WindowStatus&
     ImGui::Begin("side panel", nullptr, kFlags);
     status_part(status, cost);
     editor.draw_side_panel();
-    keys_part();
+    keys_part(status.replay_frames > 0);
     variables_part();
     log_part();
     gauges_part();
@@ -83,6 +84,13 @@ void SidePanel::nudge_selected(double steps, std::string& message)
     message = buffer;
 }
 
+std::optional<double> SidePanel::take_seek_request()
+{
+    std::optional<double> request;
+    request.swap(seek_request_);
+    return request;
+}
+
 void SidePanel::status_part(const WindowStatus& status, const FrameCost& cost)
 {
     Simulation& sim = *setup_.sim;
@@ -106,12 +114,19 @@ void SidePanel::status_part(const WindowStatus& status, const FrameCost& cost)
     ImGui::TextWrapped("step: %s", sim.current_step().c_str());
     if (!sim.status().empty())
         ImGui::TextColored(ImVec4(1.0f, 0.5f, 0.4f, 1.0f), "%s", sim.status().c_str());
+    if (sim.feed() != nullptr)
+        if (const std::optional<LinkHealth> health = sim.feed()->link_health())
+            draw_link_health(*health);
+    if (status.replay_frames > 0)
+        if (const std::optional<double> to =
+                draw_replay_seek(sim.elapsed_s(), static_cast<double>(status.replay_frames) * kFrameSeconds, seek_target_s_))
+            seek_request_ = to;
     ImGui::Text("%.1f frames/s%s  scale %.2f", cost.fps(), setup_.options.fast ? " (fast)" : "", status.scale);
     ImGui::Text("a frame: simulation %.1f ms, drawing %.1f ms (CPU);\nthe window uses %.0f%% of a core", cost.simulation_ms(), cost.drawing_ms(),
                 cost.cpu_share() * 100);
 }
 
-void SidePanel::keys_part()
+void SidePanel::keys_part(bool replay)
 {
     if (!ImGui::CollapsingHeader("Keys"))
         return;
@@ -123,6 +138,8 @@ void SidePanel::keys_part()
                            "  nudge it (Shift: x10), Enter type a value,\n"
                            "  Del unpin;  Esc/Q quit\n"
                            "E edit mode (Edit panel, above)");
+    if (replay)
+        ImGui::TextUnformatted("[ / ] replay: 10 s back / on (Shift: 60 s)");
 }
 
 void SidePanel::variables_part()

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,7 @@ struct WindowStatus {
     bool overlay = false;
     double scale = 1.0;
     std::string message;  // what the last action did
+    uint64_t replay_frames = 0;  // a replay's length in frames (0: not a replay)
 };
 
 class SidePanel {
@@ -56,10 +58,14 @@ public:
     // it (Shift: ten steps), Return types a value, Delete/Backspace unpin.
     // True when `key` was one of them; `message` says what it did.
     bool key(Key key, Modifiers modifiers, std::string& message);
+    // The time a replay's seek control asked for since the last call, if any.
+    std::optional<double> take_seek_request();
 
 private:
     void status_part(const WindowStatus& status, const FrameCost& cost);
-    void keys_part();
+    float seek_target_s_ = 0;  // the replay slider's value
+    std::optional<double> seek_request_;
+    void keys_part(bool replay);
     void variables_part();
     void log_part();
     void gauges_part();

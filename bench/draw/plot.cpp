@@ -140,6 +140,30 @@ std::vector<PlotLine> column_lines(const TraceTable& table, int time_column, int
     return unwrapped;
 }
 
+std::vector<std::pair<double, double>> gap_spans(const TraceTable& table, int time_column, double from_s, double to_s)
+{
+    std::vector<std::pair<double, double>> spans;
+    const int gc = table.column("link_gap");
+    if (gc < 0)
+        return spans;
+    bool open = false;
+    double t = 0, last_t = 0;
+    for (const auto& row : table.rows) {
+        if (!parse_cell(row[time_column], t) || t < from_s || t > to_s)
+            continue;
+        last_t = t;
+        const bool gap = row[gc] == "1";
+        if (gap && !open)
+            spans.push_back({t, t});
+        if (!gap && open)
+            spans.back().second = t;
+        open = gap;
+    }
+    if (open)
+        spans.back().second = last_t;
+    return spans;
+}
+
 void plot_trace(const TraceTable& table, const PlotOptions& o, const std::string& png_path)
 {
     if (o.columns.empty())
@@ -234,9 +258,16 @@ void plot_trace(const TraceTable& table, const PlotOptions& o, const std::string
         cairo_show_text(cr, o.title.c_str());
         cairo_set_font_size(cr, 11);
     }
-    // Lines, then the legend.
+    // FlightGear's gaps behind the lines, then the lines, then the legend.
     cairo_rectangle(cr, left, top, right - left, bottom - top);
     cairo_clip(cr);
+    const std::vector<std::pair<double, double>> gaps = gap_spans(table, tc, o.from_s, o.to_s);
+    const double kGapColour[3] = {1.0, 0.82, 0.8};
+    for (const auto& [from, to] : gaps) {
+        cairo_set_source_rgb(cr, kGapColour[0], kGapColour[1], kGapColour[2]);
+        cairo_rectangle(cr, X(from), top, std::max(2.0, X(to) - X(from)), bottom - top);
+        cairo_fill(cr);
+    }
     cairo_set_line_width(cr, 1.5);
     for (size_t i = 0; i < cols.size(); ++i) {
         const double* colour = kColours[i % 8];
@@ -261,6 +292,15 @@ void plot_trace(const TraceTable& table, const PlotOptions& o, const std::string
         cairo_text_extents_t e;
         cairo_text_extents(cr, o.columns[i].c_str(), &e);
         lx += 30 + e.x_advance;
+    }
+    if (!gaps.empty()) {
+        const char* text = "FlightGear gap (no packet for over 1 s)";
+        cairo_set_source_rgb(cr, kGapColour[0], kGapColour[1], kGapColour[2]);
+        cairo_rectangle(cr, lx, top + 4, 14, 12);
+        cairo_fill(cr);
+        cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
+        cairo_move_to(cr, lx + 18, top + 14);
+        cairo_show_text(cr, text);
     }
     cairo_surface_flush(surface.get());
     std::string png;

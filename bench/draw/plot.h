@@ -33,7 +33,13 @@ struct PlotOptions {
 using PlotLine = std::vector<std::pair<double, double>>;
 std::vector<PlotLine> column_lines(const TraceTable& table, int time_column, int column, double from_s, double to_s);
 
-// Draws the columns of `table` (cells that are not numbers leave gaps) and
+// The time spans in which a FlightGear trace's link_gap column is 1 (the
+// stream quiet for more than a second), clipped to the time range: from the
+// first row of a gap to the first row after it (or the last row). Empty for
+// a trace without the column.
+std::vector<std::pair<double, double>> gap_spans(const TraceTable& table, int time_column, double from_s, double to_s);
+
+// Draws the columns of `table` (FlightGear's gaps shaded behind them) (cells that are not numbers leave gaps) and
 // writes the PNG whole or not at all. Throws BenchError naming a column that
 // the trace does not have, with the ones it has.
 void plot_trace(const TraceTable& table, const PlotOptions& options, const std::string& png_path);

@@ -37,7 +37,7 @@ std::string seconds_label(double t)
 }
 
 RunOutputs::RunOutputs(RunSetup& setup, double limit_s)
-    : setup_(setup), trace_(made_folder(setup.options.out_dir) + "/trace.csv", *setup.panel, setup.bench)
+    : setup_(setup), trace_(made_folder(setup.options.out_dir) + "/trace.csv", *setup.panel, setup.bench, setup.sim->feed())
 {
     const RunOptions& options = setup.options;
     render_.night = options.night;

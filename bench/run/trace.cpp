@@ -36,8 +36,9 @@ std::string csv_text(const std::string& s)
 
 // The lines end in "\n" on Windows too (PartFile writes in binary mode), so
 // that the native and the Windows bench write one flight's trace alike.
-TraceWriter::TraceWriter(const std::string& path, const Panel& panel, const Bench& bench)
-    : file_(path, "the trace"), out_(file_.stream()), bench_(bench)
+TraceWriter::TraceWriter(const std::string& path, const Panel& panel, const Bench& bench, const WorldFeed* feed)
+    : file_(path, "the trace"), out_(file_.stream()), bench_(bench),
+      link_column_(feed != nullptr && feed->link_health().has_value())
 {
     columns_ = {"time_s",      "frame",        "time_of_day_s", "latitude",       "longitude",   "heading",
                 "altitude_m",  "height_agl_m", "airspeed_kmh",  "vertical_speed_ms", "pitch",    "bank",
@@ -63,6 +64,8 @@ TraceWriter::TraceWriter(const std::string& path, const Panel& panel, const Benc
         }
     columns_.push_back("events");
     columns_.push_back("windows");
+    if (link_column_)
+        columns_.push_back("link_gap");
     for (size_t i = 0; i < columns_.size(); ++i)
         out_ << (i ? "," : "") << csv_text(columns_[i]);
     out_ << "\n";
@@ -100,7 +103,12 @@ void TraceWriter::write_frame(const Simulation& sim)
     std::string windows;
     for (const WindowToggle& t : sim.frame_toggles())
         windows += (windows.empty() ? "" : " ") + std::to_string(t.window_id) + (t.now_shown ? "=shown" : "=hidden");
-    out_ << ',' << events << ',' << windows << '\n';
+    out_ << ',' << events << ',' << windows;
+    if (link_column_) {
+        const std::optional<LinkHealth> health = sim.feed() != nullptr ? sim.feed()->link_health() : std::nullopt;
+        out_ << ',' << (health && health->in_gap ? 1 : 0);
+    }
+    out_ << '\n';
     file_.check();
 }
 

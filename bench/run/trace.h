@@ -2,7 +2,9 @@
 // host variables, every element value of every gauge and the key events and
 // window toggles of the frame. Written to FILE.part and renamed when the run
 // ends well (or is stopped by a signal, with the frames run so far), so a
-// failed run never leaves a half-written trace behind.
+// failed run never leaves a half-written trace behind. A run on a feed with
+// a stream (FlightGear) has one more column at the end, link_gap: 1 while the
+// stream is quiet for longer than a second.
 #pragma once
 
 #include "bench/host/whole_file.h"
@@ -16,7 +18,8 @@ namespace gaugebench {
 
 class TraceWriter {
 public:
-    TraceWriter(const std::string& path, const Panel& panel, const Bench& bench);
+    // `feed`: the run's world from outside, or null; it decides the link_gap column.
+    TraceWriter(const std::string& path, const Panel& panel, const Bench& bench, const WorldFeed* feed = nullptr);
     TraceWriter(const TraceWriter&) = delete;
     TraceWriter& operator=(const TraceWriter&) = delete;
 
@@ -36,6 +39,7 @@ private:
     const Bench& bench_;
     std::vector<Column> element_columns_;
     std::vector<std::string> columns_;
+    bool link_column_ = false;
 };
 
 }  // namespace gaugebench

@@ -35,6 +35,10 @@ RadioReception reception_of(const FlightgearPacket& p)
 
 bool same_pressure(double a, double b) { return std::fabs(a - b) < 0.005; }
 
+// The second up to `now_s`, its start left out, with room for the rounding of frame times
+// (frame 37's time less a second is not quite frame 19's).
+bool within_last_second(double t, double now_s) { return t > now_s - 1.0 + 1e-9; }
+
 }  // namespace
 
 void apply_packet(const FlightgearPacket& p, World& world)
@@ -64,6 +68,7 @@ void apply_packet(const FlightgearPacket& p, World& world)
 
 bool FlightgearSource::poll(double time_s)
 {
+    port_.at_frame(static_cast<uint64_t>(std::llround(std::max(time_s, 0.0) / kFrameSeconds)));
     bool fresh = false;
     for (int i = 0; i < kMostDatagramsPerPoll; ++i) {
         std::optional<std::string> datagram = port_.receive();
@@ -79,11 +84,22 @@ bool FlightgearSource::poll(double time_s)
             ++blanks_;
             continue;
         }
+        // Decided packet by packet, so that reading a frame's datagrams in one poll or in several
+        // (the wait for the first packet) leaves the same: a replay reads them in one.
+        if (live(time_s) && packet.elapsed_s < latest_->elapsed_s && latest_->elapsed_s - packet.elapsed_s < kLateWithinS) {
+            ++late_;
+            continue;
+        }
+        if (latest_)
+            longest_gap_s_ = std::max(longest_gap_s_, time_s - latest_s_);
         latest_ = packet;
         latest_s_ = time_s;
         ++packets_;
+        recent_s_.push_back(time_s);
         fresh = true;
     }
+    while (!recent_s_.empty() && !within_last_second(recent_s_.front(), time_s))
+        recent_s_.pop_front();
     return fresh;
 }
 
@@ -93,8 +109,19 @@ void FlightgearSource::fill(World& world, double time_s)
     poll(time_s);
     const bool was_live = live_now_;
     live_now_ = live(time_s);
-    if (was_live && !live_now_)
+    if (was_live && !live_now_) {
         ++silences_;
+        if (link_note_) {
+            char line[120];
+            std::snprintf(line, sizeof line, "FlightGear went quiet at %.1f s (no packet for %.0f s); waiting for it",
+                          time_s, kFlightgearSilenceS);
+            link_note_(line);
+        }
+    } else if (!was_live && live_now_ && silences_ > 0 && link_note_) {
+        char line[120];
+        std::snprintf(line, sizeof line, "FlightGear is back at %.1f s", time_s);
+        link_note_(line);
+    }
     if (!live_now_) {
         world.reception = RadioReception{};
         shown_ = world.radios;
@@ -158,6 +185,26 @@ void FlightgearSource::write_variables(Bench& bench) const
     bench.set_var(host_token::kSemicompassHeading, wrap_deg_360(latest_->heading_indicated_deg));
 }
 
+std::optional<LinkHealth> FlightgearSource::link_health() const
+{
+    LinkHealth h;
+    h.packets_per_s = static_cast<double>(std::count_if(recent_s_.begin(), recent_s_.end(),
+                                                        [this](double t) { return within_last_second(t, now_s_); }));
+    h.age_s = latest_ ? now_s_ - latest_s_ : -1.0;
+    h.packets = packets_;
+    h.late = late_;
+    for (uint64_t f : faults_)
+        h.dropped += f;
+    h.gaps = silences_;
+    h.longest_gap_s = longest_gap_s_;
+    if (latest_ && h.age_s > kFlightgearSilenceS)
+        h.longest_gap_s = std::max(h.longest_gap_s, h.age_s);
+    if (h.longest_gap_s <= kFlightgearSilenceS)
+        h.longest_gap_s = 0;  // no gap, only the stream's own rhythm
+    h.in_gap = !live_now_;
+    return h;
+}
+
 std::string FlightgearSource::status() const { return live_now_ ? std::string() : "waiting for FlightGear"; }
 
 std::vector<std::string> FlightgearSource::summary() const
@@ -169,7 +216,18 @@ std::vector<std::string> FlightgearSource::summary() const
     for (size_t i = 0; i < kPacketFaultKinds; ++i)
         dropped += std::string(i == 0 ? " " : ", ") + std::to_string(faults_[i]) + " " +
                    packet_fault_name(static_cast<PacketFault>(i));
-    lines.push_back(dropped + "; the stream went quiet " + std::to_string(silences_) + " times");
+    lines.push_back(dropped + ", " + std::to_string(late_) + " late (out of order); the stream went quiet " +
+                    std::to_string(silences_) + " times");
+    const LinkHealth health = *link_health();
+    char link[200];
+    std::snprintf(link, sizeof link,
+                  "FlightGear: link: %.1f packets a second over the run, %.0f in its last second; longest gap %.1f s; "
+                  "last packet %.2f s before the end",
+                  now_s_ > 0 ? static_cast<double>(packets_) / now_s_ : 0.0, health.packets_per_s, health.longest_gap_s,
+                  health.age_s);
+    lines.push_back(link);
+    if (const std::string why = failure(); !why.empty())
+        lines.push_back("FlightGear: the run ended early: " + why.substr(0, why.find('\n')));
     if (latest_) {
         char radios[160];
         std::snprintf(radios, sizeof radios, "FlightGear: its last radios: ADF %.0f kHz, COM %.3f MHz, NAV %.2f MHz, pressure %.2f inHg",

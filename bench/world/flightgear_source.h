@@ -28,6 +28,9 @@ public:
     // The next datagram waiting, without blocking; empty when none waits.
     virtual std::optional<std::string> receive() = 0;
     virtual void send(const std::string& datagram) = 0;
+    // The bench frame that the reads and sends from now on belong to (a
+    // recording keeps it; a replay hands out that frame's datagrams).
+    virtual void at_frame(uint64_t /*frame*/) {}
 };
 
 // A port that reads from a list and writes to one: for replays of a
@@ -51,6 +54,10 @@ public:
 inline constexpr double kFlightgearSilenceS = 1.0;    // no packet for longer: no signal
 inline constexpr double kRadioEchoWaitS = 2.0;        // a tuned radio shows until FlightGear echoes it
 inline constexpr double kAdfReceivedSignal = 1000.0;  // host_token::kAdfSignal while FlightGear's ADF is in range
+// A packet older (by FlightGear's clock) than the latest taken, by less than
+// this, came out of order and is left; one older by more is FlightGear
+// started afresh, and taken.
+inline constexpr double kLateWithinS = 5.0;
 
 class FlightgearSource : public WorldFeed {
 public:
@@ -64,6 +71,7 @@ public:
     uint64_t faults(PacketFault fault) const { return faults_[static_cast<size_t>(fault)]; }
     uint64_t blanks() const { return blanks_; }
     uint64_t inputs_sent() const { return inputs_sent_; }
+    uint64_t late() const { return late_; }
 
     void fill(World& world, double time_s) override;
     void write_variables(Bench& bench) const override;
@@ -71,8 +79,11 @@ public:
     std::string status() const override;
     std::vector<std::string> summary() const override;
     std::string failure() const override { return failure_check_ ? failure_check_() : std::string(); }
+    std::optional<LinkHealth> link_health() const override;
     // What failure() asks (whether the fgfs the bench started still runs).
     void set_failure_check(std::function<std::string()> check) { failure_check_ = std::move(check); }
+    // Told when the stream goes quiet and when it comes back ("FlightGear went quiet at 12.3 s").
+    void set_link_notes(std::function<void(const std::string&)> note) { link_note_ = std::move(note); }
 
 private:
     void take(const std::string& datagram, double time_s);
@@ -88,11 +99,15 @@ private:
     uint64_t inputs_sent_ = 0;
     std::array<uint64_t, kPacketFaultKinds> faults_{};
     uint64_t silences_ = 0;  // times the stream went quiet after it began
+    uint64_t late_ = 0;
+    double longest_gap_s_ = 0;
+    std::deque<double> recent_s_;  // when the good packets of the last second came
     // What the panel last set and until when it shows without FlightGear's echo.
     Radios shown_;
     Radios commanded_;
     double adf_until_s_ = -1, com_until_s_ = -1, nav_until_s_ = -1, pressure_until_s_ = -1;
     std::function<std::string()> failure_check_;
+    std::function<void(const std::string&)> link_note_;
 };
 
 // The world a packet describes (exposed for tests): aircraft, radios as

@@ -8,10 +8,25 @@
 #include "bench/host/bench.h"
 #include "bench/world/world.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace gaugebench {
+
+// How a feed's stream is doing, in the bench's own time (its frames), so that
+// a replay of a session shows what the session showed.
+struct LinkHealth {
+    double packets_per_s = 0;   // good packets in the last second
+    double age_s = -1;          // since the last good packet; negative before the first
+    uint64_t packets = 0;       // good packets taken
+    uint64_t late = 0;          // came after a newer one (out of order) and were left
+    uint64_t dropped = 0;       // refused: short, long or malformed
+    uint64_t gaps = 0;          // times the stream went quiet for longer than a second
+    double longest_gap_s = 0;   // the longest silence after the first packet, the current one included
+    bool in_gap = false;        // quiet now for longer than a second (or nothing came yet)
+};
 
 class WorldFeed {
 public:
@@ -32,6 +47,8 @@ public:
     virtual std::vector<std::string> summary() const = 0;
     // Empty while the feed can go on; else why it cannot (its source ended).
     virtual std::string failure() const { return {}; }
+    // The stream's health, for feeds that have a stream; the trace then has a link_gap column.
+    virtual std::optional<LinkHealth> link_health() const { return std::nullopt; }
 };
 
 }  // namespace gaugebench

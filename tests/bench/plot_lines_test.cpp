@@ -45,6 +45,22 @@ TEST(PlotLines, AnAngleWrappingRoundStartsANewLineAndOtherJumpsDoNot)
         EXPECT_EQ(line_lengths(c.values), c.lines) << c.what;
 }
 
+// FlightGear's gaps, shaded in plots: from the first row of a gap to the row
+// the stream came back in, one span per gap, clipped to the time range.
+TEST(PlotLines, GapSpansFollowTheLinkGapColumn)
+{
+    gaugebench::TraceTable t;
+    t.columns = {"time_s", "v", "link_gap"};
+    const char* gaps = "0011100100011";
+    for (size_t i = 0; gaps[i] != '\0'; ++i)
+        t.rows.push_back({std::to_string(i), "1", std::string(1, gaps[i])});
+    using Spans = std::vector<std::pair<double, double>>;
+    EXPECT_EQ(gaugebench::gap_spans(t, 0, -1e300, 1e300), (Spans{{2, 5}, {7, 8}, {11, 12}}));
+    EXPECT_EQ(gaugebench::gap_spans(t, 0, 3, 7.5), (Spans{{3, 5}, {7, 7}}));
+    t.columns[2] = "other";
+    EXPECT_TRUE(gaugebench::gap_spans(t, 0, -1e300, 1e300).empty());
+}
+
 }  // namespace
 
 #endif

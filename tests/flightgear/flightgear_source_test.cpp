@@ -5,9 +5,12 @@
 #include "bench/world/geodesy.h"
 #include "frame/host_tokens.h"
 #include "frame/key_events.h"
+#include "bench/run/trace.h"
 #include "tests/flightgear/flightgear_bench.h"
 
 #include <gmock/gmock.h>
+
+#include <fstream>
 
 namespace {
 
@@ -104,7 +107,7 @@ TEST(FlightgearWorld, NoStationBeforeTheFirstPacketAndAfterASecondOfSilence)
     const std::vector<std::string> summary = fg.source.summary();
     ASSERT_GE(summary.size(), 2u);
     EXPECT_THAT(summary[0], HasSubstr("1 packets read, 1 blank"));
-    EXPECT_THAT(summary[1], HasSubstr("dropped 1 short, 2 long, 2 malformed; the stream went quiet 1 times"));
+    EXPECT_THAT(summary[1], HasSubstr("dropped 1 short, 2 long, 2 malformed, 0 late (out of order); the stream went quiet 1 times"));
     fg.port.waiting.push_back(Packet{}.line());
     fg.frames(1);
     EXPECT_EQ(fg.sim().status(), "");
@@ -149,6 +152,70 @@ TEST(FlightgearWorld, PanelTuningGoesToFlightgearAndShowsUntilEchoed)
     EXPECT_EQ(fg.sim().radios().nav_khz, 109500);
     EXPECT_DOUBLE_EQ(fg.sim().radios().pressure_inhg, 29.92);
     EXPECT_EQ(fg.port.sent.size(), 3u);  // nothing more: what shows is FlightGear's
+}
+
+// The link's health as the side panel and the summary show it, and the
+// trace's link_gap column: a stream at 18 packets a second; a packet out of
+// order and a bad datagram; two seconds of silence; FlightGear started
+// afresh (its clock back near zero), which is taken, not left as late.
+TEST(FlightgearWorld, LinkHealthFollowsTheStream)
+{
+    FlightgearBench fg(kNoSteps);
+    const gaugetest::ScratchFolder scratch("link");
+    const std::string trace_path = (scratch / "trace.csv").string();
+    gaugebench::TraceWriter trace(trace_path, *fg.setup->panel, fg.bench(), &fg.source);
+    auto frames = [&](int count, std::optional<double> elapsed_from) {
+        for (int i = 0; i < count; ++i) {
+            if (elapsed_from)
+                fg.port.waiting.push_back(Packet{.elapsed = *elapsed_from + i / 18.0}.line());
+            fg.frames(1);
+            trace.write_frame(fg.sim());
+        }
+    };
+    auto health = [&] { return *fg.source.link_health(); };
+
+    frames(36, 20.0);
+    EXPECT_EQ(health().packets_per_s, 18);
+    EXPECT_EQ(health().age_s, 0);
+    EXPECT_FALSE(health().in_gap);
+    const double newest = 20.0 + 35 / 18.0;
+
+    fg.port.waiting.push_back(Packet{.elapsed = newest - 0.5}.line());  // came after newer ones
+    fg.port.waiting.push_back("1,2,3\n");
+    frames(1, std::nullopt);
+    EXPECT_EQ(health().late, 1u);
+    EXPECT_EQ(health().dropped, 1u);
+    EXPECT_NEAR(fg.source.latest()->elapsed_s, newest, 1e-5);  // the needles did not step back
+    EXPECT_EQ(health().packets_per_s, 17);  // the last second: 17 frames with a packet
+    frames(9, std::nullopt);
+    EXPECT_FALSE(health().in_gap);
+    EXPECT_EQ(health().gaps, 0u);
+    frames(30, std::nullopt);  // 40 frames quiet: 2.2 s
+    EXPECT_TRUE(health().in_gap);
+    EXPECT_EQ(health().gaps, 1u);
+    EXPECT_EQ(health().packets_per_s, 0);
+    EXPECT_NEAR(health().age_s, 40 / 18.0, 1e-9);
+    EXPECT_NEAR(health().longest_gap_s, 40 / 18.0, 1e-9);
+
+    frames(5, 3.0);  // FlightGear again, from its start
+    EXPECT_FALSE(health().in_gap);
+    EXPECT_NEAR(fg.source.latest()->elapsed_s, 3.0 + 4 / 18.0, 1e-5);
+    EXPECT_EQ(health().late, 1u);
+    EXPECT_EQ(health().packets, 36u + 5u);
+    EXPECT_NEAR(health().longest_gap_s, 41 / 18.0, 1e-9);  // from the last packet to the next
+    const std::vector<std::string> summary = fg.source.summary();
+    EXPECT_THAT(summary[1], HasSubstr("1 short, 0 long, 0 malformed, 1 late (out of order); the stream went quiet 1 times"));
+    EXPECT_THAT(summary[2], HasSubstr("longest gap 2.3 s"));
+
+    // The trace: the link_gap column last, 1 from the frame the silence passed a second until the stream came back.
+    trace.finish();
+    std::ifstream in(trace_path);
+    std::string header, row, gaps;
+    std::getline(in, header);
+    EXPECT_THAT(header, testing::EndsWith(",windows,link_gap"));
+    while (std::getline(in, row))
+        gaps += row.back();
+    EXPECT_EQ(gaps, std::string(36 + 18, '0') + std::string(22, '1') + std::string(5, '0'));
 }
 
 }  // namespace

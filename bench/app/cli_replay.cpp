@@ -1,0 +1,170 @@
+// gaugebench replay: flies a panel again on a FlightGear session kept with
+// `gaugebench flightgear --record FILE`, frame for frame and with no
+// FlightGear: each frame reads the datagrams the session read in that frame,
+// so that the trace comes out as the session's own. A command of its own
+// rather than an option of run: the recording brings its panel, scenario,
+// modules and length with it, and run's flight ends with its scenario's
+// steps, a recorded session with its last frame.
+#include "bench/app/cli.h"
+#include "bench/world/flightgear_recording.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <iostream>
+
+#ifdef GAUGEBENCH_HAS_WINDOW
+#include "bench/app/window.h"
+#endif
+
+namespace gaugebench::cli {
+namespace {
+
+const char* const kHelp =
+    "usage: gaugebench replay FILE [OPTIONS]\n\n"
+    "Flies a panel again on a FlightGear session kept with gaugebench flightgear --record FILE, frame\n"
+    "for frame, with no FlightGear running: each frame gets the datagrams the session got in it, so the\n"
+    "trace is the session's own, byte for byte. The panel, scenario and modules are those the recording\n"
+    "names unless given. A recording cut short or damaged replays up to the damage, which is named.\n"
+#ifdef GAUGEBENCH_HAS_WINDOW
+    "In the window: P/Space pause, S one frame, [ and ] 10 s back and on (Shift: 60 s), and the side\n"
+    "panel's slider and Go to seek to a time;\n"
+    "the replay stops, paused, at the session's last frame.\n"
+#endif
+    "\noptions:\n"
+#ifdef GAUGEBENCH_HAS_WINDOW
+    "  --no-window         headless: pictures, trace.csv and summary.txt to --out, as `run`\n"
+#endif
+    "  --seconds T         replay only the first T seconds\n"
+#ifdef GAUGEBENCH_HAS_WINDOW
+    "  --click, --key, --screenshot, --frames, --scale   as for window\n"
+#endif
+    "  --fast              as fast as the machine allows (default: the session's pace, 18 frames a second)\n"
+    "  --panel, --scenario, --modules, --out, --pictures, --every, --night, --quiet, --video as for run\n"
+    "  --help              this text\n";
+
+// "at frame 1026 (57.0 s)"
+std::string frame_label(uint64_t frame)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "frame %llu (%.1f s)", static_cast<unsigned long long>(frame), frame * kFrameSeconds);
+    return text;
+}
+
+// The recording's panel, scenario and modules where the command line names none.
+void take_recorded_paths(const Recording& recording, RunOptions& run)
+{
+    auto take = [&](std::string& option, const char* key) {
+        const auto it = recording.header.find(key);
+        if (option.empty() && it != recording.header.end())
+            option = it->second;
+    };
+    take(run.panel_path, "panel");
+    take(run.scenario_path, "scenario");
+    take(run.modules_dir, "modules");
+}
+
+// What the session read while it waited for FlightGear's first packet, read
+// as it was: the wait polls until nothing is left, past the most a frame reads.
+void read_the_wait(ReplayPort& port, FlightgearSource& source)
+{
+    while (port.waiting())
+        source.poll(0);
+}
+
+void tell_divergence(const ReplayPort& port)
+{
+    if (const std::string d = port.divergence(); !d.empty())
+        std::cerr << "note: " << d << "; the session had input the replay does not make (a click in its window, say), "
+                     "so from there the replay may differ from it\n";
+}
+
+#ifdef GAUGEBENCH_HAS_WINDOW
+// The window, started afresh (and run up to the time) whenever it seeks back.
+struct ReplayWindowOptions {
+    WindowScript script;  // screenshots and the frame to close at
+    WindowOptions window;
+};
+
+int replay_in_window(const Recording& recording, RunOptions run, ReplayWindowOptions o)
+{
+    WindowReplay replay;
+    replay.frames = recording.last_frame();
+    WindowOptions& window = o.window;
+    window.replay = &replay;
+    while (true) {
+        ReplayPort port(recording);
+        FlightgearSource source(port);
+        read_the_wait(port, source);
+        run.feed = &source;
+        RunSetup setup(run);
+        for (const std::string& w : setup.panel->warnings())
+            std::cerr << w << "\n";
+        const int status = run_window(setup, o.script, window);
+        if (!replay.seek_back_to) {
+            tell_divergence(port);
+            return status;
+        }
+        replay.start_at_s = *replay.seek_back_to;
+        replay.seek_back_to.reset();
+    }
+}
+#endif
+
+}  // namespace
+
+int replay_command(const Args& args)
+{
+    if (std::find(args.begin(), args.end(), "--help") != args.end()) {
+        std::cout << kHelp;
+        return 0;
+    }
+    Args extra;
+    RunOptions run = parse_run_options(args, &extra);
+    std::string path;
+#ifdef GAUGEBENCH_HAS_WINDOW
+    ReplayWindowOptions window;
+    window.window.write_outputs = asks_for_outputs(args);
+#endif
+    for (size_t i = 0; i < extra.size(); ++i) {
+        const std::string& a = extra[i];
+#ifdef GAUGEBENCH_HAS_WINDOW
+        if (parse_window_option(extra, i, window.script, window.window))
+            continue;
+#endif
+        if (!a.empty() && a[0] == '-')
+            throw BenchError("unknown option '" + a + "' (see --help)");
+        if (!path.empty())
+            throw BenchError("one recording at a time: '" + a + "'");
+        path = a;
+    }
+    if (path.empty())
+        throw BenchError("give the recording to replay (see --help)");
+
+    const Recording recording = read_recording_file(path);
+    const uint64_t frames = recording.last_frame();
+    if (!recording.damage.empty())
+        std::cerr << path << ": " << recording.damage << "; replaying what came before, up to " << frame_label(frames)
+                  << "\n";
+    take_recorded_paths(recording, run);
+    const double length_s = static_cast<double>(frames) * kFrameSeconds;
+    if (run.seconds && *run.seconds > length_s + 1e-9)
+        std::cerr << "--seconds " << *run.seconds << ": the recording holds " << frame_label(frames) << "; replaying all of it\n";
+    if (!run.seconds || *run.seconds > length_s)
+        run.seconds = length_s;  // the same product as the frames' elapsed time: the last frame is the session's
+#ifdef GAUGEBENCH_HAS_WINDOW
+    if (!run.no_window) {
+        if (!run.seconds || *run.seconds >= length_s)
+            run.seconds.reset();  // the window stays open at the end, for seeking back
+        return replay_in_window(recording, run, window);
+    }
+#endif
+    ReplayPort port(recording);
+    FlightgearSource source(port);
+    read_the_wait(port, source);
+    run.feed = &source;
+    const int status = run_headless(run, std::cout);
+    tell_divergence(port);
+    return status;
+}
+
+}  // namespace gaugebench::cli
