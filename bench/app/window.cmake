@@ -21,9 +21,8 @@ else()
   # (./go passes build/deps-win32/prefix), so gaugebench.exe needs no DLL.
   set(GAUGEBENCH_WIN32_DEPS "${CMAKE_SOURCE_DIR}/build/deps-win32/prefix" CACHE PATH
     "the prefix .ci/build-win32-deps installs SDL2 and Dear ImGui for mingw-w64 into")
-  list(APPEND CMAKE_FIND_ROOT_PATH "${GAUGEBENCH_WIN32_DEPS}")
-  find_package(SDL2 CONFIG QUIET)
-  find_library(BENCH_IMGUI_LIBRARY imgui PATHS "${GAUGEBENCH_WIN32_DEPS}/lib" NO_DEFAULT_PATH)
+  find_package(SDL2 CONFIG QUIET PATHS "${GAUGEBENCH_WIN32_DEPS}" NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+  find_library(BENCH_IMGUI_LIBRARY imgui PATHS "${GAUGEBENCH_WIN32_DEPS}/lib" NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
   if(NOT TARGET SDL2::SDL2-static OR NOT BENCH_IMGUI_LIBRARY)
     message(WARNING "gaugebench.exe is built without its window: no SDL2 and Dear ImGui for mingw-w64 "
       "in ${GAUGEBENCH_WIN32_DEPS} (run .ci/build-win32-deps, or set GAUGEBENCH_WIN32_DEPS)")
