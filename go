@@ -33,6 +33,8 @@ build_native() {
 }
 
 build_win32() {
+  # SDL2 and Dear ImGui for the Windows bench's window, cross-built once.
+  bash .ci/build-win32-deps "$top/build/deps-win32"
   cmake -S . -B build/win32 -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DARTGEN_EXECUTABLE="$top/build/linux/tools/artgen" \
     -DGAUGEBENCH_DEMO_BACKGROUND="$top/dist/linux/demo/panel_background.bmp" >/dev/null

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <iostream>
+#include <tuple>
+#include <utility>
 
 namespace gaugebench::cli {
 namespace {
@@ -11,6 +13,34 @@ namespace {
 uint64_t parse_frame(const std::string& option, const std::string& text)
 {
     return static_cast<uint64_t>(number_argument(option, text, kFrameNumber));
+}
+
+// "X,Y" in whole window pixels.
+std::pair<int, int> parse_point(const std::string& option, const std::string& text, const std::string& form)
+{
+    const size_t comma = text.find(',');
+    if (comma == std::string::npos)
+        throw BenchError(option + " wants " + form + ", got '" + text + "'");
+    constexpr NumberRange kWindowPixel{"X,Y in whole window pixels", -100000, 100000, true};
+    return {static_cast<int>(number_argument(option, text.substr(0, comma), kWindowPixel)),
+            static_cast<int>(number_argument(option, text.substr(comma + 1), kWindowPixel))};
+}
+
+// "X,Y:X2,Y2@FRAME[+FRAMES]": a drag from X,Y to X2,Y2 over FRAMES frames (default 4).
+WindowScript::Drag parse_drag(const std::string& option, const std::string& text)
+{
+    static const std::string form = "X,Y:X2,Y2@FRAME[+FRAMES]";
+    const size_t colon = text.find(':'), at = text.find('@');
+    if (colon == std::string::npos || at == std::string::npos || at < colon)
+        throw BenchError(option + " wants " + form + ", got '" + text + "'");
+    const size_t plus = text.find('+', at);
+    WindowScript::Drag d{};
+    std::tie(d.x, d.y) = parse_point(option, text.substr(0, colon), form);
+    std::tie(d.to_x, d.to_y) = parse_point(option, text.substr(colon + 1, at - colon - 1), form);
+    d.frame = parse_frame(option, text.substr(at + 1, plus == std::string::npos ? std::string::npos : plus - at - 1));
+    constexpr NumberRange kDragFrames{"a number of frames from 1 to 1000", 1, 1000, true};
+    d.frames = plus == std::string::npos ? 4 : static_cast<int>(number_argument(option, text.substr(plus + 1), kDragFrames));
+    return d;
 }
 
 }  // namespace
@@ -31,6 +61,8 @@ bool parse_window_option(const Args& extra, size_t& i, WindowScript& script, Win
         constexpr NumberRange kHoldFrames{"a number of frames held from 1 to 1000000", 1, 1e6, true};
         c.hold_frames = plus == std::string::npos ? 1 : static_cast<int>(number_argument(a, v.substr(plus + 1), kHoldFrames));
         script.clicks.push_back(c);
+    } else if (a == "--drag") {
+        script.drags.push_back(parse_drag(a, option_value(extra, i)));
     } else if (a == "--screenshot") {
         const std::string v = option_value(extra, i);
         const size_t at = v.rfind('@');
@@ -86,6 +118,7 @@ int window_command(const Args& args)
                   << kRunOptionsHelp
                   << "  --scale S                 the panel's view scale, 0.25 to 4 (default: fit a 1366x768 screen)\n"
                      "  --click X,Y@FRAME[+HOLD]  press the left button at window pixel X,Y at FRAME (held HOLD frames)\n"
+                     "  --drag X,Y:X2,Y2@FRAME[+N] press at X,Y after FRAME, move to X2,Y2 over N frames (default 4), let go\n"
                      "  --key [Shift+|Ctrl+]KEY@FRAME[*N]  press KEY (an SDL key name: PageUp, Tab, O) at FRAME, N times\n"
                      "  --screenshot FILE@FRAME   write what the window shows at FRAME\n"
                      "  --frames N                close after N frames\n"

@@ -2,7 +2,8 @@
 // renderer, Dear ImGui's SDL backends, the panel's picture and the side
 // panel's layer presented on it, what it shows read back, and the platform's
 // events turned into the window's own (window_input.h). Everything of the
-// window that depends on the platform is here and in window_platform_sdl.cpp.
+// window that depends on the platform is here, in window_platform_sdl.cpp
+// and in window_cpu_time_posix.cpp / window_cpu_time_win32.cpp.
 #pragma once
 
 #include "bench/app/window_input.h"
@@ -54,8 +55,10 @@ public:
     Image read_back();
 
     // Input as if from the user's hand: the pointer moved to a window pixel
-    // and the left button pressed there or let go; a key by its platform name
+    // (with the left button as it is), or moved there and the left button
+    // pressed there or let go; a key by its platform name
     // ("PageUp", "Tab", "O") pressed and let go.
+    void push_pointer(int x, int y);
     void push_button(bool down, int x, int y);
     void push_key(const std::string& name, Modifiers modifiers);
     static bool knows_key(const std::string& name);

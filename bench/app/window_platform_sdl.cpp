@@ -2,6 +2,8 @@
 
 #include "bench/host/module.h"
 
+// gaugebench has its own main() on every platform: no SDL2main.
+#define SDL_MAIN_HANDLED
 #include <SDL.h>
 #include <imgui.h>
 #include <imgui_impl_sdl.h>
@@ -9,7 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 
 namespace gaugebench {
 namespace {
@@ -21,6 +22,7 @@ struct SdlError : BenchError {
 struct Sdl {
     Sdl()
     {
+        SDL_SetMainReady();
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0)
             throw SdlError("cannot start SDL video (is there a display?)");
     }
@@ -267,6 +269,18 @@ Image PlatformWindow::read_back()
     return shot;
 }
 
+void PlatformWindow::push_pointer(int x, int y)
+{
+    SDL_WarpMouseInWindow(state_->window.get(), x, y);
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    e.motion.state = SDL_GetMouseState(nullptr, nullptr);
+    e.motion.windowID = SDL_GetWindowID(state_->window.get());
+    SDL_PushEvent(&e);
+}
+
 void PlatformWindow::push_button(bool down, int x, int y)
 {
     if (down)
@@ -302,12 +316,5 @@ void PlatformWindow::push_key(const std::string& name, Modifiers modifiers)
 }
 
 bool PlatformWindow::knows_key(const std::string& name) { return key_code(name) != SDLK_UNKNOWN; }
-
-double thread_cpu_ms()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
 
 }  // namespace gaugebench

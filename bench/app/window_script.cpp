@@ -5,6 +5,7 @@
 #include "bench/host/module.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace gaugebench {
@@ -33,6 +34,7 @@ void ScriptedInput::after_frame(uint64_t frame, PlatformWindow& window)
             window.push_button(true, c.x, c.y);
             releases_.push_back({c.frame + static_cast<uint64_t>(std::max(1, c.hold_frames)), c.x, c.y});
         }
+    drag_after_frame(frame, window);
     for (auto it = releases_.begin(); it != releases_.end();) {
         if (it->frame == frame) {
             window.push_button(false, it->x, it->y);
@@ -47,6 +49,23 @@ void ScriptedInput::after_frame(uint64_t frame, PlatformWindow& window)
         const auto [name, modifiers] = key_chord(k.name);
         for (int i = 0; i < k.times; ++i)
             window.push_key(name, modifiers);
+    }
+}
+
+void ScriptedInput::drag_after_frame(uint64_t frame, PlatformWindow& window) const
+{
+    for (const WindowScript::Drag& d : script_.drags) {
+        const int frames = std::max(1, d.frames);
+        if (frame == d.frame) {
+            window.push_button(true, d.x, d.y);
+        } else if (frame > d.frame && frame <= d.frame + static_cast<uint64_t>(frames)) {
+            const double t = static_cast<double>(frame - d.frame) / frames;
+            const int x = static_cast<int>(std::lround(d.x + t * (d.to_x - d.x)));
+            const int y = static_cast<int>(std::lround(d.y + t * (d.to_y - d.y)));
+            window.push_pointer(x, y);
+            if (t >= 1)
+                window.push_button(false, x, y);
+        }
     }
 }
 

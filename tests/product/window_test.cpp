@@ -2,7 +2,8 @@
 // in what the window shows; the window writes what run writes, a click's
 // window toggle among it; PgUp/PgDn keep a variable inside its range; a
 // click with the rectangles shown prints a scenario step that hits them;
-// what the window shows of the panel is what its pictures show.
+// what the window shows of the panel is what its pictures show; a scripted
+// drag in edit mode and Ctrl+S move one gauge's line.
 #include "tests/support/test_support.h"
 
 #if !defined(_WIN32)
@@ -174,6 +175,19 @@ TEST_F(WindowRun, OverlayClickPrintsAStepThatHitsTheSameRectangle)
     scenario("[flight]\nsteps = [ " + step + " { hold = 2 } ]\n");
     const std::string summary = run("run", "--fast --out " + (folder / "replayed").string(), false);
     EXPECT_NE(summary.find("window 62 shown"), std::string::npos) << summary;
+}
+
+TEST_F(WindowRun, ScriptedDragInEditModeAndCtrlSMoveOneGaugeLine)
+{
+    // At scale 1 the breaker (160, 20, 32 wide: 32x68) has its middle at
+    // (176, 54); dragged by (-10, +20) over 3 frames it stands at (150, 40).
+    const std::string before = file_text(folder / "panel.cfg");
+    run("window", "--scale 1 --key E@2 --drag 176,54:166,74@3+3 --key Ctrl+S@8 --frames 10");
+    std::string expected = before;
+    const std::string line = "gauge01=panel_gauges!AZS_GIK, 160, 20, 32";
+    expected.replace(expected.find(line), line.size(), "gauge01=panel_gauges!AZS_GIK, 150, 40, 32");
+    EXPECT_EQ(file_text(folder / "panel.cfg"), expected);
+    EXPECT_EQ(file_text(folder / "panel.cfg.bak"), before);
 }
 
 }  // namespace
