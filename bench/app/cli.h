@@ -17,6 +17,9 @@ int demo_command(const Args& args);
 // The headless run behind run and demo (and flightgear --no-window).
 int run_headless(const RunOptions& options, std::ostream& out);
 int rects_command(const Args& args);
+// gaugebench serve: run --serve on the demo, in real time.
+constexpr int kDefaultServePort = 8018;
+int serve_command(const Args& args);
 #ifdef GAUGEBENCH_HAS_WINDOW
 int window_command(const Args& args);
 #endif
