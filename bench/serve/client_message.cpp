@@ -41,6 +41,8 @@ std::optional<ClientMessage> read_client_message(const char* data, size_t size)
     std::string_view text(data, size);
     if (text == "release")
         return ClientMessage{ClientMessage::Kind::Release, 0, 0};
+    if (text == "drawn")
+        return ClientMessage{ClientMessage::Kind::Drawn, 0, 0};
     if (!take(text, "press "))
         return std::nullopt;
     const std::optional<int> x = take_number(text);

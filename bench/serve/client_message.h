@@ -3,6 +3,7 @@
 // is short ASCII text of a fixed form, read here before anything uses it:
 //   "press X Y"   X, Y: whole pixels of the view, 0 to 65535, no sign
 //   "release"
+//   "drawn"       a patch was drawn: the server may send one more
 #pragma once
 
 #include <cstddef>
@@ -13,7 +14,7 @@ namespace gaugebench {
 constexpr size_t kClientMessageMaxBytes = 32;
 
 struct ClientMessage {
-    enum class Kind { Press, Release } kind = Kind::Release;
+    enum class Kind { Press, Release, Drawn } kind = Kind::Release;
     int x = 0, y = 0;
 };
 

@@ -11,6 +11,7 @@
 #include <arpa/inet.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -31,6 +32,8 @@ namespace {
 constexpr size_t kPendingRectsLimit = 8;
 constexpr int kTokenBytes = 16;
 constexpr int kFinalFlushMs = 1000;
+// Patches a browser may have to draw at once; more wait on the server, where newer pictures replace them.
+constexpr int kPatchesInFlight = 4;
 
 double now_epoch_ms()
 {
@@ -123,6 +126,7 @@ struct Client {
     std::vector<PixelRect> pending;  // panel pixels changed and not yet sent
     bool closed = false;
     bool sending = false;  // the sender holds patches not yet written
+    int in_flight = 0;     // patches sent and not yet drawn by the browser
     std::thread sender;
 };
 
@@ -266,6 +270,14 @@ struct PanelServer::State {
         if (!message)
             return 0;
         auto* client = static_cast<Client*>(mg_get_user_connection_data(conn));
+        if (message->kind == ClientMessage::Kind::Drawn) {
+            {
+                std::lock_guard lock(mutex);
+                client->in_flight = std::max(0, client->in_flight - 1);
+            }
+            wake.notify_all();
+            return 1;
+        }
         Input input;
         input.client = client->id;
         input.message = *message;
@@ -340,6 +352,8 @@ struct PanelServer::State {
             for (const auto& [r, image] : patches) {
                 if (image.width == 0)
                     continue;
+                if (!wait_for_room(client))
+                    return;
                 const std::vector<uint8_t> message = patch_message(patch_frame, patch_ms, r.x - box.x, r.y - box.y, image);
                 if (!write(client, MG_WEBSOCKET_OPCODE_BINARY, reinterpret_cast<const char*>(message.data()), message.size()))
                     return;
@@ -350,6 +364,23 @@ struct PanelServer::State {
             }
             wake.notify_all();
         }
+    }
+
+    // Until the browser has drawn enough of what was sent for one more patch:
+    // what it cannot draw in time waits here, not in the sockets' buffers, and
+    // is replaced by newer pictures meanwhile. False when the client closed
+    // or drew nothing for kStallTimeoutMs: it is sent no more.
+    bool wait_for_room(Client& client)
+    {
+        std::unique_lock lock(mutex);
+        const bool room = wake.wait_for(lock, std::chrono::milliseconds(kStallTimeoutMs),
+                                        [&] { return client.closed || client.in_flight < kPatchesInFlight; });
+        if (client.closed || !room) {
+            client.closed = true;
+            return false;
+        }
+        ++client.in_flight;
+        return true;
     }
 
     bool write(Client& client, int opcode, const char* data, size_t size)
@@ -510,7 +541,8 @@ void PanelServer::publish(const PanelRenderer& renderer, const std::vector<Pixel
     PanelViews views = list_views(*s.setup.panel);
     {
         std::lock_guard lock(s.mutex);
-        s.picture.take(renderer.argb(), renderer.width(), renderer.height(), changed);
+        const std::vector<PixelRect> changed_pixels =
+            s.picture.take(renderer.argb(), renderer.width(), renderer.height(), changed);
         ++s.frame;
         s.frame_end_ms = now_epoch_ms();
         s.views = std::move(views);
@@ -525,7 +557,7 @@ void PanelServer::publish(const PanelRenderer& renderer, const std::vector<Pixel
                 if (view && view->shown)
                     add_rect(client->pending, box, kPendingRectsLimit);
             } else if (view && view->shown) {
-                for (const PixelRect& r : changed)
+                for (const PixelRect& r : changed_pixels)
                     add_rect(client->pending, intersect(r, box), kPendingRectsLimit);
             }
         }

@@ -15,8 +15,11 @@
 // The frame loop never waits for a browser: publish() copies what changed
 // and marks it for each client; a thread per client encodes and sends it.
 // A client still sending when more changes comes next with the latest
-// picture of all of it (it skips frames rather than queue them). A client
-// whose socket does not take a message within kWriteTimeoutMs is dropped.
+// picture of all of it (it skips frames rather than queue them): a browser
+// acknowledges each patch it drew, and at most a few go unacknowledged, so
+// that nothing old waits in the sockets' buffers. A client whose socket does
+// not take a message within kWriteTimeoutMs, or that draws nothing for
+// kStallTimeoutMs, is sent no more and dropped.
 //
 // Safety: only the bench's own pages are served (nothing from the file
 // system); a WebSocket message from a browser is at most
@@ -36,6 +39,7 @@
 namespace gaugebench {
 
 constexpr int kWriteTimeoutMs = 5000;
+constexpr int kStallTimeoutMs = 10000;  // a browser that draws nothing this long is sent no more
 constexpr int kMaxClients = 32;
 
 struct ServeAddress {

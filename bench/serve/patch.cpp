@@ -38,28 +38,40 @@ void put(std::vector<uint8_t>& out, size_t at, T value)
 
 }  // namespace
 
-bool PictureCopy::take(const uint32_t* argb, int width, int height, const std::vector<PixelRect>& changed)
+std::vector<PixelRect> PictureCopy::take(const uint32_t* argb, int width, int height, const std::vector<PixelRect>& changed)
 {
-    const bool resized = width != image_.width || height != image_.height;
-    if (resized) {
+    const PixelRect whole{0, 0, width, height};
+    std::vector<PixelRect> out;
+    if (width != image_.width || height != image_.height) {
         image_.width = width;
         image_.height = height;
-        image_.rgba.assign(static_cast<size_t>(width) * height * 4, 0);
+        image_.rgba.resize(static_cast<size_t>(width) * height * 4);
+        for (size_t i = 0, n = static_cast<size_t>(width) * height; i < n; ++i)
+            straight_rgba(argb[i], &image_.rgba[i * 4]);
+        if (!whole.empty())
+            out.push_back(whole);
+        return out;
     }
-    const PixelRect whole{0, 0, width, height};
-    auto copy = [&](const PixelRect& r) {
+    for (const PixelRect& dirty : changed) {
+        const PixelRect r = intersect(dirty, whole);
+        int x0 = r.x + r.width, y0 = r.y + r.height, x1 = r.x - 1, y1 = r.y - 1;  // the changed pixels' bounds
         for (int y = r.y; y < r.y + r.height; ++y)
             for (int x = r.x; x < r.x + r.width; ++x) {
                 const size_t i = static_cast<size_t>(y) * width + x;
-                straight_rgba(argb[i], &image_.rgba[i * 4]);
+                uint8_t now[4];
+                straight_rgba(argb[i], now);
+                if (std::memcmp(now, &image_.rgba[i * 4], 4) == 0)
+                    continue;
+                std::memcpy(&image_.rgba[i * 4], now, 4);
+                x0 = std::min(x0, x);
+                y0 = std::min(y0, y);
+                x1 = std::max(x1, x);
+                y1 = std::max(y1, y);
             }
-    };
-    if (resized)
-        copy(whole);
-    else
-        for (const PixelRect& r : changed)
-            copy(intersect(r, whole));
-    return resized;
+        if (x1 >= x0)
+            out.push_back(PixelRect{x0, y0, x1 - x0 + 1, y1 - y0 + 1});
+    }
+    return out;
 }
 
 Image PictureCopy::crop(PixelRect r) const

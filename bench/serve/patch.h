@@ -19,8 +19,11 @@ constexpr size_t kPatchHeaderBytes = 16;
 class PictureCopy {
 public:
     // Copies the changed rectangles of a picture of premultiplied 0xAARRGGBB
-    // words as straight RGBA; all of it when the size changed. True when it did.
-    bool take(const uint32_t* argb, int width, int height, const std::vector<PixelRect>& changed);
+    // words as straight RGBA (all of it when the size changed) and returns
+    // where pixels really changed: each rectangle shrunk to the bounds of its
+    // changed pixels, those with none left out (the renderer redraws a
+    // gauge's whole box when a needle moves).
+    std::vector<PixelRect> take(const uint32_t* argb, int width, int height, const std::vector<PixelRect>& changed);
     int width() const { return image_.width; }
     int height() const { return image_.height; }
     // The pixels of `r` (clipped to the picture; empty when nothing is left).
