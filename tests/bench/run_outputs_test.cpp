@@ -159,8 +159,12 @@ std::string file_bytes(const std::filesystem::path& path)
 std::vector<std::string> csv_cells(const std::string& line)
 {
     std::vector<std::string> cells(1);
-    for (char c : line)
-        c == ',' ? cells.emplace_back() : cells.back().push_back(c);
+    for (char c : line) {
+        if (c == ',')
+            cells.emplace_back();
+        else
+            cells.back().push_back(c);
+    }
     return cells;
 }
 

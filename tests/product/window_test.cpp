@@ -1,12 +1,14 @@
 // The window under a virtual display: a click on a breaker moves its lever
 // in what the window shows; the window writes what run writes, a click's
 // window toggle among it; PgUp/PgDn keep a variable inside its range; a
-// click with the rectangles shown prints a scenario step that hits them.
+// click with the rectangles shown prints a scenario step that hits them;
+// what the window shows of the panel is what its pictures show.
 #include "tests/support/test_support.h"
 
 #if !defined(_WIN32)
 #include <png.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -126,6 +128,28 @@ TEST_F(WindowRun, WritesWhatRunWritesWithAClicksWindowToggle)
     // Pressed between frames: counted in the next frame's row and the summary.
     EXPECT_NE(summary.find("window 62 shown at 00000.3s"), std::string::npos) << summary;
     EXPECT_NE(trace.find("62=shown"), std::string::npos) << "the toggle in the trace's windows column";
+}
+
+TEST_F(WindowRun, ShowsThePanelAsItsPicturesDoFrameByFrame)
+{
+    // The window draws through the renderer its pictures use: at frame 9
+    // (0.5 s) the screenshot's panel is the picture's, the lever the click
+    // at frame 4 moved and the turning card among it, though --fast drew
+    // the window only now and then in between.
+    const fs::path out = folder / "out", shot = folder / "shot.png";
+    run("window", "--fast --scale 1 --out " + out.string() + " --pictures 0.5 --click 176,54@4 --screenshot " +
+                      shot.string() + "@9 --frames 12");
+    const Picture picture = read_png(out / "panel_00000.5s.png"), window = read_png(shot);
+    ASSERT_EQ(picture.width, 200);
+    ASSERT_GE(window.width, picture.width);
+    ASSERT_GE(window.height, picture.height);
+    int differing = 0;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            const size_t p = (static_cast<size_t>(y) * picture.width + x) * 4, w = (static_cast<size_t>(y) * window.width + x) * 4;
+            differing += std::equal(&picture.rgba[p], &picture.rgba[p + 3], &window.rgba[w]) ? 0 : 1;
+        }
+    EXPECT_EQ(differing, 0);
 }
 
 TEST_F(WindowRun, PageUpAndDownStayInTheVariablesRangeAndCountEveryPress)
