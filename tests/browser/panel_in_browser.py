@@ -164,6 +164,13 @@ def click_panel(driver, x, y, hold_s=0.1):
         .release().perform()
 
 
+def cpu_seconds(pid):
+    """The process's CPU time so far (user and system), from /proc."""
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
 def trace_column(trace, name):
     with open(trace) as f:
         rows = list(csv.reader(f))
@@ -223,15 +230,17 @@ def main():
         time.sleep(4)
         breaker = [980, 520, 24, 46]
         before_b = canvas_pixels(b, breaker)
-        clicked_at = time.time()
         click_panel(a, 980 + 8, 520 + 17)
         check("a click in one browser changes what a second one sees",
               wait_for("change", lambda: canvas_pixels(b, breaker) != before_b, 5))
         time.sleep(2)
         latencies_a = stats(a)["latencies"]
         bytes_start, t_start = stats(a)["bytes"], time.time()
+        cpu_start = cpu_seconds(bench.pid)
         time.sleep(6)
-        rate = (stats(a)["bytes"] - bytes_start) / (time.time() - t_start)
+        elapsed = time.time() - t_start
+        rate = (stats(a)["bytes"] - bytes_start) / elapsed
+        cpu_served = (cpu_seconds(bench.pid) - cpu_start) / elapsed
         a.save_screenshot(os.path.join(out, "window0.png"))
         g.save_screenshot(os.path.join(out, "gauge_GIK_2K2.png"))
 
@@ -258,9 +267,7 @@ def main():
               wall is not None and wall < FLIGHT_S * 1.05, wall)
         figures = {"latency_ms_median": statistics.median(latencies_a) if latencies_a else None,
                    "latency_ms_p95": sorted(latencies_a)[int(len(latencies_a) * 0.95)] if latencies_a else None,
-                   "bytes_per_s_window0": rate, "wall_s": wall, "clicked_at": clicked_at}
-        with open(os.path.join(out, "figures.json"), "w") as f:
-            json.dump(figures, f, indent=1)
+                   "bytes_per_s_window0": rate, "bench_cpu_share_3_clients": cpu_served, "wall_s": wall}
         # Measured, not tested: the README's cost table takes them from here.
         print("figures:", json.dumps(figures))
     finally:
@@ -271,7 +278,7 @@ def main():
             bench.kill()
 
     # Beyond 127.0.0.1 the token is wanted (127.0.0.2 stands for the network here).
-    bench, url = start_bench(gaugebench, "127.0.0.2:0", os.path.join(out, "token-run"), 6)
+    bench, url = start_bench(gaugebench, "127.0.0.2:0", os.path.join(out, "token-run"), 10)
     token = re.search(r"token=([0-9a-f]+)", url)
     bare = url.split("?")[0]
     check("beyond 127.0.0.1 the URL carries a token", token is not None and len(token.group(1)) == 32, url)
@@ -282,6 +289,10 @@ def main():
         s, status = open_socket(bare, "/live?view=window/0")
         s.close()
         check("a WebSocket without the token is refused", status != 101, status)
+    time.sleep(3)
+    cpu_start = cpu_seconds(bench.pid)
+    time.sleep(2)
+    print("figures: bench_cpu_share_no_client", (cpu_seconds(bench.pid) - cpu_start) / 2)
     bench.wait(timeout=60)
 
     print(f"{len(PASSED)} passed, {len(FAILED)} failed")
