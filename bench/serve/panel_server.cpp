@@ -1,5 +1,6 @@
 #include "bench/serve/panel_server.h"
 
+#include "bench/draw/png_writer.h"
 #include "bench/host/mouse.h"
 #include "bench/serve/client_message.h"
 #include "bench/serve/panel_views.h"
@@ -20,6 +21,7 @@
 #include <mutex>
 #include <random>
 #include <thread>
+#include <tuple>
 
 namespace gaugebench {
 
@@ -179,6 +181,10 @@ struct PanelServer::State {
     std::map<uint64_t, Client*> clients;
     uint64_t next_client = 1;
     std::atomic<uint64_t> bytes_sent{0};
+    // The PNGs of this frame's patches: clients watching the same part of
+    // the panel share one encoding. Emptied when the frame changes.
+    std::map<std::tuple<int, int, int, int>, std::shared_ptr<const std::vector<uint8_t>>> pngs;
+    uint32_t pngs_frame = 0;
 
     std::mutex input_mutex;
     std::vector<Input> inputs;
@@ -326,7 +332,12 @@ struct PanelServer::State {
     {
         for (;;) {
             std::string view_text;
-            std::vector<std::pair<PixelRect, Image>> patches;
+            struct Patch {
+                PixelRect rect;
+                Image image;  // to encode, when no client encoded it yet
+                std::shared_ptr<const std::vector<uint8_t>> png;
+            };
+            std::vector<Patch> patches;
             uint32_t patch_frame = 0;
             double patch_ms = 0;
             PanelBox box;
@@ -340,8 +351,17 @@ struct PanelServer::State {
                 client.view_changed = false;
                 if (client.view)
                     box = client.view->box;
-                for (const PixelRect& r : client.pending)
-                    patches.emplace_back(r, picture.crop(r));
+                if (pngs_frame != frame) {
+                    pngs.clear();
+                    pngs_frame = frame;
+                }
+                for (const PixelRect& r : client.pending) {
+                    const auto cached = pngs.find({r.x, r.y, r.width, r.height});
+                    if (cached != pngs.end())
+                        patches.push_back({r, {}, cached->second});
+                    else
+                        patches.push_back({r, picture.crop(r), nullptr});
+                }
                 client.pending.clear();
                 client.sending = true;
                 patch_frame = frame;
@@ -349,12 +369,19 @@ struct PanelServer::State {
             }
             if (!view_text.empty() && !write(client, MG_WEBSOCKET_OPCODE_TEXT, view_text.data(), view_text.size()))
                 return;
-            for (const auto& [r, image] : patches) {
-                if (image.width == 0)
-                    continue;
+            for (Patch& p : patches) {
+                if (!p.png) {
+                    if (p.image.width == 0)
+                        continue;
+                    p.png = std::make_shared<const std::vector<uint8_t>>(encode_png(p.image));
+                    std::lock_guard lock(mutex);
+                    if (pngs_frame == patch_frame)
+                        pngs[{p.rect.x, p.rect.y, p.rect.width, p.rect.height}] = p.png;
+                }
                 if (!wait_for_room(client))
                     return;
-                const std::vector<uint8_t> message = patch_message(patch_frame, patch_ms, r.x - box.x, r.y - box.y, image);
+                const std::vector<uint8_t> message =
+                    patch_message(patch_frame, patch_ms, p.rect.x - box.x, p.rect.y - box.y, *p.png);
                 if (!write(client, MG_WEBSOCKET_OPCODE_BINARY, reinterpret_cast<const char*>(message.data()), message.size()))
                     return;
             }

@@ -91,7 +91,11 @@ Image PictureCopy::crop(PixelRect r) const
 
 std::vector<uint8_t> patch_message(uint32_t frame, double frame_end_ms, int x, int y, const Image& picture)
 {
-    const std::vector<uint8_t> png = encode_png(picture);
+    return patch_message(frame, frame_end_ms, x, y, encode_png(picture));
+}
+
+std::vector<uint8_t> patch_message(uint32_t frame, double frame_end_ms, int x, int y, const std::vector<uint8_t>& png)
+{
     std::vector<uint8_t> out(kPatchHeaderBytes + png.size());
     put(out, 0, frame);
     put(out, 4, frame_end_ms);

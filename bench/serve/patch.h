@@ -34,6 +34,8 @@ private:
 };
 
 std::vector<uint8_t> patch_message(uint32_t frame, double frame_end_ms, int x, int y, const Image& picture);
+// The same with the picture already a PNG.
+std::vector<uint8_t> patch_message(uint32_t frame, double frame_end_ms, int x, int y, const std::vector<uint8_t>& png);
 
 // Adds `r` to a list of rectangles still to send: dropped when one of them
 // holds it, those it holds dropped; past `limit` rectangles the list becomes
