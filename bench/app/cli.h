@@ -21,6 +21,9 @@ int demo_command(const Args& args);
 int run_headless(const RunOptions& options, std::ostream& out);
 int rects_command(const Args& args);
 int replay_command(const Args& args);
+// gaugebench serve: run --serve on the demo, in real time.
+constexpr int kDefaultServePort = 8018;
+int serve_command(const Args& args);
 #ifdef GAUGEBENCH_HAS_WINDOW
 int window_command(const Args& args);
 // The window's own options (--click, --key, --screenshot, --frames, --scale)

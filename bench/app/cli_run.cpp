@@ -6,6 +6,9 @@
 #include "bench/run/run_setup.h"
 #include "bench/run/stop_signals.h"
 #include "frame/key_events.h"
+#ifdef GAUGEBENCH_HAS_SERVE
+#include "bench/serve/panel_server.h"
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -15,6 +18,7 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -114,6 +118,16 @@ int run_headless(const RunOptions& options, std::ostream& out)
         throw BenchError(setup.scenario.path + ": the scenario has no flight; give --seconds");
     const double limit_s = options.seconds.value_or(kLongestRunS);
     RunOutputs outputs(setup, limit_s);
+#ifdef GAUGEBENCH_HAS_SERVE
+    std::unique_ptr<PanelServer> server;
+    if (!options.serve.empty()) {
+        server = std::make_unique<PanelServer>(setup, options.serve);
+        std::cout << server->banner() << std::flush;
+    }
+#else
+    if (!options.serve.empty())
+        throw BenchError("--serve: this bench was built without the panel server");
+#endif
 
     const StopSignals stop;
     if (options.seconds)
@@ -130,8 +144,16 @@ int run_headless(const RunOptions& options, std::ostream& out)
             feed_failure = sim.feed()->failure();
         if (!feed_failure.empty())
             break;
+#ifdef GAUGEBENCH_HAS_SERVE
+        if (server)
+            server->before_frame();
+#endif
         sim.step_frame();
         outputs.after_frame();
+#ifdef GAUGEBENCH_HAS_SERVE
+        if (server)
+            server->publish(outputs.renderer(), outputs.update_picture());
+#endif
         progress.update(options.seconds ? sim.elapsed_s() : static_cast<double>(sim.steps_done()));
         if (!options.fast)
             std::this_thread::sleep_until(wall_start + std::chrono::microseconds(static_cast<int64_t>(sim.elapsed_s() * 1e6)));
@@ -183,9 +205,18 @@ int demo_command(const Args& args)
     }
     RunOptions options = parse_run_options(args);
     options.fast = true;
-    const int status = run_headless(options, std::cout);
 #ifdef GAUGEBENCH_HAS_WINDOW
     const bool display = std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
+#else
+    const bool display = false;
+#endif
+    RunOptions headless = options;
+    if (display && !options.no_window)
+        headless.serve.clear();  // the window that follows serves the panel
+    else if (!options.serve.empty())
+        headless.fast = false;  // no window: the served run flies in real time
+    const int status = run_headless(headless, std::cout);
+#ifdef GAUGEBENCH_HAS_WINDOW
     if (status == 0 && display && !options.no_window) {
         std::cout << "opening the window (close it or press Esc to end)\n";
         // The window flies the demo again for the eye: it does not write
@@ -202,6 +233,33 @@ int demo_command(const Args& args)
     }
 #endif
     return status;
+}
+
+int serve_command(const Args& args)
+{
+    if (std::find(args.begin(), args.end(), "--help") != args.end()) {
+        std::cout << "usage: gaugebench serve [[ADDR:]PORT] [OPTIONS]\n\n"
+                     "Flies the demo panel and flight (or --panel, --scenario) in real time without a window and\n"
+                     "serves the panel live to browsers: open the printed URL (default port "
+                  << kDefaultServePort
+                  << ", on 127.0.0.1 unless ADDR is\n"
+                     "given: 0.0.0.0 for every network of this machine). Short for run --serve [ADDR:]PORT.\n\n"
+                     "options:\n"
+                  << kRunOptionsHelp << "  --help              this text\n";
+        return 0;
+    }
+    Args rest = args;
+    std::string address = std::to_string(kDefaultServePort);
+    if (!rest.empty() && rest.front().rfind("--", 0) != 0) {
+        address = rest.front();
+        rest.erase(rest.begin());
+    }
+    RunOptions options = parse_run_options(rest);
+    if (options.no_window)
+        throw BenchError("--no-window belongs to demo");
+    if (options.serve.empty())
+        options.serve = address;
+    return run_headless(options, std::cout);
 }
 
 }  // namespace gaugebench::cli

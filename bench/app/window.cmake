@@ -42,7 +42,7 @@ endif()
 add_library(bench_window STATIC window.cpp window_editor.cpp window_overlay.cpp window_script.cpp
   window_side_panel.cpp window_feed.cpp ${bench_window_platform_sources})
 target_include_directories(bench_window PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(bench_window PUBLIC gaugebench_arguments bench_imgui_backends ${bench_sdl2} ${CMAKE_DL_LIBS})
+target_link_libraries(bench_window PUBLIC gaugebench_arguments bench_serve bench_imgui_backends ${bench_sdl2} ${CMAKE_DL_LIBS})
 target_compile_options(bench_window PRIVATE ${GAUGES_WARNINGS})
 target_sources(gaugebench PRIVATE cli_window.cpp)
 target_link_libraries(gaugebench PRIVATE bench_window)

@@ -7,6 +7,7 @@
 #include "bench/draw/panel_renderer.h"
 #include "bench/host/rectangle_info.h"
 #include "bench/run/run_outputs.h"
+#include "bench/serve/panel_server.h"
 
 #include <imgui.h>
 
@@ -111,6 +112,7 @@ private:
     bool step_once_ = false;
     bool quit_ = false;
     MouseButton button_;
+    std::unique_ptr<PanelServer> server_;  // --serve: the panel live to browsers too
 
     int ui_input_frames_ = 2;  // Dear ImGui frames still owed to recent input
     Clock::time_point side_panel_built_{};
@@ -125,6 +127,10 @@ BenchWindow::BenchWindow(RunSetup& setup, const WindowScript& script, const Wind
       script_(script), side_panel_(setup), editor_(setup, options.write_outputs)
 {
     lay_out();
+    if (!setup.options.serve.empty()) {
+        server_ = std::make_unique<PanelServer>(setup, setup.options.serve);
+        std::cout << server_->banner() << std::flush;
+    }
 }
 
 WindowStatus BenchWindow::first_status()
@@ -284,6 +290,8 @@ void BenchWindow::step()
 {
     const double start = thread_cpu_ms();
     button_.hold_frame();
+    if (server_)
+        server_->before_frame();
     setup_.sim->step_frame();
     if (outputs_)
         outputs_->after_frame();
@@ -325,7 +333,11 @@ void BenchWindow::build_ui()
 void BenchWindow::draw()
 {
     const double start = thread_cpu_ms();
+    if (server_)
+        server_->take_input();  // a browser's press counts paused or not, as the window's own
     const std::vector<PixelRect> dirty = picture_.update(status_.night);
+    if (server_)
+        server_->publish(picture_.renderer(), dirty);
     const bool figures_new = cost_.tick();
     const bool rebuild = ui_input_frames_ > 0 || figures_new || status_.overlay || editor_.active() ||
                          ImGui::IsAnyItemActive() ||

@@ -29,6 +29,7 @@ struct RunOptions {
     bool no_window = false;  // demo: pictures and trace only
     WorldFeed* feed = nullptr;  // the world from outside (not owned); null: the scenario's
     std::string video_path;     // empty: no video; else .mp4 or .gif, a picture per frame
+    std::string serve;          // --serve [ADDR:]PORT: the panel live to browsers (bench/serve); empty: not served
 };
 
 // bench/demo beside the executable (copied there by the build), else the

@@ -1,0 +1,303 @@
+#!/usr/bin/python3
+"""The panel served live to a real browser (headless Chromium through
+chromium-driver): the bench flies the demo with --serve on the loopback, and
+the browsers look at it and click it.
+
+usage: panel_in_browser.py GAUGEBENCH OUT_DIR
+Writes its screenshots and figures to OUT_DIR; ends with "N passed, M failed".
+"""
+import base64
+import csv
+import json
+import os
+import re
+import socket
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+import urllib.error
+import urllib.request
+
+from selenium import webdriver
+from selenium.webdriver.chrome.options import Options
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
+
+FLIGHT_S = 40
+PASSED, FAILED = [], []
+
+
+def check(name, ok, detail=""):
+    (PASSED if ok else FAILED).append(name)
+    print(("ok    " if ok else "FAIL  ") + name + ("" if ok or not detail else ": " + str(detail)), flush=True)
+
+
+def start_bench(gaugebench, address, out, seconds):
+    bench = subprocess.Popen([gaugebench, "run", "--serve", address, "--seconds", str(seconds), "--quiet",
+                              "--out", out], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    for line in bench.stdout:
+        m = re.search(r"serving the panel at (http://\S+)", line)
+        if m:
+            return bench, m.group(1)
+    raise SystemExit("gaugebench printed no URL")
+
+
+def http_status(url, headers=None):
+    try:
+        with urllib.request.urlopen(urllib.request.Request(url, headers=headers or {}), timeout=5) as r:
+            return r.status, r.read().decode()
+    except urllib.error.HTTPError as e:
+        return e.code, ""
+
+
+def open_socket(url, path, origin=None):
+    """A WebSocket handshake by hand; returns (socket, HTTP status of the answer)."""
+    host, port = re.match(r"http://([^:/]+):(\d+)", url).groups()
+    s = socket.create_connection((host, int(port)), timeout=5)
+    key = base64.b64encode(os.urandom(16)).decode()
+    request = (f"GET {path} HTTP/1.1\r\nHost: {host}:{port}\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+               f"Sec-WebSocket-Key: {key}\r\nSec-WebSocket-Version: 13\r\n")
+    if origin:
+        request += f"Origin: {origin}\r\n"
+    s.sendall((request + "\r\n").encode())
+    answer = b""
+    while b"\r\n\r\n" not in answer:
+        chunk = s.recv(1)
+        if not chunk:
+            break
+        answer += chunk
+    status = int(answer.split(b" ")[1]) if answer.startswith(b"HTTP/") else 0
+    return s, status
+
+
+def masked_text_frame(text):
+    data = text.encode()
+    mask = os.urandom(4)
+    header = bytes([0x81, 0x80 | len(data)]) if len(data) < 126 else bytes([0x81, 0x80 | 126]) + len(data).to_bytes(2, "big")
+    return header + mask + bytes(b ^ mask[i % 4] for i, b in enumerate(data))
+
+
+def closed_by_server(s):
+    """Whether the server ends the socket within a few seconds (a close frame, then EOF)."""
+    s.settimeout(0.5)
+    end = time.time() + 5
+    while time.time() < end:
+        try:
+            if s.recv(65536) == b"":
+                return True
+        except socket.timeout:
+            continue
+        except OSError:
+            return True
+    return False
+
+
+def browser(profile):
+    options = Options()
+    for flag in ("--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                 "--window-size=1400,900", "--hide-scrollbars", "--force-device-scale-factor=1",
+                 f"--user-data-dir={profile}"):
+        options.add_argument(flag)
+    options.binary_location = "/usr/bin/chromium"
+    return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+
+
+def stats(driver):
+    return driver.execute_script("return window.liveStats")
+
+
+def wait_for(what, predicate, seconds=15):
+    end = time.time() + seconds
+    while time.time() < end:
+        if predicate():
+            return True
+        time.sleep(0.2)
+    return False
+
+
+def canvas_pixels(driver, box=None):
+    """The canvas's pixels (of `box` [x, y, w, h] only) as a list of RGBA bytes."""
+    return driver.execute_script("""
+        const c = document.getElementById('panel');
+        const [x, y, w, h] = arguments[0] || [0, 0, c.width, c.height];
+        return Array.from(c.getContext('2d').getImageData(x, y, w, h).data);""", box)
+
+
+def difference_from_png(driver, png_path, box):
+    """Compares the canvas with `box` of a PNG of the bench: the share of pixels
+    differing by more than 8 in a channel, and the largest difference."""
+    with open(png_path, "rb") as f:
+        data = base64.b64encode(f.read()).decode()
+    return driver.execute_async_script("""
+        const [data, box, done] = arguments;
+        const image = new Image();
+        image.onload = () => {
+          const c = document.getElementById('panel');
+          const [x, y, w, h] = box;
+          if (c.width !== w || c.height !== h) { done({error: 'size ' + c.width + 'x' + c.height}); return; }
+          const want = new OffscreenCanvas(w, h).getContext('2d');
+          want.drawImage(image, -x, -y);
+          const a = want.getImageData(0, 0, w, h).data, b = c.getContext('2d').getImageData(0, 0, w, h).data;
+          let differing = 0, largest = 0;
+          for (let i = 0; i < a.length; i += 4) {
+            let d = 0;
+            for (let k = 0; k < 4; ++k) d = Math.max(d, Math.abs(a[i + k] - b[i + k]));
+            if (d > 8) ++differing;
+            largest = Math.max(largest, d);
+          }
+          done({share: differing / (w * h), largest: largest});
+        };
+        image.src = 'data:image/png;base64,' + data;""", data, box)
+
+
+def click_panel(driver, x, y, hold_s=0.1):
+    """Presses the canvas at view pixel (x, y) as a mouse would."""
+    canvas = driver.find_element("id", "panel")
+    size = driver.execute_script("const c = arguments[0], r = c.getBoundingClientRect();"
+                                 "return [c.width, c.height, r.width, r.height];", canvas)
+    css_x = (x + 0.5) * size[2] / size[0] - size[2] / 2
+    css_y = (y + 0.5) * size[3] / size[1] - size[3] / 2
+    ActionChains(driver).move_to_element_with_offset(canvas, css_x, css_y).click_and_hold().pause(hold_s) \
+        .release().perform()
+
+
+def cpu_seconds(pid):
+    """The process's CPU time so far (user and system), from /proc."""
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def trace_column(trace, name):
+    with open(trace) as f:
+        rows = list(csv.reader(f))
+    i = rows[0].index(name)
+    return [(float(r[0]), r[i]) for r in rows[1:]]
+
+
+def main():
+    gaugebench, out = sys.argv[1], sys.argv[2]
+    os.makedirs(out, exist_ok=True)
+    run_out = os.path.join(out, "run")
+    # The browsers start first: they take seconds, the flight runs in real time.
+    profiles = tempfile.TemporaryDirectory()
+    a, b, g, hidden = (browser(os.path.join(profiles.name, name)) for name in "abgh")
+    bench, url = start_bench(gaugebench, "127.0.0.1:0", run_out, FLIGHT_S)
+    check("listens on the loopback without a token", url.startswith("http://127.0.0.1:") and "token" not in url, url)
+
+    # The pages, and what is refused.
+    status, index = http_status(url)
+    check("/ lists the windows and gauges", status == 200 and 'href="/window/0"' in index and
+          'href="/window/1"' in index and 'href="/gauge/GIK_2K2"' in index and "(hidden)" in index)
+    refused = {path: http_status(url + path)[0] for path in
+               ("window/9", "gauge/NoSuchGauge", "etc/passwd", "../../../../etc/passwd", "%2e%2e/%2e%2e/etc/passwd",
+                "live")}
+    check("nothing but the pages is served", all(s == 404 for s in refused.values()), refused)
+    check("a foreign Host is refused on the loopback (DNS rebinding)",
+          http_status(url, {"Host": "attacker.example:80"})[0] == 403)
+    port = re.search(r":(\d+)/", url).group(1)
+    s, status = open_socket(url, "/live?view=window/0", origin="http://attacker.example")
+    s.close()
+    check("a WebSocket from a foreign Origin is refused", status != 101, status)
+    s, status = open_socket(url, "/live?view=window/0", origin=f"http://127.0.0.1:{port}")
+    s.sendall(masked_text_frame("press " + "1" * 40 + " 1"))
+    check("an over-long message ends the connection", status == 101 and closed_by_server(s))
+    s.close()
+    s, status = open_socket(url, "/live?view=window/0", origin=f"http://127.0.0.1:{port}")
+    s.sendall(masked_text_frame("press -3 7"))
+    check("a message not of the fixed form ends the connection", status == 101 and closed_by_server(s))
+    s.close()
+
+    # A client that opens the socket and never reads a byte.
+    stalled, status = open_socket(url, "/live?view=window/0", origin=f"http://127.0.0.1:{port}")
+    stalled.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+
+    try:
+        a.get(url + "window/0")
+        b.get(url + "window/0")
+        g.get(url + "gauge/GIK_2K2?scale=1")
+        hidden.get(url + "window/1")
+        check("the pages connect and draw", wait_for("pictures", lambda: all(
+            stats(d)["patches"] > 0 for d in (a, b, g))), [stats(d) for d in (a, b, g)])
+        check("a hidden window shows as hidden", wait_for("hidden", lambda: stats(hidden)["shown"] is False) and
+              "hidden" in hidden.find_element("id", "note").text)
+
+        # The breaker of the radio altimeter (AZS_RV at 980,520, 24 wide): the
+        # flight switches it on in its first seconds; a click here switches it back.
+        time.sleep(4)
+        breaker = [980, 520, 24, 46]
+        before_b = canvas_pixels(b, breaker)
+        click_panel(a, 980 + 8, 520 + 17)
+        check("a click in one browser changes what a second one sees",
+              wait_for("change", lambda: canvas_pixels(b, breaker) != before_b, 5))
+        time.sleep(2)
+        latencies_a = stats(a)["latencies"]
+        bytes_start, t_start = stats(a)["bytes"], time.time()
+        cpu_start = cpu_seconds(bench.pid)
+        time.sleep(6)
+        elapsed = time.time() - t_start
+        rate = (stats(a)["bytes"] - bytes_start) / elapsed
+        cpu_served = (cpu_seconds(bench.pid) - cpu_start) / elapsed
+        a.save_screenshot(os.path.join(out, "window0.png"))
+        g.save_screenshot(os.path.join(out, "gauge_GIK_2K2.png"))
+
+        bench.wait(timeout=FLIGHT_S + 60)
+        check("the bench ends cleanly", bench.returncode == 0, bench.returncode)
+        end_png = os.path.join(run_out, "panel_end.png")
+        window = difference_from_png(a, end_png, [0, 0, 1280, 800])
+        check("the browser's window 0 is the bench's own last picture (under 0.5% of pixels off by over 8)",
+              "share" in window and window["share"] < 0.005, window)
+        gauge_size = g.execute_script("const c = document.getElementById('panel'); return [c.width, c.height];")
+        gauge = difference_from_png(g, end_png, [530, 20] + gauge_size)
+        check("the browser's gauge is the bench's own (under 0.5% of pixels off by over 8)",
+              "share" in gauge and gauge["share"] < 0.005, gauge)
+
+        column = trace_column(os.path.join(run_out, "trace.csv"), "AZS_RV.1")
+        start = [v for t, v in column if 3 < t < 5]
+        end = [v for t, v in column if t > FLIGHT_S - 1]
+        check("the click changed the trace", start and end and start[-1] != end[-1], (start[-1:], end[-1:]))
+        with open(os.path.join(run_out, "summary.txt")) as f:
+            summary = f.read()
+        found = re.search(r"in ([0-9.]+) s of wall time", summary)
+        wall = float(found.group(1)) if found else None
+        check("a client that never reads does not slow the frames (wall time within 5% of flight time)",
+              wall is not None and wall < FLIGHT_S * 1.05, wall)
+        figures = {"latency_ms_median": statistics.median(latencies_a) if latencies_a else None,
+                   "latency_ms_p95": sorted(latencies_a)[int(len(latencies_a) * 0.95)] if latencies_a else None,
+                   "bytes_per_s_window0": rate, "bench_cpu_share_3_clients": cpu_served, "wall_s": wall}
+        # Measured, not tested: the README's cost table takes them from here.
+        print("figures:", json.dumps(figures))
+    finally:
+        for d in (a, b, g, hidden):
+            d.quit()
+        stalled.close()
+        if bench.poll() is None:
+            bench.kill()
+
+    # Beyond 127.0.0.1 the token is wanted (127.0.0.2 stands for the network here).
+    bench, url = start_bench(gaugebench, "127.0.0.2:0", os.path.join(out, "token-run"), 10)
+    token = re.search(r"token=([0-9a-f]+)", url)
+    bare = url.split("?")[0]
+    check("beyond 127.0.0.1 the URL carries a token", token is not None and len(token.group(1)) == 32, url)
+    if token:
+        check("a page without the token is refused, with it served",
+              http_status(bare)[0] == 403 and http_status(bare + "window/0?token=" + "0" * 32)[0] == 403 and
+              http_status(bare + "window/0?token=" + token.group(1))[0] == 200)
+        s, status = open_socket(bare, "/live?view=window/0")
+        s.close()
+        check("a WebSocket without the token is refused", status != 101, status)
+    time.sleep(3)
+    cpu_start = cpu_seconds(bench.pid)
+    time.sleep(2)
+    print("figures: bench_cpu_share_no_client", (cpu_seconds(bench.pid) - cpu_start) / 2)
+    bench.wait(timeout=60)
+
+    print(f"{len(PASSED)} passed, {len(FAILED)} failed")
+    return 1 if FAILED else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

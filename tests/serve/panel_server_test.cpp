@@ -1,0 +1,171 @@
+// The panel server's parts that need no socket: the message reader, the
+// address, the views of a panel, the picture copy and the patches. The
+// server itself, with real browsers, is tests/browser/panel_in_browser.py.
+#include "bench/serve/client_message.h"
+#include "bench/serve/panel_server.h"
+#include "bench/serve/panel_views.h"
+#include "bench/serve/patch.h"
+#include "tests/support/test_support.h"
+
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace {
+
+using gaugebench::ClientMessage;
+using gaugebench::PixelRect;
+
+TEST(ClientMessage, OnlyTheFixedFormIsRead)
+{
+    using Kind = ClientMessage::Kind;
+    struct Case {
+        std::string text;
+        std::optional<Kind> kind;
+        int x = 0, y = 0;
+    };
+    const Case cases[] = {
+        {"press 12 345", Kind::Press, 12, 345},
+        {"press 0 65535", Kind::Press, 0, 65535},
+        {"release", Kind::Release},
+        {"drawn", Kind::Drawn},
+        {"press 65536 1", std::nullopt},      // past the largest pixel
+        {"press 100000 1", std::nullopt},     // six digits
+        {"press -1 4", std::nullopt},
+        {"press 1  4", std::nullopt},          // two spaces
+        {"press 1 4 ", std::nullopt},          // anything after
+        {"press 1", std::nullopt},
+        {"press x 4", std::nullopt},
+        {"Press 1 4", std::nullopt},
+        {"release\n", std::nullopt},
+        {"", std::nullopt},
+        {std::string("press 1\0 4", 10), std::nullopt},
+        {"press 00000000000000000000001 1", std::nullopt},  // within the size limit, too many digits
+        {"release" + std::string(40, ' '), std::nullopt},    // over the size limit
+    };
+    for (const Case& c : cases) {
+        const std::optional<ClientMessage> m = gaugebench::read_client_message(c.text.data(), c.text.size());
+        ASSERT_EQ(m.has_value(), c.kind.has_value()) << c.text;
+        if (!m)
+            continue;
+        EXPECT_EQ(m->kind, *c.kind) << c.text;
+        EXPECT_EQ(m->x, c.x) << c.text;
+        EXPECT_EQ(m->y, c.y) << c.text;
+    }
+}
+
+TEST(ServeAddress, PortAloneIsTheLoopbackAndOtherAddressesWantTheToken)
+{
+    const gaugebench::ServeAddress port_only = gaugebench::parse_serve_address("8018");
+    EXPECT_EQ(port_only.host, "127.0.0.1");
+    EXPECT_EQ(port_only.port, 8018);
+    EXPECT_TRUE(port_only.loopback);
+    EXPECT_TRUE(gaugebench::parse_serve_address("localhost:0").loopback);
+    const gaugebench::ServeAddress lan = gaugebench::parse_serve_address("0.0.0.0:80");
+    EXPECT_EQ(lan.host, "0.0.0.0");
+    EXPECT_FALSE(lan.loopback);
+    EXPECT_FALSE(gaugebench::parse_serve_address("127.0.0.2:80").loopback);
+    for (const char* bad : {"", "http", "65536", "-1", "1.2.3:80", "example.com:80", "10.0.0.1:", ":80", "8018x"})
+        EXPECT_THROW(gaugebench::parse_serve_address(bad), gaugebench::BenchError) << bad;
+}
+
+// A panel with one gauge placed twice and a hidden popup.
+struct ServedPanel {
+    static constexpr const char* kText =
+        "[Window Titles]\nWindow00=Main <panel>\n\n"
+        "[Window00]\nsize_mm=400,300\n"
+        "gauge00=panel_gauges!AZS_GIK, 10, 20, 24\n"
+        "gauge01=panel_gauges!GIK_2K2, 100, 20, 150\n"
+        "gauge02=panel_gauges!AZS_GIK, 40, 20, 24\n\n"
+        "[Window03]\nsize_mm=200,100\nvisible=0\nident=62\n"
+        "gauge00=panel_gauges!ADF, 10, 10, 100\n";
+    gaugebench::Bench bench;
+    gaugebench::PanelConfig config = gaugebench::parse_panel_config(kText, "panel.cfg");
+    gaugebench::Panel panel{bench, config,
+                            std::filesystem::path(gaugetest::module_path("panel_gauges")).parent_path().string()};
+};
+
+TEST(PanelViews, NamesEachWindowAndGaugeOnceWithTheirPlaces)
+{
+    ServedPanel p;
+    const gaugebench::PanelViews views = gaugebench::list_views(p.panel);
+    ASSERT_EQ(views.windows.size(), 2u);
+    EXPECT_EQ(views.windows[1].path, "window/3");  // its [WindowNN] number, not its place in the file
+    EXPECT_FALSE(views.windows[1].shown);
+    ASSERT_EQ(views.gauges.size(), 4u);
+    EXPECT_EQ(views.gauges[0].path, "gauge/AZS_GIK");
+    EXPECT_EQ(views.gauges[2].path, "gauge/AZS_GIK/2");
+    const gaugebench::PanelView* second = gaugebench::find_view(views, "gauge/AZS_GIK/2");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->box.x, p.panel.gauge_box(0, 2).x);
+    EXPECT_EQ(second->box.width, 24);
+    EXPECT_TRUE(second->shown);
+    EXPECT_FALSE(gaugebench::find_view(views, "gauge/ADF")->shown);  // in the hidden window
+    for (const char* none : {"", "window/1", "gauge/AZS_GIK/3", "gauge/azs_gik", "/window/0"})
+        EXPECT_EQ(gaugebench::find_view(views, none), nullptr) << none;
+
+    const std::string index = gaugebench::index_page(views, "?token=ab");
+    EXPECT_NE(index.find("href=\"/gauge/AZS_GIK/2?token=ab\""), std::string::npos);
+    EXPECT_NE(index.find("Main &lt;panel&gt;"), std::string::npos);  // titles escaped
+    EXPECT_EQ(index.find("<panel>"), std::string::npos);
+}
+
+TEST(PanelViews, UrlAndHtmlEscapes)
+{
+    EXPECT_EQ(gaugebench::url_escape("gauge/A b&c%"), "gauge/A%20b%26c%25");
+    EXPECT_EQ(gaugebench::html_escape("<a href=\"x\">'&'</a>"), "&lt;a href=&quot;x&quot;&gt;&#39;&amp;&#39;&lt;/a&gt;");
+}
+
+TEST(PictureCopy, SendsOnlyThePixelsThatChanged)
+{
+    std::vector<uint32_t> picture(8 * 6, 0xFF102030u);
+    gaugebench::PictureCopy copy;
+    EXPECT_EQ(copy.take(picture.data(), 8, 6, {}), (std::vector<PixelRect>{{0, 0, 8, 6}}));  // first: all of it
+    EXPECT_TRUE(copy.take(picture.data(), 8, 6, {{0, 0, 8, 6}}).empty());  // redrawn, nothing changed
+    picture[2 * 8 + 5] = 0xFF000000u;
+    picture[4 * 8 + 3] = 0x80400000u;  // half covered, premultiplied
+    EXPECT_EQ(copy.take(picture.data(), 8, 6, {{0, 0, 8, 6}}), (std::vector<PixelRect>{{3, 2, 3, 3}}));
+    picture[0] = 0;
+    EXPECT_TRUE(copy.take(picture.data(), 8, 6, {{1, 1, 20, 20}}).empty()) << "outside the rectangle: not taken";
+
+    const gaugebench::Image patch = copy.crop({3, 4, 2, 1});
+    ASSERT_EQ(patch.width, 2);
+    EXPECT_EQ((std::vector<uint8_t>(patch.rgba.begin(), patch.rgba.begin() + 4)),
+              (std::vector<uint8_t>{0x80, 0, 0, 0x80}));  // straight colour
+    EXPECT_EQ(patch.rgba[4], 0x10);
+    EXPECT_EQ(copy.crop({7, 5, 4, 4}).width, 1);  // clipped to the picture
+    EXPECT_EQ(copy.crop({9, 0, 1, 1}).width, 0);
+
+    const std::vector<uint8_t> message = gaugebench::patch_message(77, 1234.5, 3, 4, patch);
+    uint32_t frame = 0;
+    double ms = 0;
+    uint16_t x = 0, y = 0;
+    std::memcpy(&frame, &message[0], 4);
+    std::memcpy(&ms, &message[4], 8);
+    std::memcpy(&x, &message[12], 2);
+    std::memcpy(&y, &message[14], 2);
+    EXPECT_EQ(frame, 77u);
+    EXPECT_EQ(ms, 1234.5);
+    EXPECT_EQ(x, 3);
+    EXPECT_EQ(y, 4);
+    EXPECT_EQ(std::memcmp(&message[gaugebench::kPatchHeaderBytes], "\x89PNG", 4), 0);
+}
+
+TEST(PendingRects, HeldOnesDropAndTooManyBecomeOne)
+{
+    std::vector<PixelRect> list;
+    gaugebench::add_rect(list, {10, 10, 5, 5}, 3);
+    gaugebench::add_rect(list, {11, 11, 2, 2}, 3);  // held by the first
+    gaugebench::add_rect(list, {0, 0, 0, 4}, 3);    // empty
+    EXPECT_EQ(list, (std::vector<PixelRect>{{10, 10, 5, 5}}));
+    gaugebench::add_rect(list, {8, 8, 10, 10}, 3);  // holds the first
+    EXPECT_EQ(list, (std::vector<PixelRect>{{8, 8, 10, 10}}));
+    gaugebench::add_rect(list, {0, 0, 1, 1}, 3);
+    gaugebench::add_rect(list, {30, 0, 2, 2}, 3);
+    EXPECT_EQ(list.size(), 3u);
+    gaugebench::add_rect(list, {0, 40, 1, 1}, 3);  // a fourth: their bounding box
+    EXPECT_EQ(list, (std::vector<PixelRect>{{0, 0, 32, 41}}));
+}
+
+}  // namespace
