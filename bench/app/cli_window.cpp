@@ -1,6 +1,7 @@
 // gaugebench window: flies a panel in an SDL2 window.
 #include "bench/app/cli.h"
 #include "bench/app/window.h"
+#include "bench/host/variables.h"
 
 #include <algorithm>
 #include <iostream>
@@ -86,6 +87,20 @@ bool parse_window_option(const Args& extra, size_t& i, WindowScript& script, Win
     } else if (a == "--scale") {
         constexpr NumberRange kScale{"a scale from 0.25 to 4", 0.25, 4};
         window.scale = number_argument(a, option_value(extra, i), kScale);
+    } else if (a == "--pick") {
+        const std::string v = option_value(extra, i);
+        const size_t at = v.rfind('@');
+        if (at == std::string::npos || at == 0)
+            throw BenchError("--pick wants VARIABLE@FRAME, got '" + v + "'");
+        const std::string name = v.substr(0, at);
+        const VariableInfo* known = find_variable(name);
+        if (known == nullptr || name != known->name) {
+            std::string names;
+            for (const VariableInfo& v : known_variables())
+                names += (names.empty() ? "" : ", ") + std::string(v.name);
+            throw BenchError("--pick: no variable named '" + name + "' (the inspector's: " + names + ")");
+        }
+        script.picks.push_back({parse_frame(a, v.substr(at + 1)), name});
     } else if (a == "--frames") {
         script.quit_frame = parse_frame(a, option_value(extra, i));
     } else {
@@ -121,6 +136,7 @@ int window_command(const Args& args)
                      "  --drag X,Y:X2,Y2@FRAME[+N] press at X,Y after FRAME, move to X2,Y2 over N frames (default 4), let go\n"
                      "  --key [Shift+|Ctrl+]KEY@FRAME[*N]  press KEY (an SDL key name: PageUp, Tab, O) at FRAME, N times\n"
                      "  --screenshot FILE@FRAME   write what the window shows at FRAME\n"
+                     "  --pick VARIABLE@FRAME     pick the inspector's VARIABLE (pressure_setting) at FRAME\n"
                      "  --frames N                close after N frames\n"
                      "  --help                    this text\n";
         return 0;

@@ -297,6 +297,8 @@ void BenchWindow::step()
         outputs_->after_frame();
     cost_.add_simulation(thread_cpu_ms() - start);
     script_.after_frame(setup_.sim->frames(), platform_);
+    for (const std::string& name : script_.picks_after(setup_.sim->frames()))
+        side_panel_.pick(name);
 }
 
 // A replay's seek: forward, the frames up to `time_s` run now (and are

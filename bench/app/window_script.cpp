@@ -69,6 +69,15 @@ void ScriptedInput::drag_after_frame(uint64_t frame, PlatformWindow& window) con
     }
 }
 
+std::vector<std::string> ScriptedInput::picks_after(uint64_t frame) const
+{
+    std::vector<std::string> names;
+    for (const auto& [at, name] : script_.picks)
+        if (at == frame)
+            names.push_back(name);
+    return names;
+}
+
 bool ScriptedInput::screenshot_due(uint64_t frame) const
 {
     return std::any_of(script_.screenshots.begin(), script_.screenshots.end(),

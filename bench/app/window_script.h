@@ -1,5 +1,5 @@
 // The window's scripted input, for tests and demonstrations (--click,
-// --drag, --key, --screenshot, --frames): clicks, drags and keys sent as the
+// --drag, --key, --pick, --screenshot, --frames): clicks, drags and keys sent as the
 // user's hand would send them after the frame they name, screenshots of what the window
 // shows at given frames, and the frame at which it closes.
 #pragma once
@@ -35,6 +35,8 @@ struct WindowScript {
     std::vector<Click> clicks;
     std::vector<Drag> drags;
     std::vector<Key> keys;
+    // The inspector's variable picked by name after a frame, as Tab would pick it.
+    std::vector<std::pair<uint64_t, std::string>> picks;
     std::vector<std::pair<uint64_t, std::string>> screenshots;
     uint64_t quit_frame = 0;  // 0: run until closed
 };
@@ -51,6 +53,8 @@ public:
     // The screenshots of frame `frame`, of what the window shows now.
     void take_screenshots(uint64_t frame, PlatformWindow& window) const;
     bool quit_due(uint64_t frame) const { return script_.quit_frame != 0 && frame >= script_.quit_frame; }
+    // The variables to pick after frame `frame`, in order.
+    std::vector<std::string> picks_after(uint64_t frame) const;
 
 private:
     void drag_after_frame(uint64_t frame, PlatformWindow& window) const;

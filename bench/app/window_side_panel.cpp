@@ -66,6 +66,14 @@ bool SidePanel::key(Key key, Modifiers modifiers, std::string& message)
     }
 }
 
+void SidePanel::pick(const std::string& name)
+{
+    const auto& vars = known_variables();
+    for (size_t i = 0; i < vars.size(); ++i)
+        if (name == vars[i].name)
+            selected_ = static_cast<int>(i);
+}
+
 // PgUp/PgDn: the selected variable pinned `steps` of its steps from what it
 // is now (its pin, when pinned: presses within one frame all count), kept
 // inside its range.

@@ -58,6 +58,8 @@ public:
     // it (Shift: ten steps), Return types a value, Delete/Backspace unpin.
     // True when `key` was one of them; `message` says what it did.
     bool key(Key key, Modifiers modifiers, std::string& message);
+    // Picks the inspector's variable of that name (a known variable's).
+    void pick(const std::string& name);
     // The time a replay's seek control asked for since the last call, if any.
     std::optional<double> take_seek_request();
 

@@ -5,7 +5,7 @@
 // Keflavik NDB, and the PSP-48's bars its ILS needle deflections.
 #include "frame/calibration.h"
 #include "landing/landing_scale.h"
-#include "tests/flightgear/flightgear_bench.h"
+#include "tests/bench/world/flightgear/flightgear_bench.h"
 
 #include <cmath>
 #include <fstream>

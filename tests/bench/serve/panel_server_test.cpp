@@ -1,6 +1,6 @@
 // The panel server's parts that need no socket: the message reader, the
 // address, the views of a panel, the picture copy and the patches. The
-// server itself, with real browsers, is tests/browser/panel_in_browser.py.
+// server itself, with real browsers, is tests/bench/serve/browser/panel_in_browser.py.
 #include "bench/serve/client_message.h"
 #include "bench/serve/panel_server.h"
 #include "bench/serve/panel_views.h"

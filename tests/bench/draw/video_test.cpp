@@ -6,7 +6,7 @@
 #if !defined(_WIN32)
 
 #include "bench/draw/video.h"
-#include "tests/bench/video_probe.h"
+#include "tests/bench/draw/video_probe.h"
 
 #include <gtest/gtest.h>
 

@@ -155,10 +155,10 @@ TEST_F(WindowRun, ShowsThePanelAsItsPicturesDoFrameByFrame)
 
 TEST_F(WindowRun, PageUpAndDownStayInTheVariablesRangeAndCountEveryPress)
 {
-    // Tab 16 times selects the pressure setting (28 to 31.5 inHg, 0.01 a step);
-    // Shift+PgUp 30 times within one frame asks for 29.92 + 3.
+    // The pressure setting picked (28 to 31.5 inHg, 0.01 a step); Shift+PgUp
+    // 30 times within one frame asks for 29.92 + 3.
     const fs::path out = folder / "out";
-    run("window", "--out " + out.string() + " --key Tab@2*16 --key Shift+PageUp@3*30 --key PageDown@4*3 --frames 6");
+    run("window", "--out " + out.string() + " --pick pressure_setting@2 --key Shift+PageUp@3*30 --key PageDown@4*3 --frames 6");
     const std::string summary = file_text(out / "summary.txt");
     EXPECT_NE(summary.find("pinned by hand:\n  pressure_setting = 31.47\n"), std::string::npos) << summary;
 }

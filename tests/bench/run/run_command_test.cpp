@@ -1,5 +1,5 @@
 // gaugebench run as a panel builder uses it: files written whole, or not at all.
-#include "tests/bench/video_probe.h"
+#include "tests/bench/draw/video_probe.h"
 #include "tests/support/test_support.h"
 
 #include <cstdlib>

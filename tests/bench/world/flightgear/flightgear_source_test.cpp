@@ -6,7 +6,7 @@
 #include "frame/host_tokens.h"
 #include "frame/key_events.h"
 #include "bench/run/trace.h"
-#include "tests/flightgear/flightgear_bench.h"
+#include "tests/bench/world/flightgear/flightgear_bench.h"
 
 #include <gmock/gmock.h>
 
