@@ -314,10 +314,12 @@ TEST(ShippedPanels, EachGaugeFindsItsOwnParameterString)
 {
     gaugetest::ScratchFolder folder("parameters");
     const std::string path = (folder / "panel.cfg").string();
+    // The fixture by its file name (probe_module.so, or .dll on Windows, where a bare name means .gau).
+    const std::string probe = fs::path(gaugetest::fixture_path("probe_module")).filename().string();
     std::ofstream(path) << "[Window00]\nsize_mm=100,100\n"
-                           "gauge00=probe_module!Probe, 0, 0, 20, 20, first\n"
-                           "gauge01=probe_module!Probe, 40, 0, 20, 20, second, with a comma\t\n"
-                           "gauge02=probe_module!Probe, 80, 0\n";
+                           "gauge00=" + probe + "!Probe, 0, 0, 20, 20, first\n"
+                           "gauge01=" + probe + "!Probe, 40, 0, 20, 20, second, with a comma\t\n"
+                           "gauge02=" + probe + "!Probe, 80, 0\n";
     Bench bench;
     gaugebench::Module& module =
         bench.load_module(gaugetest::fixture_path("probe_module"));  // loaded before the panel: the same module
