@@ -90,6 +90,10 @@ std::string find_module_file(const std::string& name_or_path, const std::string&
         if (lower(fs::path(f).stem().string()) == lower(name))
             return f;
     std::error_code ec;
+    // A file named with its extension (probe.dll beside the .gau modules) is taken from the folder as named.
+    if (const fs::path named = fs::path(modules_folder.empty() ? "." : modules_folder) / given;
+        has_module_extension(given) && fs::is_regular_file(named, ec))
+        return named.string();
     if (fs::is_regular_file(as_path, ec))
         return as_path.string();
     std::vector<std::string> names;

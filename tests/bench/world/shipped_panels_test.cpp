@@ -329,7 +329,10 @@ TEST(ShippedPanels, EachGaugeFindsItsOwnParameterString)
     *log = ProbeLog{};
     Panel panel(bench, gaugebench::read_panel_config(path), fs::path(gaugetest::fixture_path("probe_module")).parent_path().string());
     ASSERT_EQ(panel.windows()[0].gauges.size(), 3u);
-    ASSERT_FALSE(panel.windows()[0].gauges[0].placeholder());
+    std::string warned;
+    for (const std::string& w : panel.warnings())
+        warned += w + "\n";
+    ASSERT_FALSE(panel.windows()[0].gauges[0].placeholder()) << warned;
     bench.run_frame();
     ASSERT_EQ(log->installed_count, 3);
     ASSERT_EQ(log->updated_count, 3);
