@@ -123,7 +123,10 @@ void VideoFile::open_encoder(const AVCodec* codec, AVRational time_base, AVPixel
 
 void VideoFile::start(AVDictionary** muxer_options)
 {
-    check(avio_open(&muxer_->pb, part_path(path_).c_str(), AVIO_FLAG_WRITE), "cannot open for writing");
+    const int opened = avio_open(&muxer_->pb, part_path(path_).c_str(), AVIO_FLAG_WRITE);
+    if (opened < 0)
+        av_dict_free(muxer_options);  // the options are ours until the header takes them
+    check(opened, "cannot open for writing");
     const int written = avformat_write_header(muxer_.get(), muxer_options);
     av_dict_free(muxer_options);
     check(written, "writing the start of the file");

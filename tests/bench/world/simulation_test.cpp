@@ -226,7 +226,8 @@ TEST(Simulation, AFrameReturnsTheEventsItsStepsSentAndTheWorldAnswersThemInOrder
 TEST(Simulation, TheLogHoldsNoMoreThanTheLastFrameHoweverLongTheRun)
 {
     gaugebench::Bench bench;
-    gaugebench::Simulation sim(bench, approach_scenario(), nullptr);
+    const gaugebench::Scenario scenario = approach_scenario();  // the simulation keeps a reference
+    gaugebench::Simulation sim(bench, scenario, nullptr);
     for (int frame = 0; frame < 2000; ++frame) {
         bench.inject(gaugebench::SendKeyEvent{key_event::kComWholeUp, 0});  // as a click between frames
         bench.inject(gaugebench::SendKeyEvent{key_event::kComWholeDown, 0});
