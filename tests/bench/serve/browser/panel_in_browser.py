@@ -26,6 +26,7 @@ from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
 
 FLIGHT_S = 40
+FRAMES_PER_S = 18  # the bench's frame rate
 PASSED, FAILED = [], []
 
 
@@ -34,9 +35,9 @@ def check(name, ok, detail=""):
     print(("ok    " if ok else "FAIL  ") + name + ("" if ok or not detail else ": " + str(detail)), flush=True)
 
 
-def start_bench(gaugebench, address, out, seconds):
+def start_bench(gaugebench, address, out, seconds, extra=()):
     bench = subprocess.Popen([gaugebench, "run", "--serve", address, "--seconds", str(seconds), "--quiet",
-                              "--out", out], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+                              "--out", out, *extra], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     for line in bench.stdout:
         m = re.search(r"serving the panel at (http://\S+)", line)
         if m:
@@ -178,6 +179,43 @@ def trace_column(trace, name):
     return [(float(r[0]), r[i]) for r in rows[1:]]
 
 
+# The ADF's popup (window 1, ident 62) hidden, then shown, then hidden again.
+POPUP_SCENARIO = """[flight]
+steps = [ { hold = 6 }, { toggle_window = 62 }, { hold = 5 }, { toggle_window = 62 }, { hold = 5 } ]
+"""
+
+
+def check_hidden_window(gaugebench, driver, out):
+    """A page of a hidden window says so, shows the window when the panel
+    does, and says hidden again when it goes."""
+    scenario = os.path.join(out, "popup.toml")
+    with open(scenario, "w") as f:
+        f.write(POPUP_SCENARIO)
+    bench, url = start_bench(gaugebench, "127.0.0.1:0", os.path.join(out, "popup-run"), 16,
+                             ["--scenario", scenario])
+    try:
+        driver.get(url + "window/1")
+        seen = []  # the page's states as they came: (shown, the note's text, patches drawn)
+        end = time.time() + 20
+        while time.time() < end and bench.poll() is None:
+            live = stats(driver)
+            if live and live["shown"] is not None:
+                state = (live["shown"], driver.find_element("id", "note").text, live["patches"])
+                if not seen or seen[-1][0] != state[0]:
+                    seen.append(state)
+            time.sleep(0.1)
+        shown = [s for s in seen if s[0]]
+        check("a hidden window shows as hidden", bool(seen) and not seen[0][0] and seen[0][1] == "hidden", seen)
+        check("a hidden window appears when the panel shows it", bool(shown) and shown[0][1] == "", seen)
+        check("and says hidden again when the panel hides it",
+              [s[0] for s in seen] == [False, True, False] and seen[-1][1] == "hidden" and
+              stats(driver)["patches"] > 0 and stats(driver)["errors"] == 0, (seen, stats(driver)))
+    finally:
+        if bench.poll() is None:
+            bench.kill()
+        bench.wait()
+
+
 def main():
     gaugebench, out = sys.argv[1], sys.argv[2]
     os.makedirs(out, exist_ok=True)
@@ -219,15 +257,14 @@ def main():
         a.get(url + "window/0")
         b.get(url + "window/0")
         g.get(url + "gauge/GIK_2K2?scale=1")
-        hidden.get(url + "window/1")
         check("the pages connect and draw", wait_for("pictures", lambda: all(
             stats(d)["patches"] > 0 for d in (a, b, g))), [stats(d) for d in (a, b, g)])
-        check("a hidden window shows as hidden", wait_for("hidden", lambda: stats(hidden)["shown"] is False) and
-              "hidden" in hidden.find_element("id", "note").text)
 
         # The breaker of the radio altimeter (AZS_RV at 980,520, 24 wide): the
-        # flight switches it on in its first seconds; a click here switches it back.
-        time.sleep(4)
+        # flight switches it on in its first seconds; a click here, once the
+        # trace has its state at 3 to 5 s, switches it back.
+        check("the flight goes on past 6 s", wait_for("6 s", lambda: stats(a)["frame"] >= 6 * FRAMES_PER_S, 20),
+              stats(a))
         breaker = [980, 520, 24, 46]
         before_b = canvas_pixels(b, breaker)
         click_panel(a, 980 + 8, 520 + 17)
@@ -271,11 +308,16 @@ def main():
         # Measured, not tested: the README's cost table takes them from here.
         print("figures:", json.dumps(figures))
     finally:
-        for d in (a, b, g, hidden):
+        for d in (a, b, g):
             d.quit()
         stalled.close()
         if bench.poll() is None:
             bench.kill()
+
+    try:
+        check_hidden_window(gaugebench, hidden, out)
+    finally:
+        hidden.quit()
 
     # Beyond 127.0.0.1 the token is wanted (127.0.0.2 stands for the network here).
     bench, url = start_bench(gaugebench, "127.0.0.2:0", os.path.join(out, "token-run"), 10)
