@@ -1,6 +1,5 @@
 #include "bench/serve/panel_server.h"
 
-#include "bench/draw/png_writer.h"
 #include "bench/host/mouse.h"
 #include "bench/serve/client_message.h"
 #include "bench/serve/panel_views.h"
@@ -118,14 +117,46 @@ void respond_text(mg_connection* conn, int status, const char* reason, const std
     respond(conn, status, reason, "text/plain; charset=utf-8", text.data(), text.size());
 }
 
+// Encoded patch pictures by rectangle and format: clients watching the same
+// part of the panel share one encoding.
+using EncodedPatches =
+    std::map<std::tuple<int, int, int, int, PatchFormat>, std::shared_ptr<const std::vector<uint8_t>>>;
+
+EncodedPatches::key_type patch_key(const PixelRect& r, PatchFormat format)
+{
+    return {r.x, r.y, r.width, r.height, format};
+}
+
+// One frame's changed pixels, shared by the clients that were up to date
+// with the frame before (they are sent only those pixels), with the
+// pictures made of them so far.
+struct FrameChanges {
+    uint32_t frame = 0;
+    std::vector<ChangedRect> rects;
+    EncodedPatches encoded;  // guarded by State::mutex
+};
+
+// A rectangle of a frame's changes that a client is still to be sent.
+struct PendingChanges {
+    std::shared_ptr<FrameChanges> frame;
+    size_t index = 0;  // in frame->rects
+    PixelRect rect;    // within frame->rects[index].rect: the part in the client's view
+};
+
 struct Client {
     uint64_t id = 0;
     mg_connection* conn = nullptr;
     std::string view_path;
+    PatchFormat format = PatchFormat::WebP;  // PNG for a browser without WebP
     // Guarded by State::mutex:
     std::optional<PanelView> view;  // as last published; empty when it left the panel
     bool view_changed = true;
     std::vector<PixelRect> pending;  // panel pixels changed and not yet sent
+    std::vector<PendingChanges> pending_changes;  // one frame's changed pixels, when that is all to send
+    // The frame whose picture the browser shows once it has drawn what was
+    // taken to send; while nothing else waits, the next frame's changes
+    // alone bring it up to date.
+    uint32_t shows_frame = 0;
     bool closed = false;
     bool sending = false;  // the sender holds patches not yet written
     int in_flight = 0;     // patches sent and not yet drawn by the browser
@@ -181,10 +212,9 @@ struct PanelServer::State {
     std::map<uint64_t, Client*> clients;
     uint64_t next_client = 1;
     std::atomic<uint64_t> bytes_sent{0};
-    // The PNGs of this frame's patches: clients watching the same part of
-    // the panel share one encoding. Emptied when the frame changes.
-    std::map<std::tuple<int, int, int, int>, std::shared_ptr<const std::vector<uint8_t>>> pngs;
-    uint32_t pngs_frame = 0;
+    // The pictures of this frame's whole-rectangle patches. Emptied when the frame changes.
+    EncodedPatches encoded;
+    uint32_t encoded_frame = 0;
 
     std::mutex input_mutex;
     std::vector<Input> inputs;
@@ -246,6 +276,7 @@ struct PanelServer::State {
         auto* client = new Client;
         client->id = next_client++;
         client->view_path = view;
+        client->format = query_value(mg_get_request_info(conn), "format") == "png" ? PatchFormat::Png : PatchFormat::WebP;
         mg_set_user_connection_data(conn, client);
         return 0;
     }
@@ -327,6 +358,31 @@ struct PanelServer::State {
         delete client;
     }
 
+    // Marks the frame's changes in a client's view as still to send: as
+    // changed pixels alone when the browser will show the frame before
+    // once it has drawn what was taken, else as whole rectangles of the
+    // latest picture.
+    void mark_changed(Client& client, const std::shared_ptr<FrameChanges>& changes)
+    {
+        const PixelRect box{client.view->box.x, client.view->box.y, client.view->box.width, client.view->box.height};
+        const bool up_to_date =
+            client.pending.empty() && client.pending_changes.empty() && client.shows_frame + 1 == changes->frame;
+        bool any = false;
+        for (size_t i = 0; i < changes->rects.size(); ++i) {
+            const ChangedRect& c = changes->rects[i];
+            const PixelRect r = intersect(c.rect, box);
+            if (r.empty())
+                continue;
+            any = true;
+            if (up_to_date && c.changes.width > 0)
+                client.pending_changes.push_back({changes, i, r});
+            else
+                add_rect(client.pending, r, kPendingRectsLimit);
+        }
+        if (up_to_date && !any)
+            client.shows_frame = changes->frame;  // nothing of its view changed: still up to date
+    }
+
     // A client's thread: waits for changes, then sends the latest picture of them.
     void send_loop(Client& client)
     {
@@ -334,8 +390,10 @@ struct PanelServer::State {
             std::string view_text;
             struct Patch {
                 PixelRect rect;
+                PatchKind kind = PatchKind::Whole;
                 Image image;  // to encode, when no client encoded it yet
-                std::shared_ptr<const std::vector<uint8_t>> png;
+                std::shared_ptr<const std::vector<uint8_t>> encoded;
+                std::shared_ptr<FrameChanges> changes;  // where a Changes patch's PNG is kept
             };
             std::vector<Patch> patches;
             uint32_t patch_frame = 0;
@@ -343,7 +401,10 @@ struct PanelServer::State {
             PanelBox box;
             {
                 std::unique_lock lock(mutex);
-                wake.wait(lock, [&] { return client.closed || client.view_changed || !client.pending.empty(); });
+                wake.wait(lock, [&] {
+                    return client.closed || client.view_changed || !client.pending.empty() ||
+                           !client.pending_changes.empty();
+                });
                 if (client.closed)
                     return;
                 if (client.view_changed)
@@ -351,37 +412,52 @@ struct PanelServer::State {
                 client.view_changed = false;
                 if (client.view)
                     box = client.view->box;
-                if (pngs_frame != frame) {
-                    pngs.clear();
-                    pngs_frame = frame;
+                if (encoded_frame != frame) {
+                    encoded.clear();
+                    encoded_frame = frame;
+                }
+                // A frame's changes first: the whole rectangles, of the
+                // latest picture, come over them.
+                for (const PendingChanges& c : client.pending_changes) {
+                    const auto cached = c.frame->encoded.find(patch_key(c.rect, client.format));
+                    const ChangedRect& changed = c.frame->rects[c.index];
+                    if (cached != c.frame->encoded.end())
+                        patches.push_back({c.rect, PatchKind::Changes, {}, cached->second, c.frame});
+                    else
+                        patches.push_back({c.rect, PatchKind::Changes,
+                                           crop(changed.changes, changed.rect.x, changed.rect.y, c.rect), nullptr, c.frame});
                 }
                 for (const PixelRect& r : client.pending) {
-                    const auto cached = pngs.find({r.x, r.y, r.width, r.height});
-                    if (cached != pngs.end())
-                        patches.push_back({r, {}, cached->second});
+                    const auto cached = encoded.find(patch_key(r, client.format));
+                    if (cached != encoded.end())
+                        patches.push_back({r, PatchKind::Whole, {}, cached->second, nullptr});
                     else
-                        patches.push_back({r, picture.crop(r), nullptr});
+                        patches.push_back({r, PatchKind::Whole, picture.crop(r), nullptr, nullptr});
                 }
                 client.pending.clear();
+                client.pending_changes.clear();
                 client.sending = true;
+                client.shows_frame = frame;
                 patch_frame = frame;
                 patch_ms = frame_end_ms;
             }
             if (!view_text.empty() && !write(client, MG_WEBSOCKET_OPCODE_TEXT, view_text.data(), view_text.size()))
                 return;
             for (Patch& p : patches) {
-                if (!p.png) {
+                if (!p.encoded) {
                     if (p.image.width == 0)
                         continue;
-                    p.png = std::make_shared<const std::vector<uint8_t>>(encode_png(p.image));
+                    p.encoded = std::make_shared<const std::vector<uint8_t>>(encode_patch(p.image, client.format));
                     std::lock_guard lock(mutex);
-                    if (pngs_frame == patch_frame)
-                        pngs[{p.rect.x, p.rect.y, p.rect.width, p.rect.height}] = p.png;
+                    if (p.changes)
+                        p.changes->encoded[patch_key(p.rect, client.format)] = p.encoded;
+                    else if (encoded_frame == patch_frame)
+                        encoded[patch_key(p.rect, client.format)] = p.encoded;
                 }
                 if (!wait_for_room(client))
                     return;
                 const std::vector<uint8_t> message =
-                    patch_message(patch_frame, patch_ms, p.rect.x - box.x, p.rect.y - box.y, *p.png);
+                    patch_message(patch_frame, patch_ms, p.rect.x - box.x, p.rect.y - box.y, p.kind, *p.encoded);
                 if (!write(client, MG_WEBSOCKET_OPCODE_BINARY, reinterpret_cast<const char*>(message.data()), message.size()))
                     return;
             }
@@ -568,24 +644,24 @@ void PanelServer::publish(const PanelRenderer& renderer, const std::vector<Pixel
     PanelViews views = list_views(*s.setup.panel);
     {
         std::lock_guard lock(s.mutex);
-        const std::vector<PixelRect> changed_pixels =
-            s.picture.take(renderer.argb(), renderer.width(), renderer.height(), changed);
-        ++s.frame;
+        auto changes = std::make_shared<FrameChanges>();
+        changes->rects = s.picture.take(renderer.argb(), renderer.width(), renderer.height(), changed);
+        changes->frame = ++s.frame;
         s.frame_end_ms = now_epoch_ms();
         s.views = std::move(views);
         for (auto& [id, client] : s.clients) {
             const PanelView* found = find_view(s.views, client->view_path);
             const std::optional<PanelView> view = found != nullptr ? std::optional<PanelView>(*found) : std::nullopt;
-            const PixelRect box = view ? PixelRect{view->box.x, view->box.y, view->box.width, view->box.height} : PixelRect{};
             if (view != client->view) {  // moved, resized, shown, hidden or gone: all of it again
                 client->view = view;
                 client->view_changed = true;
                 client->pending.clear();
+                client->pending_changes.clear();
                 if (view && view->shown)
-                    add_rect(client->pending, box, kPendingRectsLimit);
+                    add_rect(client->pending, {view->box.x, view->box.y, view->box.width, view->box.height},
+                             kPendingRectsLimit);
             } else if (view && view->shown) {
-                for (const PixelRect& r : changed_pixels)
-                    add_rect(client->pending, intersect(r, box), kPendingRectsLimit);
+                s.mark_changed(*client, changes);
             }
         }
     }

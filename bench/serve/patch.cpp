@@ -1,6 +1,9 @@
 #include "bench/serve/patch.h"
 
 #include "bench/draw/png_writer.h"
+#include "bench/host/bench_error.h"
+
+#include <webp/encode.h>
 
 #include <algorithm>
 #include <cstring>
@@ -38,10 +41,11 @@ void put(std::vector<uint8_t>& out, size_t at, T value)
 
 }  // namespace
 
-std::vector<PixelRect> PictureCopy::take(const uint32_t* argb, int width, int height, const std::vector<PixelRect>& changed)
+std::vector<ChangedRect> PictureCopy::take(const uint32_t* argb, int width, int height,
+                                           const std::vector<PixelRect>& changed)
 {
     const PixelRect whole{0, 0, width, height};
-    std::vector<PixelRect> out;
+    std::vector<ChangedRect> out;
     if (width != image_.width || height != image_.height) {
         image_.width = width;
         image_.height = height;
@@ -49,12 +53,15 @@ std::vector<PixelRect> PictureCopy::take(const uint32_t* argb, int width, int he
         for (size_t i = 0, n = static_cast<size_t>(width) * height; i < n; ++i)
             straight_rgba(argb[i], &image_.rgba[i * 4]);
         if (!whole.empty())
-            out.push_back(whole);
+            out.push_back({whole, {}});
         return out;
     }
+    std::vector<bool> moved;  // per pixel of the dirty rectangle: changed in this frame
     for (const PixelRect& dirty : changed) {
         const PixelRect r = intersect(dirty, whole);
+        moved.assign(static_cast<size_t>(std::max(0, r.width)) * std::max(0, r.height), false);
         int x0 = r.x + r.width, y0 = r.y + r.height, x1 = r.x - 1, y1 = r.y - 1;  // the changed pixels' bounds
+        bool opaque = true;
         for (int y = r.y; y < r.y + r.height; ++y)
             for (int x = r.x; x < r.x + r.width; ++x) {
                 const size_t i = static_cast<size_t>(y) * width + x;
@@ -63,20 +70,34 @@ std::vector<PixelRect> PictureCopy::take(const uint32_t* argb, int width, int he
                 if (std::memcmp(now, &image_.rgba[i * 4], 4) == 0)
                     continue;
                 std::memcpy(&image_.rgba[i * 4], now, 4);
+                moved[static_cast<size_t>(y - r.y) * r.width + (x - r.x)] = true;
+                opaque = opaque && now[3] == 255;
                 x0 = std::min(x0, x);
                 y0 = std::min(y0, y);
                 x1 = std::max(x1, x);
                 y1 = std::max(y1, y);
             }
-        if (x1 >= x0)
-            out.push_back(PixelRect{x0, y0, x1 - x0 + 1, y1 - y0 + 1});
+        if (x1 < x0)
+            continue;
+        ChangedRect c{PixelRect{x0, y0, x1 - x0 + 1, y1 - y0 + 1}, {}};
+        if (opaque) {
+            c.changes.width = c.rect.width;
+            c.changes.height = c.rect.height;
+            c.changes.rgba.assign(static_cast<size_t>(c.rect.width) * c.rect.height * 4, 0);
+            for (int y = y0; y <= y1; ++y)
+                for (int x = x0; x <= x1; ++x)
+                    if (moved[static_cast<size_t>(y - r.y) * r.width + (x - r.x)])
+                        std::memcpy(&c.changes.rgba[(static_cast<size_t>(y - y0) * c.rect.width + (x - x0)) * 4],
+                                    &image_.rgba[(static_cast<size_t>(y) * width + x) * 4], 4);
+        }
+        out.push_back(std::move(c));
     }
     return out;
 }
 
-Image PictureCopy::crop(PixelRect r) const
+Image crop(const Image& image, int origin_x, int origin_y, PixelRect r)
 {
-    r = intersect(r, PixelRect{0, 0, image_.width, image_.height});
+    r = intersect(r, PixelRect{origin_x, origin_y, image.width, image.height});
     Image out;
     if (r.empty())
         return out;
@@ -85,23 +106,62 @@ Image PictureCopy::crop(PixelRect r) const
     out.rgba.resize(static_cast<size_t>(r.width) * r.height * 4);
     for (int y = 0; y < r.height; ++y)
         std::memcpy(&out.rgba[static_cast<size_t>(y) * r.width * 4],
-                    &image_.rgba[(static_cast<size_t>(r.y + y) * image_.width + r.x) * 4], static_cast<size_t>(r.width) * 4);
+                    &image.rgba[(static_cast<size_t>(r.y - origin_y + y) * image.width + (r.x - origin_x)) * 4],
+                    static_cast<size_t>(r.width) * 4);
     return out;
 }
 
-std::vector<uint8_t> patch_message(uint32_t frame, double frame_end_ms, int x, int y, const Image& picture)
+Image PictureCopy::crop(PixelRect r) const { return gaugebench::crop(image_, 0, 0, r); }
+
+namespace {
+
+// Lossless WebP at libwebp's preset 2 of 9: most of what the slowest
+// presets save, in a few milliseconds for a dial (preset 9 saves under a
+// tenth more at five times the time).
+constexpr int kWebPLosslessPreset = 2;
+
+std::vector<uint8_t> encode_webp(const Image& picture)
 {
-    return patch_message(frame, frame_end_ms, x, y, encode_png(picture));
+    WebPConfig config;
+    WebPPicture webp;
+    if (!WebPConfigInit(&config) || !WebPConfigLosslessPreset(&config, kWebPLosslessPreset) || !WebPPictureInit(&webp))
+        throw BenchError("libwebp: a version other than the one the bench was built with");
+    config.exact = 1;  // keep the colour of transparent pixels as it is (zero): they compress best so
+    webp.use_argb = 1;
+    webp.width = picture.width;
+    webp.height = picture.height;
+    WebPMemoryWriter writer;
+    WebPMemoryWriterInit(&writer);
+    webp.writer = WebPMemoryWrite;
+    webp.custom_ptr = &writer;
+    const bool ok = WebPPictureImportRGBA(&webp, picture.rgba.data(), picture.width * 4) && WebPEncode(&config, &webp);
+    const int error = webp.error_code;
+    WebPPictureFree(&webp);
+    std::vector<uint8_t> out(writer.mem, writer.mem + (ok ? writer.size : 0));
+    WebPMemoryWriterClear(&writer);
+    if (!ok)
+        throw BenchError("libwebp could not encode a " + std::to_string(picture.width) + "x" +
+                         std::to_string(picture.height) + " patch (error " + std::to_string(error) + ")");
+    return out;
 }
 
-std::vector<uint8_t> patch_message(uint32_t frame, double frame_end_ms, int x, int y, const std::vector<uint8_t>& png)
+}  // namespace
+
+std::vector<uint8_t> encode_patch(const Image& picture, PatchFormat format)
 {
-    std::vector<uint8_t> out(kPatchHeaderBytes + png.size());
+    return format == PatchFormat::WebP ? encode_webp(picture) : encode_png(picture);
+}
+
+std::vector<uint8_t> patch_message(uint32_t frame, double frame_end_ms, int x, int y, PatchKind kind,
+                                   const std::vector<uint8_t>& picture)
+{
+    std::vector<uint8_t> out(kPatchHeaderBytes + picture.size(), 0);
     put(out, 0, frame);
     put(out, 4, frame_end_ms);
     put(out, 12, static_cast<uint16_t>(x));
     put(out, 14, static_cast<uint16_t>(y));
-    std::memcpy(out.data() + kPatchHeaderBytes, png.data(), png.size());
+    out[16] = static_cast<uint8_t>(kind);
+    std::memcpy(out.data() + kPatchHeaderBytes, picture.data(), picture.size());
     return out;
 }
 

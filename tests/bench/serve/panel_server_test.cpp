@@ -5,6 +5,8 @@
 #include "bench/serve/panel_server.h"
 #include "bench/serve/panel_views.h"
 #include "bench/serve/patch.h"
+
+#include <webp/decode.h>
 #include "tests/support/test_support.h"
 
 #include <cstring>
@@ -117,27 +119,47 @@ TEST(PanelViews, UrlAndHtmlEscapes)
     EXPECT_EQ(gaugebench::html_escape("<a href=\"x\">'&'</a>"), "&lt;a href=&quot;x&quot;&gt;&#39;&amp;&#39;&lt;/a&gt;");
 }
 
+namespace {
+
+std::vector<PixelRect> rects_of(const std::vector<gaugebench::ChangedRect>& changed)
+{
+    std::vector<PixelRect> out;
+    for (const gaugebench::ChangedRect& c : changed)
+        out.push_back(c.rect);
+    return out;
+}
+
+std::vector<uint8_t> pixel(const gaugebench::Image& image, int x, int y)
+{
+    const auto at = image.rgba.begin() + (static_cast<ptrdiff_t>(y) * image.width + x) * 4;
+    return {at, at + 4};
+}
+
+}  // namespace
+
 TEST(PictureCopy, SendsOnlyThePixelsThatChanged)
 {
     std::vector<uint32_t> picture(8 * 6, 0xFF102030u);
     gaugebench::PictureCopy copy;
-    EXPECT_EQ(copy.take(picture.data(), 8, 6, {}), (std::vector<PixelRect>{{0, 0, 8, 6}}));  // first: all of it
+    const auto first = copy.take(picture.data(), 8, 6, {});
+    EXPECT_EQ(rects_of(first), (std::vector<PixelRect>{{0, 0, 8, 6}}));  // first: all of it
+    EXPECT_EQ(first[0].changes.width, 0) << "the first picture has nothing to change";
     EXPECT_TRUE(copy.take(picture.data(), 8, 6, {{0, 0, 8, 6}}).empty());  // redrawn, nothing changed
     picture[2 * 8 + 5] = 0xFF000000u;
     picture[4 * 8 + 3] = 0x80400000u;  // half covered, premultiplied
-    EXPECT_EQ(copy.take(picture.data(), 8, 6, {{0, 0, 8, 6}}), (std::vector<PixelRect>{{3, 2, 3, 3}}));
+    EXPECT_EQ(rects_of(copy.take(picture.data(), 8, 6, {{0, 0, 8, 6}})), (std::vector<PixelRect>{{3, 2, 3, 3}}));
     picture[0] = 0;
     EXPECT_TRUE(copy.take(picture.data(), 8, 6, {{1, 1, 20, 20}}).empty()) << "outside the rectangle: not taken";
 
     const gaugebench::Image patch = copy.crop({3, 4, 2, 1});
     ASSERT_EQ(patch.width, 2);
-    EXPECT_EQ((std::vector<uint8_t>(patch.rgba.begin(), patch.rgba.begin() + 4)),
-              (std::vector<uint8_t>{0x80, 0, 0, 0x80}));  // straight colour
+    EXPECT_EQ(pixel(patch, 0, 0), (std::vector<uint8_t>{0x80, 0, 0, 0x80}));  // straight colour
     EXPECT_EQ(patch.rgba[4], 0x10);
     EXPECT_EQ(copy.crop({7, 5, 4, 4}).width, 1);  // clipped to the picture
     EXPECT_EQ(copy.crop({9, 0, 1, 1}).width, 0);
 
-    const std::vector<uint8_t> message = gaugebench::patch_message(77, 1234.5, 3, 4, patch);
+    const std::vector<uint8_t> message = gaugebench::patch_message(
+        77, 1234.5, 3, 4, gaugebench::PatchKind::Changes, gaugebench::encode_patch(patch, gaugebench::PatchFormat::Png));
     uint32_t frame = 0;
     double ms = 0;
     uint16_t x = 0, y = 0;
@@ -149,7 +171,57 @@ TEST(PictureCopy, SendsOnlyThePixelsThatChanged)
     EXPECT_EQ(ms, 1234.5);
     EXPECT_EQ(x, 3);
     EXPECT_EQ(y, 4);
+    EXPECT_EQ(message[16], 1);
     EXPECT_EQ(std::memcmp(&message[gaugebench::kPatchHeaderBytes], "\x89PNG", 4), 0);
+}
+
+TEST(PictureCopy, AFramesChangesHoldOnlyItsChangedPixelsAndNeedOpaqueOnes)
+{
+    std::vector<uint32_t> picture(8 * 6, 0xFF102030u);
+    gaugebench::PictureCopy copy;
+    copy.take(picture.data(), 8, 6, {});
+    picture[1 * 8 + 1] = 0xFFFF0000u;  // two opaque pixels at the corners of a 3x2 rectangle
+    picture[2 * 8 + 3] = 0xFF00FF00u;
+    const auto changed = copy.take(picture.data(), 8, 6, {{0, 0, 8, 6}});
+    ASSERT_EQ(rects_of(changed), (std::vector<PixelRect>{{1, 1, 3, 2}}));
+    const gaugebench::Image& changes = changed[0].changes;
+    ASSERT_EQ(changes.width, 3);
+    ASSERT_EQ(changes.height, 2);
+    EXPECT_EQ(pixel(changes, 0, 0), (std::vector<uint8_t>{0xFF, 0, 0, 0xFF}));
+    EXPECT_EQ(pixel(changes, 2, 1), (std::vector<uint8_t>{0, 0xFF, 0, 0xFF}));
+    EXPECT_EQ(pixel(changes, 1, 0), (std::vector<uint8_t>{0, 0, 0, 0})) << "unchanged: transparent";
+    EXPECT_EQ(pixel(changes, 0, 1), (std::vector<uint8_t>{0, 0, 0, 0}));
+    EXPECT_EQ(pixel(gaugebench::crop(changes, 1, 1, {3, 2, 5, 5}), 0, 0), (std::vector<uint8_t>{0, 0xFF, 0, 0xFF}))
+        << "a part of the changes, cropped where it lies in the picture";
+
+    picture[5 * 8 + 7] = 0x40000000u;  // a changed pixel that is not opaque: only the whole rectangle says it
+    const auto translucent = copy.take(picture.data(), 8, 6, {{0, 0, 8, 6}});
+    ASSERT_EQ(rects_of(translucent), (std::vector<PixelRect>{{7, 5, 1, 1}}));
+    EXPECT_EQ(translucent[0].changes.width, 0);
+}
+
+TEST(PatchPicture, WebPIsLosslessTransparentPixelsIncluded)
+{
+    gaugebench::Image picture;
+    picture.width = 23;
+    picture.height = 17;
+    for (int i = 0; i < picture.width * picture.height; ++i) {
+        const bool changed = i % 7 == 0;  // the rest: transparent, as in a frame's changes
+        const uint8_t rgba[4] = {static_cast<uint8_t>(changed ? i * 5 : 0), static_cast<uint8_t>(changed ? i : 0),
+                                 static_cast<uint8_t>(changed ? 255 - i % 256 : 0), static_cast<uint8_t>(changed ? 255 : 0)};
+        picture.rgba.insert(picture.rgba.end(), rgba, rgba + 4);
+    }
+    const std::vector<uint8_t> webp = gaugebench::encode_patch(picture, gaugebench::PatchFormat::WebP);
+    ASSERT_GT(webp.size(), 12u);
+    EXPECT_EQ(std::memcmp(&webp[0], "RIFF", 4), 0);
+    EXPECT_EQ(std::memcmp(&webp[8], "WEBP", 4), 0);
+    int width = 0, height = 0;
+    uint8_t* decoded = WebPDecodeRGBA(webp.data(), webp.size(), &width, &height);
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_EQ(width, 23);
+    EXPECT_EQ(height, 17);
+    EXPECT_TRUE(std::equal(picture.rgba.begin(), picture.rgba.end(), decoded)) << "every byte as it was";
+    WebPFree(decoded);
 }
 
 TEST(PendingRects, HeldOnesDropAndTooManyBecomeOne)

@@ -304,7 +304,7 @@ def main():
               wall is not None and wall < FLIGHT_S * 1.05, wall)
         figures = {"latency_ms_median": statistics.median(latencies_a) if latencies_a else None,
                    "latency_ms_p95": sorted(latencies_a)[int(len(latencies_a) * 0.95)] if latencies_a else None,
-                   "bytes_per_s_window0": rate, "bench_cpu_share_3_clients": cpu_served, "wall_s": wall}
+                   "bytes_per_s_window0": rate, "changed_pixels_only_share": stats(a)["changes"] / max(1, stats(a)["patches"]), "bench_cpu_share_3_clients": cpu_served, "wall_s": wall}
         # Measured, not tested: the README's cost table takes them from here.
         print("figures:", json.dumps(figures))
     finally:
