@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cxxabi.h>
+#include <regex>
 
 namespace gaugebench {
 
@@ -34,7 +35,10 @@ std::string CodeSymbols::short_name(const char* mangled)
         if (space != std::string::npos && name.find('(') == std::string::npos)
             name.erase(0, space + 1);
     }
-    return name;
+    // A template argument that points at a member or variable by its
+    // qualified name says no more than the name: "&ClockState::stopwatch" -> "stopwatch".
+    const std::regex address_of(R"(&(?:[A-Za-z_][A-Za-z0-9_]*::)*)");
+    return std::regex_replace(name, address_of, "");
 }
 
 }  // namespace gaugebench
