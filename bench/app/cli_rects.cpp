@@ -1,6 +1,7 @@
 // gaugebench rects MODULE GAUGE: where to click on a gauge.
 #include "bench/app/cli.h"
 #include "bench/host/bench.h"
+#include "bench/host/key_event_names.h"
 #include "bench/host/module_files.h"
 #include "bench/host/rectangle_info.h"
 
@@ -16,16 +17,18 @@ const char* const kUsage =
     "Lists the gauge's mouse rectangles, as a click step or the window's overlay sees them:\n"
     "their bounds in the gauge's background pixels (x, y, width, height; a click step's\n"
     "x = X, y = Y inside them hits), the cursor, the buttons and repeat, the handler (its\n"
-    "name, or MODULE+OFFSET for a handler the module keeps to itself) and the key event\n"
-    "or help text id where the rectangle has one.\n"
+    "name from the module's symbols; without them the key event the rectangle sends, else\n"
+    "MODULE+OFFSET), the key event or help text id where the rectangle has one, and how far\n"
+    "a rectangle reaches outside the gauge's background.\n"
     "  MODULE         a module name (found in --modules DIR, default: this program's folder) or a path\n"
     "  --modules DIR  the modules folder\n";
 
-std::string event_or_help(const MOUSERECT& r)
+// The event where the handler column has not named the rectangle by it already.
+std::string event_or_help(const MOUSERECT& r, const std::string& handler)
 {
     std::string text;
-    if (r.event_id != 0)
-        text = "event " + std::to_string(r.event_id);
+    if (r.event_id != 0 && handler != key_event_name(r.event_id))
+        text = key_event_name(r.event_id);
     if (r.help_id != 0)
         text += (text.empty() ? "" : ", ") + std::string("help ") + std::to_string(r.help_id);
     return text;
@@ -75,19 +78,27 @@ int rects_command(const Args& args)
               << "\n";
     if (rects.empty())
         return 0;
-    std::cout << "   #     x     y     w     h  cursor      buttons       handler                     event/help\n";
+    std::cout << "   #     x     y     w     h  cursor      buttons       handler                       event/help\n";
+    HandlerNames handlers;
     int number = 0;
+    int outside = 0;
     for (const MOUSERECT* r : rects) {
         const PIXBOX& b = r->relative_box;
+        const std::string handler = handlers.name(*r), event = event_or_help(*r, handler);
         std::ostringstream line;
         line << std::setw(4) << ++number << std::setw(6) << b.x << std::setw(6) << b.y << std::setw(6) << b.width
              << std::setw(6) << b.height << "  " << std::left << std::setw(12) << cursor_name(r->cursor)
-             << std::setw(14) << mouse_flag_names(r->mouse_flags) << std::setw(28) << handler_name(*r)
-             << event_or_help(*r);
+             << std::setw(14) << mouse_flag_names(r->mouse_flags) << std::setw(30) << handler << event;
+        if (const std::string past = outside_background(b, gauge.width_px(), gauge.height_px()); !past.empty()) {
+            line << (event.empty() ? "" : "  ") << "(" << past << ")";
+            ++outside;
+        }
         std::string text = line.str();
         text.erase(text.find_last_not_of(' ') + 1);
         std::cout << text << "\n";
     }
+    if (outside > 0)
+        std::cout << outside << " of them reach outside the background, where the gauge is not drawn\n";
     return 0;
 }
 

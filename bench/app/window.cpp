@@ -107,6 +107,7 @@ private:
     ScriptedInput script_;
     SidePanel side_panel_;
     WindowEditor editor_;  // edit mode (E)
+    MouseOverlay overlay_;  // the mouse rectangles (O)
     FrameCost cost_;
     std::optional<double> seek_to_s_;  // a replay's seek, asked for
     bool step_once_ = false;
@@ -190,7 +191,7 @@ void BenchWindow::press(int x, int y)
         return;
     setup_.sim->answer_key_events();  // at once, paused or not
     status_.message = hit.gauge->name() + " (" + std::to_string(hit.x) + ", " + std::to_string(hit.y) +
-                      "): " + handler_name(*button_.rectangle());
+                      "): " + overlay_.handler_name(*button_.rectangle());
 }
 
 void BenchWindow::key(const InputEvent& e)
@@ -326,7 +327,8 @@ void BenchWindow::build_ui()
     if (const std::optional<double> to = side_panel_.take_seek_request())
         seek_to_s_ = to;
     if (status_.overlay)
-        draw_mouse_rectangles(ImGui::GetBackgroundDrawList(), *setup_.panel, status_.scale);
+        overlay_.draw(ImGui::GetBackgroundDrawList(), *setup_.panel, status_.scale,
+                      ImVec2(static_cast<float>(panel_view_width()), static_cast<float>(panel_view_height())));
     editor_.draw_outline(ImGui::GetBackgroundDrawList(), status_.scale);
     ImGui::Render();
     side_panel_built_ = Clock::now();

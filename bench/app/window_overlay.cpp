@@ -1,18 +1,111 @@
 #include "bench/app/window_overlay.h"
 
-#include "bench/host/rectangle_info.h"
+#include "bench/host/key_event_names.h"
 
 #include <cfloat>
-#include <cstdio>
-#include <utility>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace gaugebench {
+namespace {
 
-void draw_mouse_rectangles(ImDrawList* list, const Panel& panel, double scale)
+constexpr float kGap = 2.0f;      // between a rectangle and a label beside it
+constexpr float kPadding = 2.0f;  // around a label's text, inside its dark box
+
+bool overlap(const LabelBox& a, const LabelBox& b)
 {
-    constexpr float kLabelSize = 13.0f, kBoundsSize = 10.0f;
-    std::vector<std::pair<ImVec2, std::string>> hovered_labels;  // drawn last, on top
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+bool inside_view(const LabelBox& b, ImVec2 view)
+{
+    return b.x >= 0 && b.y >= 0 && b.x + b.width <= view.x && b.y + b.height <= view.y;
+}
+
+// One rectangle of a shown gauge, on screen, with its texts.
+struct Shown {
+    LabelBox box;
+    std::string label;  // handler and cursor (and "outside" where it is)
+    std::string full;   // all of it, under the pointer
+    bool outside = false;
+};
+
+std::string full_text(const MOUSERECT& r, const std::string& handler, const std::string& outside, int number,
+                      const std::string& gauge)
+{
+    const PIXBOX& b = r.relative_box;
+    std::string text = gauge + " #" + std::to_string(number) + "  " + std::to_string(b.x) + "," + std::to_string(b.y) +
+                       " " + std::to_string(b.width) + "x" + std::to_string(b.height) + "\n" + cursor_name(r.cursor) +
+                       ", " + mouse_flag_names(r.mouse_flags) + "\n" + handler;
+    if (r.event_id != 0 && handler != key_event_name(r.event_id))
+        text += "\n" + key_event_name(r.event_id);
+    if (r.help_id != 0)
+        text += "\nhelp " + std::to_string(r.help_id);
+    if (!outside.empty())
+        text += "\n" + outside;
+    return text;
+}
+
+// Text in a dark box whose top left corner is `at`.
+void draw_label(ImDrawList* list, ImVec2 at, const std::string& text, ImU32 colour)
+{
+    ImFont* font = ImGui::GetFont();
+    const float size = ImGui::GetFontSize();
+    const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0, text.c_str());
+    list->AddRectFilled(at, ImVec2(at.x + extent.x + 2 * kPadding, at.y + extent.y + 2 * kPadding), IM_COL32(0, 0, 0, 215));
+    list->AddText(font, size, ImVec2(at.x + kPadding, at.y + kPadding), colour, text.c_str());
+}
+
+}  // namespace
+
+std::vector<std::optional<LabelBox>> place_labels(const std::vector<LabelBox>& rectangles,
+                                                  const std::vector<ImVec2>& label_sizes, ImVec2 view)
+{
+    std::vector<std::optional<LabelBox>> placed(rectangles.size());
+    std::vector<LabelBox> taken;
+    for (size_t i = 0; i < rectangles.size(); ++i) {
+        const LabelBox& r = rectangles[i];
+        const float w = label_sizes[i].x, h = label_sizes[i].y;
+        const LabelBox inside{r.x + 1, r.y + 1, w, h};
+        const LabelBox candidates[] = {
+            {r.x + r.width + kGap, r.y, w, h},   // right
+            {r.x, r.y + r.height + kGap, w, h},  // below
+            {r.x - kGap - w, r.y, w, h},         // left
+            {r.x, r.y - kGap - h, w, h},         // above
+        };
+        auto free_of_labels = [&](const LabelBox& c) {
+            for (const LabelBox& t : taken)
+                if (overlap(c, t))
+                    return false;
+            return inside_view(c, view);
+        };
+        auto free_of_rectangles = [&](const LabelBox& c) {
+            for (size_t k = 0; k < rectangles.size(); ++k)
+                if (k != i && overlap(c, rectangles[k]))
+                    return false;
+            return true;
+        };
+        std::optional<LabelBox> choice;
+        if (w + 2 <= r.width && h + 2 <= r.height && free_of_labels(inside))
+            choice = inside;
+        for (const LabelBox& c : candidates)
+            if (!choice && free_of_labels(c) && free_of_rectangles(c))
+                choice = c;
+        for (const LabelBox& c : candidates)
+            if (!choice && free_of_labels(c))
+                choice = c;
+        if (choice) {
+            placed[i] = choice;
+            taken.push_back(*choice);
+        }
+    }
+    return placed;
+}
+
+void MouseOverlay::draw(ImDrawList* list, const Panel& panel, double scale, ImVec2 view)
+{
+    std::vector<Shown> shown;
     for (const GaugeOnScreen& g : panel.shown_gauges()) {
         if (g.gauge == nullptr)
             continue;  // a placeholder has no mouse rectangles
@@ -20,36 +113,47 @@ void draw_mouse_rectangles(ImDrawList* list, const Panel& panel, double scale)
         if (bw <= 0 || bh <= 0)
             continue;
         const double kx = static_cast<double>(g.box.width) / bw * scale, ky = static_cast<double>(g.box.height) / bh * scale;
+        int number = 0;
         for (const MOUSERECT* r : g.gauge->child_rectangles()) {
             const PIXBOX& b = r->relative_box;
-            const ImVec2 a(static_cast<float>(g.box.x * scale + b.x * kx), static_cast<float>(g.box.y * scale + b.y * ky));
-            const ImVec2 z(a.x + static_cast<float>(b.width * kx), a.y + static_cast<float>(b.height * ky));
-            const bool repeats = (r->mouse_flags & MOUSE_DOWN_REPEAT) != 0;
-            list->AddRectFilled(a, z, IM_COL32(255, 50, 230, repeats ? 64 : 30));
-            list->AddRect(a, z, IM_COL32(255, 80, 230, 255));
-            char label[160];
-            std::snprintf(label, sizeof label, "%d,%d %dx%d %s\n%s", b.x, b.y, b.width, b.height, cursor_name(r->cursor).c_str(),
-                          handler_name(*r).c_str());
-            // In full under the mouse; elsewhere the bounds where they fit.
-            const ImVec2 mouse = ImGui::GetIO().MousePos;
-            if (mouse.x >= a.x && mouse.y >= a.y && mouse.x < z.x && mouse.y < z.y) {
-                const ImVec2 size = ImGui::GetFont()->CalcTextSizeA(kLabelSize, FLT_MAX, 0, label);
-                const ImVec2 at(mouse.x + 14, mouse.y + 4);
-                list->AddRectFilled(ImVec2(at.x - 2, at.y - 1), ImVec2(at.x + size.x + 2, at.y + size.y + 1),
-                                    IM_COL32(0, 0, 0, 210));
-                hovered_labels.push_back({at, label});
-                continue;
-            }
-            char bounds[48];
-            std::snprintf(bounds, sizeof bounds, "%d,%d %dx%d", b.x, b.y, b.width, b.height);
-            const ImVec2 size = ImGui::GetFont()->CalcTextSizeA(kBoundsSize, FLT_MAX, 0, bounds);
-            if (size.x + 3 <= z.x - a.x && size.y + 2 <= z.y - a.y)
-                list->AddText(ImGui::GetFont(), kBoundsSize, ImVec2(a.x + 2, a.y + 1), IM_COL32(255, 255, 255, 230),
-                              bounds);
+            Shown s;
+            s.box = {static_cast<float>(g.box.x * scale + b.x * kx), static_cast<float>(g.box.y * scale + b.y * ky),
+                     static_cast<float>(b.width * kx), static_cast<float>(b.height * ky)};
+            const std::string handler = handlers_.name(*r);
+            const std::string outside = outside_background(b, bw, bh);
+            s.outside = !outside.empty();
+            s.label = handler + "\n" + cursor_name(r->cursor) + ((r->mouse_flags & MOUSE_DOWN_REPEAT) ? ", repeat" : "") +
+                      (s.outside ? ", OUTSIDE" : "");
+            s.full = full_text(*r, handler, outside, ++number, g.gauge->name());
+            shown.push_back(std::move(s));
         }
     }
-    for (const auto& [at, text] : hovered_labels)
-        list->AddText(ImGui::GetFont(), kLabelSize, at, IM_COL32(255, 255, 120, 255), text.c_str());
+    const float font_size = ImGui::GetFontSize();
+    std::vector<LabelBox> boxes;
+    std::vector<ImVec2> sizes;
+    for (const Shown& s : shown) {
+        boxes.push_back(s.box);
+        const ImVec2 text = ImGui::GetFont()->CalcTextSizeA(font_size, FLT_MAX, 0, s.label.c_str());
+        sizes.push_back(ImVec2(text.x + 2 * kPadding, text.y + 2 * kPadding));
+    }
+    const std::vector<std::optional<LabelBox>> labels = place_labels(boxes, sizes, view);
+
+    const ImVec2 mouse = ImGui::GetIO().MousePos;
+    const Shown* hovered = nullptr;
+    for (const Shown& s : shown) {
+        const ImVec2 a(s.box.x, s.box.y), z(s.box.x + s.box.width, s.box.y + s.box.height);
+        list->AddRectFilled(a, z, s.outside ? IM_COL32(255, 40, 40, 60) : IM_COL32(255, 50, 230, 30));
+        list->AddRect(a, z, s.outside ? IM_COL32(255, 40, 40, 255) : IM_COL32(255, 80, 230, 255), 0.0f, 0,
+                      s.outside ? 2.0f : 1.0f);
+        if (mouse.x >= a.x && mouse.y >= a.y && mouse.x < z.x && mouse.y < z.y)
+            hovered = &s;
+    }
+    for (size_t i = 0; i < shown.size(); ++i)
+        if (labels[i] && &shown[i] != hovered)
+            draw_label(list, ImVec2(labels[i]->x, labels[i]->y), shown[i].label,
+                       shown[i].outside ? IM_COL32(255, 150, 140, 255) : IM_COL32(255, 255, 255, 255));
+    if (hovered != nullptr)  // in full, on top of the rest
+        draw_label(list, ImVec2(mouse.x + 14, mouse.y + 4), hovered->full, IM_COL32(255, 255, 120, 255));
 }
 
 std::string click_step(const GaugeHit& hit)

@@ -1,13 +1,8 @@
 #include "bench/host/rectangle_info.h"
 
-#include <cstdio>
-#include <cstring>
+#include "bench/host/key_event_names.h"
 
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <dlfcn.h>
-#endif
+#include <cstdio>
 
 namespace gaugebench {
 namespace {
@@ -17,14 +12,6 @@ std::string hex(uintptr_t value)
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "0x%lx", static_cast<unsigned long>(value));
     return buffer;
-}
-
-std::string file_part(const char* path)
-{
-    const char* slash = std::strrchr(path, '/');
-    const char* backslash = std::strrchr(path, '\\');
-    const char* base = slash > backslash ? slash : backslash;
-    return base != nullptr ? base + 1 : path;
 }
 
 }  // namespace
@@ -53,31 +40,40 @@ std::string mouse_flag_names(uint32_t flags)
     return names.empty() ? "none" : names;
 }
 
-std::string handler_name(const MOUSERECT& rect)
+std::string HandlerNames::name(const MOUSERECT& rect)
 {
     const void* f = reinterpret_cast<const void*>(rect.mouse_function);
+    std::optional<CodePlace> place;
+    if (f != nullptr) {
+        place = symbols_.locate(f);
+        if (place && !place->symbol.empty())
+            return place->symbol;
+    }
+    if (rect.event_id != 0)
+        return key_event_name(rect.event_id);
     if (f == nullptr)
         return "no handler";
-#if defined(_WIN32)
-    HMODULE module = nullptr;
-    char path[MAX_PATH] = "";
-    if (GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                           static_cast<const char*>(f), &module) &&
-        GetModuleFileNameA(module, path, sizeof path) > 0)
-        return file_part(path) + "+" +
-               hex(static_cast<uintptr_t>(static_cast<const char*>(f) - reinterpret_cast<const char*>(module)));
-#else
-    Dl_info info{};
-    if (dladdr(f, &info) != 0) {
-        if (info.dli_sname != nullptr)
-            return info.dli_sname;
-        // Handlers are file-local in the modules: name the module and the offset.
-        if (info.dli_fname != nullptr && info.dli_fbase != nullptr)
-            return file_part(info.dli_fname) + "+" +
-                   hex(static_cast<uintptr_t>(static_cast<const char*>(f) - static_cast<const char*>(info.dli_fbase)));
-    }
-#endif
+    if (place)
+        return place->file + "+" + hex(place->offset);
     return "handler at " + hex(reinterpret_cast<uintptr_t>(f));
+}
+
+std::string outside_background(const PIXBOX& box, int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return {};
+    std::string sides;
+    auto side = [&](long long by, const char* where) {
+        if (by > 0)
+            sides += (sides.empty() ? "" : ", ") + std::to_string(by) + " " + where;
+    };
+    side(-static_cast<long long>(box.x), "left");
+    side(-static_cast<long long>(box.y), "above");
+    side(static_cast<long long>(box.x) + box.width - width, "right");
+    side(static_cast<long long>(box.y) + box.height - height, "below");
+    if (sides.empty())
+        return {};
+    return "outside the " + std::to_string(width) + "x" + std::to_string(height) + " background: " + sides;
 }
 
 }  // namespace gaugebench

@@ -260,6 +260,11 @@ FlightTimeline::Outcome FlightTimeline::click(const FlightStep& s, World& world)
             click_gauge_ = nullptr;
             return Outcome::DoneAtOnce;
         }
+        const int w = click_gauge_->width_px(), h = click_gauge_->height_px();
+        if (clicks_left_ == s.times && w > 0 && h > 0 && (s.x < 0 || s.y < 0 || s.x >= w || s.y >= h))
+            warn(s, "click at (" + std::to_string(s.x) + ", " + std::to_string(s.y) + ") on " + s.name +
+                        " is outside its " + std::to_string(w) + "x" + std::to_string(h) +
+                        " background: a mouse rectangle reaches there, where the gauge is not drawn");
     } else {
         click_button_.hold_frame();
     }

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -52,10 +53,55 @@ TEST_F(GaugeCommands, RectsListsBoundsCursorButtonsAndHandler)
         EXPECT_NE(out.find("panel_gauges!GIK_2K2: background 150x150 pixels, 3 mouse rectangles"), std::string::npos)
             << out;
         // The dial's centre toggles window 62; the knob repeats while held.
-        EXPECT_NE(out.find("   1    40    40    70    70  hand        left          panel_gauges.so+0x"), std::string::npos)
+        EXPECT_NE(out.find("   1    40    40    70    70  hand        left          gik_window_click\n"), std::string::npos)
             << out;
-        EXPECT_NE(out.find("down arrow  left repeat   panel_gauges.so+0x"), std::string::npos) << out;
+        EXPECT_NE(out.find("down arrow  left repeat   gik_course_down_click\n"), std::string::npos) << out;
+        EXPECT_EQ(out.find("outside"), std::string::npos) << out;
     }
+}
+
+// A module without its symbol table: handlers by their place, or by the key
+// event the rectangle names.
+TEST_F(GaugeCommands, RectsWithAndWithoutSymbols)
+{
+    struct Case {
+        std::string fixture;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"probe_module",
+         {"   1     0     0    10    10  hand        left          click\n",
+          "   2    -5    10    10    10  up arrow    left repeat   repeat_click\n",
+          "   3    20     0    10    10  hand        left          click                         "
+          "event 65883 (pressure setting up)\n"}},
+        {"probe_module_stripped",
+         {"   1     0     0    10    10  hand        left          probe_module_stripped.so+0x",
+          "   2    -5    10    10    10  up arrow    left repeat   probe_module_stripped.so+0x",
+          "   3    20     0    10    10  hand        left          event 65883 (pressure setting up)\n"}},
+    };
+    for (const Case& c : cases) {
+        std::string out, err;
+        ASSERT_EQ(run("rects " + gaugetest::fixture_path(c.fixture) + " Probe", out, err), 0) << err;
+        for (const std::string& line : c.lines)
+            EXPECT_NE(out.find(line), std::string::npos) << c.fixture << ": " << line << "\n" << out;
+        // The probe has no background bitmap: nothing to reach past.
+        EXPECT_EQ(out.find("outside"), std::string::npos) << out;
+    }
+}
+
+TEST_F(GaugeCommands, RectsSaysWhichReachOutsideTheBackground)
+{
+    std::string out, err;
+    ASSERT_EQ(run("rects panel_gauges GPK --modules " + dist.string(), out, err), 0) << err;
+    // The setting knob's arrows and the caging button stand past the bottom edge, one arrow past the left too.
+    EXPECT_NE(out.find("   3   -11    94    17    30  down arrow  left repeat   gpk_set_down_click            "
+                       "(outside the 105x123 background: 11 left, 1 below)\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("   2    20    30    65    28  hand        left          gpk_tape_click\n"), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("3 of them reach outside the background, where the gauge is not drawn\n"), std::string::npos)
+        << out;
 }
 
 TEST_F(GaugeCommands, RectsMistakes)

@@ -10,6 +10,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -175,6 +176,63 @@ TEST_F(WindowRun, OverlayClickPrintsAStepThatHitsTheSameRectangle)
     scenario("[flight]\nsteps = [ " + step + " { hold = 2 } ]\n");
     const std::string summary = run("run", "--fast --out " + (folder / "replayed").string(), false);
     EXPECT_NE(summary.find("window 62 shown"), std::string::npos) << summary;
+}
+
+// Rows of the picture, inside columns [x0, x1), that hold a pixel of `colour`,
+// as runs of consecutive rows: a line of text is one run, as tall as its glyphs.
+std::vector<int> runs_of_rows_with(const Picture& p, int x0, int x1, std::array<uint8_t, 3> colour)
+{
+    std::vector<int> runs;
+    int run = 0;
+    for (int y = 0; y < p.height; ++y) {
+        bool found = false;
+        for (int x = std::max(0, x0); x < std::min(x1, p.width) && !found; ++x) {
+            const size_t i = (static_cast<size_t>(y) * p.width + x) * 4;
+            found = p.rgba[i] == colour[0] && p.rgba[i + 1] == colour[1] && p.rgba[i + 2] == colour[2];
+        }
+        if (found) {
+            ++run;
+        } else if (run > 0) {
+            runs.push_back(run);
+            run = 0;
+        }
+    }
+    return runs;
+}
+
+// The overlay's labels are set in the font's own size on screen at any
+// scale: the compass gauge GPK's rectangles that reach past its background
+// are labelled in red, the small breaker beside it in white (in the panel's
+// view: the side panel's text, right of it, is white too).
+TEST_F(WindowRun, OverlayLabelsKeepTheirSizeAtEveryScale)
+{
+    std::ofstream(folder / "panel.cfg") << "[Window00]\nsize_mm=800,300\n"
+                                           "gauge00=panel_gauges!GPK, 20, 20, 105\n"
+                                           "gauge01=panel_gauges!AZS_GIK, 400, 20, 32\n";
+    scenario("[flight]\nsteps = [ { hold = 60 } ]\n");
+    constexpr std::array<uint8_t, 3> kOutsideText{255, 150, 140}, kText{255, 255, 255};
+    std::vector<int> line_heights;
+    for (const double scale : {0.5, 2.0}) {
+        const fs::path shot = folder / ("overlay_" + std::to_string(scale) + ".png");
+        run("window", "--scale " + std::to_string(scale) + " --key O@1 --screenshot " + shot.string() + "@3 --frames 4");
+        const Picture p = read_png(shot.string());
+        ASSERT_GT(p.width, 0) << shot;
+        const int view_width = static_cast<int>(800 * scale);
+        const std::vector<int> outside = runs_of_rows_with(p, 0, view_width, kOutsideText);
+        ASSERT_FALSE(outside.empty()) << "no label of a rectangle outside its background at scale " << scale;
+        line_heights.push_back(outside.front());
+        // The breaker's label: white text right of it (at 400 + 32, scaled), not on the panel without the overlay.
+        const int breaker_right = static_cast<int>((400 + 32) * scale);
+        const std::vector<int> beside =
+            runs_of_rows_with(p, breaker_right, std::min(breaker_right + 200, view_width), kText);
+        ASSERT_FALSE(beside.empty()) << "the small breaker has no label beside it at scale " << scale;
+        EXPECT_EQ(beside.front(), outside.front()) << "labels in two sizes at scale " << scale;
+    }
+    // A line of glyphs as tall at a quarter of the scale as at the whole: the
+    // font's size in screen pixels, large enough to read.
+    EXPECT_EQ(line_heights[0], line_heights[1]);
+    EXPECT_GE(line_heights[0], 7);
+    EXPECT_LE(line_heights[0], 14);
 }
 
 TEST_F(WindowRun, ScriptedDragInEditModeAndCtrlSMoveOneGaugeLine)

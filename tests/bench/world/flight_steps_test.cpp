@@ -112,6 +112,33 @@ TEST(FlightSteps, StepsThatWouldDoNothingAndMisplacedGaugesAreWarnedWithTheirLin
         EXPECT_EQ(sim.warnings()[i].rfind(expected[i], 0), 0u) << sim.warnings()[i];
 }
 
+// A rectangle may reach past its gauge's background; a click step there hits
+// it, and is warned of, once for all its clicks.
+TEST(FlightSteps, AClickOutsideTheBackgroundIsWarnedOf)
+{
+    const std::string modules = std::filesystem::path(gaugetest::module_path("panel_gauges")).parent_path().string();
+    gaugebench::Bench bench;
+    const auto config = gaugebench::parse_panel_config(
+        "[Window00]\nsize_mm=400,300\ngauge00=panel_gauges!GPK, 100, 0\n", "panel.cfg");
+    gaugebench::Panel panel(bench, config, modules);
+    // GPK is 105x123; its setting knob's down arrow is (-11, 94) 17x30, the caging button (6, 94) 17x30.
+    const Scenario s = scenario("altitude_m = 500", "{ click = \"GPK\", x = -8, y = 100, times = 2 },\n"
+                                                    "{ click = \"GPK\", x = 10, y = 100 },\n"
+                                                    "{ click = \"GPK\", x = 10, y = 123 },\n");
+    Simulation sim(bench, s, &panel);
+    for (int i = 0; i < 100 && !sim.flight_done(); ++i)
+        sim.step_frame();
+    ASSERT_TRUE(sim.flight_done());
+    const std::vector<std::string> expected = {
+        "test.toml:14: warning: click at (-8, 100) on GPK is outside its 105x123 background: a mouse rectangle "
+        "reaches there, where the gauge is not drawn",
+        "test.toml:16: warning: click at (10, 123) on GPK is outside its 105x123 background",
+    };
+    ASSERT_EQ(sim.warnings().size(), expected.size()) << (sim.warnings().empty() ? "" : sim.warnings()[0]);
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(sim.warnings()[i].rfind(expected[i], 0), 0u) << sim.warnings()[i];
+}
+
 // The window's editor may delete a gauge only when no click step holds it.
 TEST(FlightSteps, AClickStepHoldsItsGaugeOnlyUntilItIsDone)
 {
