@@ -459,7 +459,7 @@ PanelConfig parse_panel_config(const std::string& text, const std::string& path)
     config.path = path;
     const size_t slash = path.find_last_of("/\\");
     config.folder = slash == std::string::npos ? "." : path.substr(0, slash);
-    PanelReader(config).read(text);
+    PanelReader(config).read(decode_text(text, path).text);
     return config;
 }
 
