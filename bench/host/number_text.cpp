@@ -40,11 +40,13 @@ std::optional<int64_t> parse_whole_number(std::string_view text, WholeForm form)
 std::string limit_text(double limit)
 {
     char text[32];
-    if (limit == std::trunc(limit) && std::fabs(limit) < 1e16)
+    if (limit == std::trunc(limit) && std::fabs(limit) < 1e16) {
         std::snprintf(text, sizeof text, "%lld", static_cast<long long>(limit));
-    else
-        std::snprintf(text, sizeof text, "%.6g", limit);
-    return text;
+        return text;
+    }
+    // The shortest text that reads back as the limit: 86399.999, not 86400.
+    const auto [end, error] = std::to_chars(text, text + sizeof text, limit);
+    return error == std::errc() ? std::string(text, end) : std::string("?");
 }
 
 std::string range_text(std::string_view what, double min, double max)

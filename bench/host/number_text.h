@@ -29,7 +29,7 @@ std::optional<int64_t> parse_whole_number(std::string_view text, WholeForm form 
 bool is_hex_word(std::string_view text);
 
 // A limit as a message writes it: whole numbers in full ("100000"), others
-// in at most six significant digits ("0.25").
+// as the shortest text that reads back as them ("0.25", "86399.999").
 std::string limit_text(double limit);
 // What a ranged number wants, said the same way wherever the bench reads
 // one: "WHAT from MIN to MAX" ("a whole number from 1 to 16384").

@@ -61,7 +61,7 @@ TEST(NumberText, WholeNumbersInDecimalOrWhereAllowedHex)
 }
 
 // Every ranged number's error says its range by these: whole limits in
-// full, however large, the others short.
+// full, however large, the others as short as reads back exactly.
 TEST(NumberText, RangesAreSaidWithTheirLimitsAsWritten)
 {
     const struct {
@@ -69,7 +69,7 @@ TEST(NumberText, RangesAreSaidWithTheirLimitsAsWritten)
         const char* text;
     } cases[] = {
         {16384, "16384"},   {-1e6, "-1000000"},           {0.25, "0.25"},      {0.05, "0.05"},
-        {1e7, "10000000"},  {9007199254740992.0, "9007199254740992"}, {1.0 / 3, "0.333333"}, {1e300, "1e+300"},
+        {1e7, "10000000"},  {9007199254740992.0, "9007199254740992"}, {86399.999, "86399.999"}, {1e300, "1e+300"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(gaugebench::limit_text(c.limit), c.text) << c.limit;
