@@ -83,25 +83,38 @@ bool vcockpit_key_used(const std::string& key)
 
 // Keys the simulator reads in a window or virtual-cockpit section that the
 // bench has no use for: the backgrounds of other screen sizes, the colour
-// behind a window, its menu entry, its kind, and those of the other section.
-const std::set<std::string>& keys_known_unused()
+// behind a window, its menu entry, its kind.
+const std::set<std::string>& simulator_only_keys()
 {
-    static const std::set<std::string> known{"file_640",     "file_800",         "file_1280",  "file_1600",
-                                             "background_color", "nomenu",       "type",       "render_3d_window",
-                                             "child_3d",     "no_luminous",      "alpha_blend", "texture",
-                                             "pixel_size",   "file",             "file_1024",  "size_mm",
-                                             "window_size_ratio", "position",    "visible",    "ident",
-                                             "zorder",       "window_pos",       "window_size"};
-    return known;
+    static const std::set<std::string> keys{"file_640",         "file_800",   "file_1280", "file_1600",
+                                            "background_color", "nomenu",     "type",      "render_3d_window",
+                                            "child_3d",         "no_luminous", "alpha_blend"};
+    return keys;
 }
 
-// The names a misspelt key is held against: every key a window section
-// knows, and gaugeNN with the key's own number ("guage02" -> gauge02).
+// Every key of a window or virtual-cockpit section the simulator knows
+// (gaugeNN aside), used by the bench or not.
+std::vector<std::string> known_keys()
+{
+    std::vector<std::string> keys(simulator_only_keys().begin(), simulator_only_keys().end());
+    keys.insert(keys.end(), window_keys_used().begin(), window_keys_used().end());
+    keys.insert(keys.end(), {"texture", "pixel_size"});
+    return keys;
+}
+
+bool known_key(const std::string& key)
+{
+    const std::vector<std::string> keys = known_keys();
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+// The names a misspelt key is held against: the known keys, and gaugeNN
+// with the key's own number ("guage02" -> gauge02).
 std::vector<std::string> key_suggestions(const std::string& key)
 {
-    std::vector<std::string> names(keys_known_unused().begin(), keys_known_unused().end());
+    std::vector<std::string> names = known_keys();
     const size_t digits = key.find_last_not_of("0123456789") + 1;
-    if (digits < key.size())
+    if (digits < key.size() && key.compare(0, digits, "gauge") != 0)  // not gauge1000 for gauge1000
         names.push_back("gauge" + key.substr(digits));
     return names;
 }
@@ -208,7 +221,7 @@ void PanelReader::section_header(const std::string& content, int line)
 // the simulator ignores it silently, and what it held is missing.
 void PanelReader::unused_key(const std::string& key, const std::string& value, int line)
 {
-    if (keys_known_unused().count(key) != 0) {
+    if (known_key(key)) {
         note_ignored(line, key + "=" + value, key);
         return;
     }

@@ -127,6 +127,7 @@ TEST(PanelConfig, UnknownKeysAreWarnedWithTheKeyTheyAreNearest)
         {"[WINDOW01]\nsize_mm=10,10\nVISSIBLE=0\n", "3: warning: unknown key 'vissible' in [WINDOW01] (did you mean 'visible'?)"},
         {"[Window00]\nsize_mm=10,10\nfile_1042=bg.bmp\n", "3: warning: unknown key 'file_1042' in [Window00] (did you mean 'file_1024'?)"},
         {"[Window00]\nsize_mm=10,10\ncolour=1\n", "3: warning: unknown key 'colour' in [Window00]: the simulator ignores"},
+        {"[Window00]\nsize_mm=10,10\ngauge1000=a!b, 1, 2\n", "3: warning: unknown key 'gauge1000' in [Window00]: the simulator"},
         {"[Vcockpit01]\npixel_size=256\ntexure=$VC01\n", "3: warning: unknown key 'texure' in [Vcockpit01] (did you mean 'texture'?)"},
         {"[Window00]\nsize_mm=10,10\nnomenu=1\n", "3: note: nomenu=1 ignored"},
         {"[Vcockpit01]\npixel_size=256\nsize_mm=256,256\n", "3: note: size_mm=256,256 ignored"},
