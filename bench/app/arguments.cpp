@@ -15,11 +15,18 @@ const std::string& option_value(const Args& args, size_t& i, const std::string& 
     return args[++i];
 }
 
+std::string wanted_text(const NumberRange& range)
+{
+    if (range.min == kAnyNumber.min && range.max == kAnyNumber.max)
+        return range.wanted;
+    return range_text(range.wanted, range.min, range.max);
+}
+
 double number_argument(const std::string& option, const std::string& text, const NumberRange& range)
 {
     const std::optional<double> v = parse_number(text);
     if (!v || *v < range.min || *v > range.max || (range.whole && *v != std::trunc(*v)))
-        throw BenchError(option + " wants " + range.wanted + ", got '" + text + "'");
+        throw BenchError(option + " wants " + wanted_text(range) + ", got '" + text + "'");
     return *v;
 }
 

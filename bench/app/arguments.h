@@ -3,6 +3,7 @@
 // of them), and the options of a run that run, demo and window take.
 #pragma once
 
+#include "bench/draw/render.h"
 #include "bench/run/run_setup.h"
 
 #include <cstddef>
@@ -18,7 +19,8 @@ using Args = std::vector<std::string>;
 // option is last, a BenchError "OPTION needs a value" (with the hint after).
 const std::string& option_value(const Args& args, size_t& i, const std::string& hint = "");
 
-// What a number argument may be. `wanted` says so in the error.
+// What a number argument may be. `wanted` names it ("seconds", "a UDP
+// port"); the error says the range after it, from min and max themselves.
 struct NumberRange {
     const char* wanted;
     double min = -std::numeric_limits<double>::max();
@@ -26,12 +28,19 @@ struct NumberRange {
     bool whole = false;
 };
 inline constexpr NumberRange kAnyNumber{"a number"};
-inline constexpr NumberRange kSeconds{"seconds (a number from 0)", 0, 1e7};
+inline constexpr NumberRange kSeconds{"seconds", 0, 1e7};
 // Frame numbers are counted in 64 bits; 2^53 keeps every one exact as a double.
-inline constexpr NumberRange kFrameNumber{"a frame number from 1", 1, 9007199254740992.0, true};
+inline constexpr NumberRange kFrameNumber{"a frame number", 1, 9007199254740992.0, true};
+// The scales pictures are drawn at, each option's range said once here and
+// in its --help from these: the panel's (window, replay, sheet) and a single
+// gauge's (render, whose output may be much larger than the gauge).
+inline constexpr NumberRange kPanelScale{"a scale", 0.25, 4};
+inline constexpr NumberRange kGaugeScale{"a scale", kMinRenderScale, kMaxRenderScale};
 
+// "WANTED from MIN to MAX" ("WANTED" alone when the range has no bounds).
+std::string wanted_text(const NumberRange& range);
 // The whole of `text` as a finite number (decimal, or 0x hexadecimal) within
-// the range; otherwise a BenchError "OPTION wants WANTED, got 'TEXT'".
+// the range; otherwise a BenchError "OPTION wants WANTED from MIN to MAX, got 'TEXT'".
 double number_argument(const std::string& option, const std::string& text, const NumberRange& range);
 
 // Reads the options shared by run, demo and window; `extra` gets what it

@@ -97,7 +97,7 @@ FlightgearOptions parse_options(const Args& args)
     o.window_outputs = asks_for_outputs(ours);
     if (o.run.scenario_path.empty())
         o.run.scenario_path = demo_folder() + "/flightgear.toml";
-    constexpr NumberRange kPort{"a UDP port from 1 to 65535", 1, 65535, true};
+    constexpr NumberRange kPort{"a UDP port", 1, 65535, true};
     for (size_t i = 0; i < extra.size(); ++i) {
         const std::string& a = extra[i];
         if (a == "--fgfs")
@@ -115,7 +115,7 @@ FlightgearOptions parse_options(const Args& args)
         else if (a == "--record")
             o.record_path = option_value(extra, i);
         else if (a == "--wait")
-            o.wait_s = number_argument(a, option_value(extra, i), {"seconds (a number from 1)", 1, 1e6});
+            o.wait_s = number_argument(a, option_value(extra, i), {"seconds", 1, 1e6});
         else
             throw BenchError("unknown option '" + a + "' (see --help)");
     }

@@ -17,7 +17,7 @@ int plot_command(const Args& args)
                      "  --columns A,B,...   trace columns (a gauge's element: GAUGE.DEPTH, e.g. RV_UM.2)\n"
                      "  -o FILE.png         the picture to write\n"
                      "  --from S, --to S    the time range, in seconds\n"
-                     "  --size WxH          picture size (default 1000x500)\n"
+                     "  --size WxH          picture size, 200x150 to 10000x10000 (default 1000x500)\n"
                      "  --title TEXT        a title above the plot\n"
                      "  --help              this text\n";
         return args.empty() ? 2 : 0;
@@ -46,9 +46,10 @@ int plot_command(const Args& args)
             const size_t x = v.find('x');
             if (x == std::string::npos)
                 throw BenchError("--size wants WIDTHxHEIGHT, got '" + v + "'");
-            constexpr NumberRange kPicturePixels{"WIDTHxHEIGHT in whole pixels, 200x150 to 10000x10000", 0, 1e6, true};
-            options.width = static_cast<int>(number_argument(a, v.substr(0, x), kPicturePixels));
-            options.height = static_cast<int>(number_argument(a, v.substr(x + 1), kPicturePixels));
+            constexpr NumberRange kWidth{"a width in whole pixels", 200, 10000, true};
+            constexpr NumberRange kHeight{"a height in whole pixels", 150, 10000, true};
+            options.width = static_cast<int>(number_argument(a, v.substr(0, x), kWidth));
+            options.height = static_cast<int>(number_argument(a, v.substr(x + 1), kHeight));
         } else if (!a.empty() && a[0] == '-') {
             throw BenchError("unknown option '" + a + "' (see --help)");
         } else if (trace_path.empty()) {

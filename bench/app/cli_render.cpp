@@ -28,11 +28,11 @@ const char* const kUsage =
     "  --frames N      frames to run before drawing (default 1)\n"
     "  --set VAR=VALUE a token number or variable name, a decimal value or a 0x hex word;\n"
     "                  several may follow one --set\n"
-    "  --scale S       output pixels per gauge pixel (default 1)\n"
+    "  --scale S       output pixels per gauge pixel, 0.05 to 16 (default 1)\n"
     "  --night         night lighting: only luminous and bright layers lit\n";
 
-constexpr NumberRange kFrameCount{"a whole number from 0 to 100000000", 0, 1e8, true};
-constexpr NumberRange kVcockpitNumber{"a section number from 0 to 999", 0, 999, true};
+constexpr NumberRange kFrameCount{"a number of frames", 0, 1e8, true};
+constexpr NumberRange kVcockpitNumber{"a section number", 0, 999, true};
 
 // The gauges of a panel's [VcockpitNN] drawn on its texture.
 int render_vcockpit(const std::string& panel_path, int number, const std::string& out, const std::string& modules,
@@ -87,7 +87,7 @@ int render_command(const Args& args)
         } else if (a == "--frames") {
             frames = static_cast<long>(number_argument(a, value(), kFrameCount));
         } else if (a == "--scale") {
-            options.scale = number_argument(a, value(), kAnyNumber);
+            options.scale = number_argument(a, value(), kGaugeScale);
         } else if (a == "--panel") {
             panel_path = value();
         } else if (a == "--vcockpit") {

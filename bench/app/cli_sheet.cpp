@@ -28,7 +28,6 @@ const char* const kUsage =
     "  --modules DIR   the modules folder (default: this program's folder)\n"
     "  --scale S       sheet pixels per gauge pixel, 0.25 to 4 (default 1)\n";
 
-constexpr NumberRange kSheetScale{"a scale from 0.25 to 4", 0.25, 4};
 constexpr double kMargin = 28;
 constexpr double kGap = 28;
 constexpr double kPlatePadding = 8;
@@ -244,7 +243,7 @@ int sheet_command(const Args& args)
         } else if (a == "--modules") {
             modules = value();
         } else if (a == "--scale") {
-            options.scale = number_argument(a, value(), kSheetScale);
+            options.scale = number_argument(a, value(), kPanelScale);
         } else {
             throw BenchError("unknown argument '" + a + "' (see gaugebench sheet --help)");
         }

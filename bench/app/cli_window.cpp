@@ -39,7 +39,7 @@ WindowScript::Drag parse_drag(const std::string& option, const std::string& text
     std::tie(d.x, d.y) = parse_point(option, text.substr(0, colon), form);
     std::tie(d.to_x, d.to_y) = parse_point(option, text.substr(colon + 1, at - colon - 1), form);
     d.frame = parse_frame(option, text.substr(at + 1, plus == std::string::npos ? std::string::npos : plus - at - 1));
-    constexpr NumberRange kDragFrames{"a number of frames from 1 to 1000", 1, 1000, true};
+    constexpr NumberRange kDragFrames{"a number of frames", 1, 1000, true};
     d.frames = plus == std::string::npos ? 4 : static_cast<int>(number_argument(option, text.substr(plus + 1), kDragFrames));
     return d;
 }
@@ -59,7 +59,7 @@ bool parse_window_option(const Args& extra, size_t& i, WindowScript& script, Win
         c.x = static_cast<int>(number_argument(a, v.substr(0, comma), kWindowPixel));
         c.y = static_cast<int>(number_argument(a, v.substr(comma + 1, at - comma - 1), kWindowPixel));
         c.frame = parse_frame(a, v.substr(at + 1, plus == std::string::npos ? std::string::npos : plus - at - 1));
-        constexpr NumberRange kHoldFrames{"a number of frames held from 1 to 1000000", 1, 1e6, true};
+        constexpr NumberRange kHoldFrames{"a number of frames held", 1, 1e6, true};
         c.hold_frames = plus == std::string::npos ? 1 : static_cast<int>(number_argument(a, v.substr(plus + 1), kHoldFrames));
         script.clicks.push_back(c);
     } else if (a == "--drag") {
@@ -81,12 +81,11 @@ bool parse_window_option(const Args& extra, size_t& i, WindowScript& script, Win
         if (!known_key_name(k.name))
             throw BenchError("--key: no key named '" + k.name + "' (SDL key names: PageUp, Tab, O, ...)");
         k.frame = parse_frame(a, v.substr(at + 1, star == std::string::npos ? std::string::npos : star - at - 1));
-        constexpr NumberRange kTimes{"a number of presses from 1 to 1000", 1, 1000, true};
+        constexpr NumberRange kTimes{"a number of presses", 1, 1000, true};
         k.times = star == std::string::npos ? 1 : static_cast<int>(number_argument(a, v.substr(star + 1), kTimes));
         script.keys.push_back(k);
     } else if (a == "--scale") {
-        constexpr NumberRange kScale{"a scale from 0.25 to 4", 0.25, 4};
-        window.scale = number_argument(a, option_value(extra, i), kScale);
+        window.scale = number_argument(a, option_value(extra, i), kPanelScale);
     } else if (a == "--pick") {
         const std::string v = option_value(extra, i);
         const size_t at = v.rfind('@');

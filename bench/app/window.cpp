@@ -1,4 +1,5 @@
 #include "bench/app/window.h"
+#include "bench/app/arguments.h"
 
 #include "bench/app/window_editor.h"
 #include "bench/app/window_overlay.h"
@@ -28,7 +29,8 @@ constexpr int kMinWindowHeight = 640;
 // with room left for a title bar and a task bar.
 constexpr int kFitScreenWidth = 1366;
 constexpr int kFitScreenHeight = 768 - 48;
-constexpr double kMinScale = 0.25, kMaxScale = 4.0, kZoomStep = 1.1;
+// Zooming keeps to the range --scale takes.
+constexpr double kMinScale = cli::kPanelScale.min, kMaxScale = cli::kPanelScale.max, kZoomStep = 1.1;
 // The side panel is rebuilt on input, and otherwise this often a second.
 constexpr double kSidePanelRefreshS = 1.0 / 6;
 constexpr double kFastDrawsPerSecond = 30;

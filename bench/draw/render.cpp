@@ -1,4 +1,5 @@
 #include "bench/draw/render.h"
+#include "bench/host/number_text.h"
 
 #include "bench/draw/gauge_picture.h"
 #include "bench/host/element_kind.h"
@@ -330,8 +331,9 @@ Image render_elements(const std::vector<ElementState>& elements, const BitmapLoo
     if (elements.empty())
         throw BenchError(module + ": gauge '" + gauge + "' has no elements to draw");
     const double s = options.scale;
-    if (!std::isfinite(s) || s < 0.05 || s > 16)
-        throw BenchError("render scale " + std::to_string(s) + " is out of range (0.05 to 16)");
+    if (!std::isfinite(s) || s < kMinRenderScale || s > kMaxRenderScale)
+        throw BenchError(range_text("render scale " + limit_text(s) + " is out of range: it wants a scale",
+                                    kMinRenderScale, kMaxRenderScale));
     std::map<uint32_t, GaugePicture::BitmapPictures> no_pictures;
     const Bitmap& background = LayerPlanner(no_pictures, bitmaps, GaugeView{}, module, gauge)
                                    .bitmap(elements[0], elements[0].element->resource_id, "background");

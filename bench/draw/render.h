@@ -59,8 +59,11 @@ struct Image {
     }
 };
 
+// The scales a gauge is drawn at: output pixels per background pixel.
+inline constexpr double kMinRenderScale = 0.05, kMaxRenderScale = 16;
+
 struct RenderOptions {
-    double scale = 1.0;  // output pixels per background pixel (0.05 to 16)
+    double scale = 1.0;  // output pixels per background pixel (kMinRenderScale to kMaxRenderScale)
     // Night lighting: every layer darkened except the luminous (0x4000) and
     // bright (0x4) ones, which are the lit markings and lamps.
     bool night = false;

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 namespace gaugebench {
 
@@ -34,6 +35,23 @@ std::optional<int64_t> parse_whole_number(std::string_view text, WholeForm form)
     if (text.empty() || error != std::errc() || stop != end)
         return std::nullopt;
     return value;
+}
+
+std::string limit_text(double limit)
+{
+    char text[32];
+    if (limit == std::trunc(limit) && std::fabs(limit) < 1e16) {
+        std::snprintf(text, sizeof text, "%lld", static_cast<long long>(limit));
+        return text;
+    }
+    // The shortest text that reads back as the limit: 86399.999, not 86400.
+    const auto [end, error] = std::to_chars(text, text + sizeof text, limit);
+    return error == std::errc() ? std::string(text, end) : std::string("?");
+}
+
+std::string range_text(std::string_view what, double min, double max)
+{
+    return std::string(what) + " from " + limit_text(min) + " to " + limit_text(max);
 }
 
 }  // namespace gaugebench

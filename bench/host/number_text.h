@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace gaugebench {
@@ -26,5 +27,12 @@ std::optional<double> parse_number(std::string_view text, NonFinite non_finite =
 std::optional<int64_t> parse_whole_number(std::string_view text, WholeForm form = WholeForm::Decimal);
 // Whether a word is written in hexadecimal ("0x" or "0X" and more).
 bool is_hex_word(std::string_view text);
+
+// A limit as a message writes it: whole numbers in full ("100000"), others
+// as the shortest text that reads back as them ("0.25", "86399.999").
+std::string limit_text(double limit);
+// What a ranged number wants, said the same way wherever the bench reads
+// one: "WHAT from MIN to MAX" ("a whole number from 1 to 16384").
+std::string range_text(std::string_view what, double min, double max);
 
 }  // namespace gaugebench

@@ -60,17 +60,63 @@ std::optional<std::pair<double, double>> parse_fractions(const std::string& valu
     return std::make_pair(*a, *b);
 }
 
-// The keys of a [WindowNN] the bench uses; others are noted as ignored.
+// The largest design coordinate or size a panel.cfg line may give.
+constexpr long kMostDesignUnits = 16384;
+
+// The keys of a [WindowNN] the bench uses.
+const std::set<std::string>& window_keys_used()
+{
+    static const std::set<std::string> used{"file",    "file_1024", "size_mm", "window_size_ratio", "position",
+                                            "visible", "ident",     "zorder",  "window_pos",        "window_size"};
+    return used;
+}
+
 bool window_key_used(const std::string& key)
 {
-    static const std::set<std::string> used{"file",     "file_1024", "size_mm", "window_size_ratio", "position",
-                                            "visible",  "ident",     "zorder",  "window_pos",        "window_size"};
-    return used.count(key) != 0 || cfg_text::numbered(key, "gauge");
+    return window_keys_used().count(key) != 0 || cfg_text::numbered(key, "gauge");
 }
 
 bool vcockpit_key_used(const std::string& key)
 {
     return key == "texture" || key == "pixel_size" || cfg_text::numbered(key, "gauge");
+}
+
+// Keys the simulator reads in a window or virtual-cockpit section that the
+// bench has no use for: the backgrounds of other screen sizes, the colour
+// behind a window, its menu entry, its kind.
+const std::set<std::string>& simulator_only_keys()
+{
+    static const std::set<std::string> keys{"file_640",         "file_800",   "file_1280", "file_1600",
+                                            "background_color", "nomenu",     "type",      "render_3d_window",
+                                            "child_3d",         "no_luminous", "alpha_blend"};
+    return keys;
+}
+
+// Every key of a window or virtual-cockpit section the simulator knows
+// (gaugeNN aside), used by the bench or not.
+std::vector<std::string> known_keys()
+{
+    std::vector<std::string> keys(simulator_only_keys().begin(), simulator_only_keys().end());
+    keys.insert(keys.end(), window_keys_used().begin(), window_keys_used().end());
+    keys.insert(keys.end(), {"texture", "pixel_size"});
+    return keys;
+}
+
+bool known_key(const std::string& key)
+{
+    const std::vector<std::string> keys = known_keys();
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+// The names a misspelt key is held against: the known keys, and gaugeNN
+// with the key's own number ("guage02" -> gauge02).
+std::vector<std::string> key_suggestions(const std::string& key)
+{
+    std::vector<std::string> names = known_keys();
+    const size_t digits = key.find_last_not_of("0123456789") + 1;
+    if (digits < key.size() && key.compare(0, digits, "gauge") != 0)  // not gauge1000 for gauge1000
+        names.push_back("gauge" + key.substr(digits));
+    return names;
 }
 
 class PanelReader {
@@ -103,6 +149,16 @@ private:
             config_.warnings.push_back(config_.path + ":" + std::to_string(line) + ": note: " + what + " ignored (" +
                                        why + ")");
     }
+    // A whole number of a line from min to max; otherwise an error saying the range.
+    int whole_in_range(const std::string& text, long min, long max, const std::string& what, int line) const
+    {
+        const std::optional<long> v = parse_int(text);
+        if (!v || *v < min || *v > max)
+            throw fail(line, range_text(what + " wants a whole number", static_cast<double>(min),
+                                        static_cast<double>(max)) + ", got: " + text);
+        return static_cast<int>(*v);
+    }
+    void unused_key(const std::string& key, const std::string& value, int line);
     void section_header(const std::string& content, int line);
     void window_key(const std::string& key, const std::string& value, int line);
     GaugePlacement gauge_line(const std::string& value, int line) const;
@@ -160,6 +216,19 @@ void PanelReader::section_header(const std::string& content, int line)
     pending_ = Pending{};
 }
 
+// A key the simulator knows is noted once; one it does not know (a misspelt
+// gauge02, say) is warned of at every line, with the key it is nearest to:
+// the simulator ignores it silently, and what it held is missing.
+void PanelReader::unused_key(const std::string& key, const std::string& value, int line)
+{
+    if (known_key(key)) {
+        note_ignored(line, key + "=" + value, key);
+        return;
+    }
+    warn(line, "unknown key '" + key + "' in " + section_name_ + did_you_mean(key, key_suggestions(key)) +
+                   ": the simulator ignores the line, and so does the bench");
+}
+
 GaugePlacement PanelReader::gauge_line(const std::string& value, int line) const
 {
     // MODULE!GAUGE, X, Y[, WIDTH[, HEIGHT[, PARAMETERS]]]: the parameters are
@@ -191,18 +260,15 @@ GaugePlacement PanelReader::gauge_line(const std::string& value, int line) const
         throw fail(line, "gauge line wants X, Y[, WIDTH[, HEIGHT[, PARAMETERS]]] after the name, got: " + value);
     auto x = parse_int(parts[1]);
     auto y = parse_int(parts[2]);
-    if (!x || !y || std::labs(*x) > 16384 || std::labs(*y) > 16384)
-        throw fail(line, "gauge position wants whole numbers, got: " + parts[1] + ", " + parts[2]);
+    if (!x || !y || std::labs(*x) > kMostDesignUnits || std::labs(*y) > kMostDesignUnits)
+        throw fail(line, range_text("gauge position wants whole numbers", -kMostDesignUnits, kMostDesignUnits) +
+                             ", got: " + parts[1] + ", " + parts[2]);
     g.x = static_cast<int>(*x);
     g.y = static_cast<int>(*y);
     for (size_t i = 3; i < parts.size(); ++i) {
         if (parts[i].empty())
             continue;  // "x, y, , , text": no size given, as the simulator reads it
-        auto v = parse_int(parts[i]);
-        if (!v || *v <= 0 || *v > 16384)
-            throw fail(line, std::string(i == 3 ? "width" : "height") + " wants a positive whole number, got: " +
-                                 parts[i]);
-        (i == 3 ? g.width : g.height) = static_cast<int>(*v);
+        (i == 3 ? g.width : g.height) = whole_in_range(parts[i], 1, kMostDesignUnits, i == 3 ? "width" : "height", line);
     }
     if (g.height && !g.width)
         throw fail(line, "a height wants a width before it, got: " + value);
@@ -214,7 +280,7 @@ void PanelReader::window_key(const std::string& key, const std::string& value, i
     PanelWindowConfig& w = *window_;
     const bool used = section_ == Section::Window ? window_key_used(key) : vcockpit_key_used(key);
     if (!used) {
-        note_ignored(line, key + "=" + value, key);
+        unused_key(key, value, line);
         return;
     }
     if (numbered(key, "gauge")) {
@@ -235,9 +301,10 @@ void PanelReader::window_key(const std::string& key, const std::string& value, i
             width = parse_int(parts[0]);
         if (parts.size() == 2)
             height = parse_int(parts[1]);
-        const bool bad_height = parts.size() == 2 && (!height || *height <= 0 || *height > 16384);
-        if (!width || *width <= 0 || *width > 16384 || bad_height)
-            throw fail(line, key + " wants WIDTH[,HEIGHT] (positive whole numbers), got: " + value);
+        const bool bad_height = parts.size() == 2 && (!height || *height <= 0 || *height > kMostDesignUnits);
+        if (!width || *width <= 0 || *width > kMostDesignUnits || bad_height)
+            throw fail(line, range_text(key + " wants WIDTH[,HEIGHT], whole numbers", 1, kMostDesignUnits) +
+                                 ", got: " + value);
         w.size_mm_x = static_cast<int>(*width);
         if (height)
             w.size_mm_y = static_cast<int>(*height);
@@ -246,7 +313,7 @@ void PanelReader::window_key(const std::string& key, const std::string& value, i
     } else if (key == "window_size_ratio") {
         auto r = parse_number(trim(value));
         if (!r || *r <= 0 || *r > 16)
-            throw fail(line, "window_size_ratio wants a number above 0 (up to 16), got: " + value);
+            throw fail(line, "window_size_ratio wants a number above 0, up to 16, got: " + value);
         w.size_ratio = *r;
     } else if (key == "window_pos" || key == "window_size") {
         auto f = parse_fractions(value);
@@ -255,15 +322,9 @@ void PanelReader::window_key(const std::string& key, const std::string& value, i
         (key == "window_pos" ? w.pos_x : w.size_x) = f->first;
         (key == "window_pos" ? w.pos_y : w.size_y) = f->second;
     } else if (key == "zorder") {
-        auto z = parse_int(value);
-        if (!z || std::labs(*z) > 1000000)
-            throw fail(line, "zorder wants a whole number, got: " + value);
-        w.zorder = static_cast<int>(*z);
+        w.zorder = whole_in_range(value, -1000000, 1000000, "zorder", line);
     } else if (key == "position") {
-        auto p = parse_int(value);
-        if (!p || *p < 0 || *p > 8)
-            throw fail(line, "position wants 0 to 8, got: " + value);
-        w.position = static_cast<int>(*p);
+        w.position = whole_in_range(value, 0, 8, "position", line);
     } else if (key == "visible") {
         const std::string v = lower(value);
         if (v == "1" || v == "yes" || v == "true")
@@ -276,9 +337,7 @@ void PanelReader::window_key(const std::string& key, const std::string& value, i
         if (value.empty())
             throw fail(line, "ident needs a number or a name");
         if (auto n = parse_int(value)) {
-            if (*n < 0 || *n >= static_cast<long>(kNamedIdentBase))
-                throw fail(line, "ident number out of range 0.." + std::to_string(kNamedIdentBase - 1) + ": " + value);
-            w.ident = static_cast<uint32_t>(*n);
+            w.ident = static_cast<uint32_t>(whole_in_range(value, 0, kNamedIdentBase - 1, "ident as a number", line));
         } else {
             const bool is_name = std::all_of(value.begin(), value.end(), [](char c) {
                 return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
@@ -413,7 +472,7 @@ PanelConfig parse_panel_config(const std::string& text, const std::string& path)
     config.path = path;
     const size_t slash = path.find_last_of("/\\");
     config.folder = slash == std::string::npos ? "." : path.substr(0, slash);
-    PanelReader(config).read(text);
+    PanelReader(config).read(decode_text(text, path).text);
     return config;
 }
 
@@ -446,21 +505,41 @@ int implied_height(const PlacedGauge& g, bool width_given, int width)
 
 namespace {
 
-// A file of a folder as Windows finds it: the name as given, else the one
-// name there that differs from it only in case.
+// The one entry of a folder whose name is `name` but for case.
+std::optional<std::filesystem::path> entry_in_any_case(const std::filesystem::path& folder, const std::string& name)
+{
+    std::error_code error;
+    try {
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+            if (lower(entry.path().filename().string()) == lower(name))
+                return entry.path();
+    } catch (const std::exception&) {
+        // A folder that cannot be read to its end (or a name not in the
+        // system's code page, on Windows): the name stays as written.
+    }
+    return std::nullopt;
+}
+
+// A file of a folder as Windows finds it: each part of the name (split at
+// '/' or a backslash) as written, else the one entry of its folder that
+// differs from it only in case ("SUB\BG.BMP" finds sub/bg.bmp).
 std::string file_in_any_case(const std::string& folder, const std::string& name)
 {
-    const std::string given = folder + "/" + name;
+    std::filesystem::path at(folder);
     std::error_code error;
-    if (std::filesystem::exists(given, error))
-        return given;
-    const std::filesystem::path wanted(name);
-    const std::string dir = (std::filesystem::path(folder) / wanted.parent_path()).string();
-    const std::string leaf = lower(wanted.filename().string());
-    for (const auto& entry : std::filesystem::directory_iterator(dir, error))
-        if (lower(entry.path().filename().string()) == leaf)
-            return entry.path().string();
-    return given;
+    size_t from = 0;
+    while (from <= name.size()) {
+        const size_t cut = std::min(name.find_first_of("/\\", from), name.size());
+        const std::string part = name.substr(from, cut - from);
+        from = cut + 1;
+        if (part.empty() || part == ".")
+            continue;
+        std::filesystem::path next = at / part;
+        if (part != ".." && !std::filesystem::exists(next, error))
+            next = entry_in_any_case(at, part).value_or(next);
+        at = std::move(next);
+    }
+    return at.string();
 }
 
 }  // namespace

@@ -82,7 +82,8 @@ struct PanelConfig {
 // Idents given by name rather than number get ids from here up, in order.
 constexpr uint32_t kNamedIdentBase = 10000;
 
-// Reads panel.cfg text; errors throw BenchError "FILE:LINE: message".
+// Reads panel.cfg's bytes (ANSI, UTF-8, or UTF-16 with its byte-order mark:
+// bench/world/cfg_text.h); errors throw BenchError "FILE:LINE: message".
 PanelConfig parse_panel_config(const std::string& text, const std::string& path);
 PanelConfig read_panel_config(const std::string& path);
 

@@ -102,8 +102,8 @@ std::string with_value(const std::string& text, const std::string& value)
 
 }  // namespace
 
-PanelEditor::PanelEditor(Panel& panel, std::string text, std::string path)
-    : panel_(panel), path_(std::move(path)), on_disk_(std::move(text))
+PanelEditor::PanelEditor(Panel& panel, std::string text, std::string path, cfg_text::TextEncoding encoding)
+    : panel_(panel), path_(std::move(path)), on_disk_(std::move(text)), encoding_(encoding)
 {
     size_t start = 0;
     while (start < on_disk_.size()) {
@@ -136,7 +136,8 @@ PanelEditor::PanelEditor(Panel& panel, std::string text, std::string path)
 
 PanelEditor PanelEditor::for_file(Panel& panel, const std::string& path)
 {
-    return PanelEditor(panel, read_file_whole(path, "the panel configuration"), path);
+    cfg_text::DecodedText file = cfg_text::decode_text(read_file_whole(path, "the panel configuration"), path);
+    return PanelEditor(panel, std::move(file.text), path, file.encoding);
 }
 
 std::string PanelEditor::text() const
@@ -367,15 +368,16 @@ bool PanelEditor::undo()
 PanelEditor::Saved PanelEditor::save()
 {
     const std::string now_on_disk = read_file_whole(path_, "the panel configuration");
-    if (now_on_disk != on_disk_)
+    if (now_on_disk != cfg_text::encode_text(on_disk_, encoding_, path_))
         throw BenchError(path_ + ": changed on disk since the bench read it; not saved (nothing was written)");
+    const std::string new_text = text();
+    const std::string bytes = cfg_text::encode_text(new_text, encoding_, path_);  // before anything is written
     const Saved saved{path_, path_ + ".bak"};
     if (!backup_made_) {
         write_file_whole(saved.backup, now_on_disk);
         backup_made_ = true;
     }
-    const std::string new_text = text();
-    write_file_whole(path_, new_text);
+    write_file_whole(path_, bytes);
     on_disk_ = new_text;
     return saved;
 }

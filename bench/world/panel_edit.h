@@ -10,11 +10,13 @@
 //
 // The saved file is the file read with only the edited lines changed: other
 // lines stay byte for byte (comments, blank lines, order, line endings, a
-// byte-order mark); an edited gauge line keeps its key, its name as written,
+// byte-order mark); a UTF-16 file is written back as UTF-16 of its own byte
+// order; an edited gauge line keeps its key, its name as written,
 // its spacing where the numbers fit and its trailing comment. Positions and
 // sizes are in the window's size_mm units, as panel.cfg gives them.
 #pragma once
 
+#include "bench/world/cfg_text.h"
 #include "bench/world/panel_config.h"
 
 #include <cstddef>
@@ -34,8 +36,10 @@ struct GaugeRef {
 
 class PanelEditor {
 public:
-    // `text` is the panel.cfg at `path` from which `panel` was built.
-    PanelEditor(Panel& panel, std::string text, std::string path);
+    // `text` is the panel.cfg at `path` from which `panel` was built, as
+    // text (bench/world/cfg_text.h), saved in `encoding`.
+    PanelEditor(Panel& panel, std::string text, std::string path,
+                cfg_text::TextEncoding encoding = cfg_text::TextEncoding::AsIs);
     // Reads the file; throws BenchError when it cannot.
     static PanelEditor for_file(Panel& panel, const std::string& path);
 
@@ -120,7 +124,8 @@ private:
 
     Panel& panel_;
     std::string path_;
-    std::string on_disk_;      // the file as last read or saved
+    std::string on_disk_;      // the file's text as last read or saved
+    cfg_text::TextEncoding encoding_;  // how it is written on disk
     std::string eol_ = "\n";   // for new lines: the file's own
     std::vector<Line> lines_;
     // For each window, its live gauges' line ids, in the order of its gauges.

@@ -53,11 +53,9 @@ public:
             v = static_cast<double>(node.as_integer()->get());
         if (!v)
             throw fail(node, what + " must be a number");
-        if (!std::isfinite(*v) || *v < low || *v > high) {
-            std::ostringstream m;
-            m << what << " = " << *v << " is out of range " << low << " to " << high;
-            throw fail(node, m.str());
-        }
+        if (!std::isfinite(*v) || *v < low || *v > high)
+            throw fail(node, what + " = " + limit_text(*v) + " is out of range " + limit_text(low) + " to " +
+                                 limit_text(high));
         return *v;
     }
 

@@ -60,4 +60,20 @@ TEST(NumberText, WholeNumbersInDecimalOrWhereAllowedHex)
         EXPECT_EQ(gaugebench::parse_whole_number(c.text, c.form), c.value) << "'" << c.text << "'";
 }
 
+// Every ranged number's error says its range by these: whole limits in
+// full, however large, the others as short as reads back exactly.
+TEST(NumberText, RangesAreSaidWithTheirLimitsAsWritten)
+{
+    const struct {
+        double limit;
+        const char* text;
+    } cases[] = {
+        {16384, "16384"},   {-1e6, "-1000000"},           {0.25, "0.25"},      {0.05, "0.05"},
+        {1e7, "10000000"},  {9007199254740992.0, "9007199254740992"}, {86399.999, "86399.999"}, {1e300, "1e+300"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(gaugebench::limit_text(c.limit), c.text) << c.limit;
+    EXPECT_EQ(gaugebench::range_text("width wants a whole number", 1, 100000), "width wants a whole number from 1 to 100000");
+}
+
 }  // namespace

@@ -91,27 +91,59 @@ TEST_F(RunCommand, BadNumbersNameTheOptionAndTheRangeItTakes)
         const char* arguments;
         const char* message;
     } cases[] = {
-        {"run --seconds soon", "--seconds wants seconds (a number from 0), got 'soon'"},
-        {"run --seconds 20000000", "--seconds wants seconds (a number from 0), got '20000000'"},
-        {"demo --every -1", "--every wants seconds (a number from 0), got '-1'"},
-        {"run --pictures 5,x", "--pictures wants seconds (a number from 0), got 'x'"},
-        {"window --frames 0", "--frames wants a frame number from 1, got '0'"},
-        {"window --click 10,10@2.5", "--click wants a frame number from 1, got '2.5'"},
-        {"window --click 12abc,10@2", "--click wants X,Y in whole window pixels, got '12abc'"},
+        {"run --seconds soon", "--seconds wants seconds from 0 to 10000000, got 'soon'"},
+        {"run --seconds 20000000", "--seconds wants seconds from 0 to 10000000, got '20000000'"},
+        {"demo --every -1", "--every wants seconds from 0 to 10000000, got '-1'"},
+        {"run --pictures 5,x", "--pictures wants seconds from 0 to 10000000, got 'x'"},
+        {"window --frames 0", "--frames wants a frame number from 1 to 9007199254740992, got '0'"},
+        {"window --click 10,10@2.5", "--click wants a frame number from 1 to 9007199254740992, got '2.5'"},
+        {"window --click 12abc,10@2", "--click wants X,Y in whole window pixels from -100000 to 100000, got '12abc'"},
         {"window --click 10,10@2+1e12", "--click wants a number of frames held from 1 to 1000000, got '1e12'"},
         {"window --scale 5", "--scale wants a scale from 0.25 to 4, got '5'"},
-        {"window --key PageUp@0", "--key wants a frame number from 1, got '0'"},
+        {"window --key PageUp@0", "--key wants a frame number from 1 to 9007199254740992, got '0'"},
         {"window --key PageUp@3*0", "--key wants a number of presses from 1 to 1000, got '0'"},
         {"window --key Shift+Nokey@3", "--key: no key named 'Shift+Nokey'"},
-        {"render --frames 1.5", "--frames wants a whole number from 0 to 100000000, got '1.5'"},
-        {"render --scale inf", "--scale wants a number, got 'inf'"},
+        {"render --frames 1.5", "--frames wants a number of frames from 0 to 100000000, got '1.5'"},
+        {"render --scale inf", "--scale wants a scale from 0.05 to 16, got 'inf'"},
         {"plot t.csv --from 3s", "--from wants a number, got '3s'"},
-        {"plot t.csv --size 1e300x500", "--size wants WIDTHxHEIGHT in whole pixels, 200x150 to 10000x10000, got '1e300'"},
+        {"plot t.csv --size 300x100", "--size wants a height in whole pixels from 150 to 10000, got '100'"},
+        {"flightgear --port 0", "--port wants a UDP port from 1 to 65535, got '0'"},
+        {"plot t.csv --size 1e300x500", "--size wants a width in whole pixels from 200 to 10000, got '1e300'"},
     };
     for (const auto& c : cases) {
         std::string errors;
         EXPECT_NE(run(c.arguments, &errors), 0) << c.arguments;
         EXPECT_NE(errors.find(c.message), std::string::npos) << c.arguments << ": " << errors;
+    }
+}
+
+// render draws one gauge, window and sheet the panel: each --scale takes its
+// range, refuses a value past it naming it, and its --help says the same.
+TEST_F(RunCommand, EachScaleOptionSaysItsRangeInItsErrorAndItsHelp)
+{
+    const struct {
+        const char* command;
+        const char* beyond;  // past the range's end
+        const char* range;
+    } cases[] = {
+        {"render", "render panel_gauges GIK_2K2 x.png --scale 16.5", "0.05 to 16"},
+        {"render", "render panel_gauges GIK_2K2 x.png --scale 0.04", "0.05 to 16"},
+        {"window", "window --scale 4.01", "0.25 to 4"},
+        {"sheet", "sheet -o x.png --scale 0.2", "0.25 to 4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.beyond);
+        std::string errors;
+        EXPECT_NE(run(c.beyond, &errors), 0);
+        EXPECT_NE(errors.find(std::string("--scale wants a scale from ") + c.range), std::string::npos) << errors;
+        EXPECT_EQ(run(std::string(c.command) + " --help"), 0);
+        std::ifstream in((folder / "stdout.txt").string());
+        std::stringstream help;
+        help << in.rdbuf();
+        const size_t option = help.str().find("\n  --scale S");  // its line, not the usage
+        ASSERT_NE(option, std::string::npos) << help.str();
+        const std::string line = help.str().substr(option + 1, help.str().find('\n', option + 1) - option - 1);
+        EXPECT_NE(line.find(c.range), std::string::npos) << line;
     }
 }
 

@@ -12,6 +12,7 @@
 
 namespace {
 
+using namespace std::string_literals;
 using gaugebench::BenchError;
 using gaugebench::parse_panel_config;
 
@@ -80,17 +81,27 @@ TEST(PanelConfig, BadLinesNameFileAndLine)
         {"file=x.bmp\n", "p.cfg:1: 'file' outside any section"},
         {window + "gauge00=panel_gauges GIK_2K2, 1, 2\n", "p.cfg:3: gauge line wants MODULE!GAUGE"},
         {window + "gauge00=panel_gauges!GIK_2K2, 1\n", "p.cfg:3: gauge line wants X, Y"},
-        {window + "gauge00=panel_gauges!GIK_2K2, 1, two\n", "p.cfg:3: gauge position wants whole numbers"},
-        {window + "gauge00=panel_gauges!GIK_2K2, 1, 2, 0\n", "p.cfg:3: width wants a positive whole number"},
+        {window + "gauge00=panel_gauges!GIK_2K2, 1, two\n",
+         "p.cfg:3: gauge position wants whole numbers from -16384 to 16384, got: 1, two"},
+        {window + "gauge00=panel_gauges!GIK_2K2, -16385, 0\n",
+         "p.cfg:3: gauge position wants whole numbers from -16384 to 16384, got: -16385, 0"},
+        {window + "gauge00=panel_gauges!GIK_2K2, 1, 2, 0\n", "p.cfg:3: width wants a whole number from 1 to 16384, got: 0"},
+        {window + "gauge00=panel_gauges!GIK_2K2, 1, 2, 200000\n",
+         "p.cfg:3: width wants a whole number from 1 to 16384, got: 200000"},
+        {window + "gauge00=panel_gauges!GIK_2K2, 1, 2, 10, 1.5\n",
+         "p.cfg:3: height wants a whole number from 1 to 16384, got: 1.5"},
         {window + "gauge00=panel_gauges!GIK_2K2, 1, 2, , 4\n", "p.cfg:3: a height wants a width before it"},
         {window + "gauge00=!GIK_2K2, 1, 2\n", "p.cfg:3: gauge line wants MODULE!GAUGE"},
-        {"[Window00]\nsize_mm=100,\n", "p.cfg:2: size_mm wants WIDTH[,HEIGHT]"},
+        {"[Window00]\nsize_mm=100,\n", "p.cfg:2: size_mm wants WIDTH[,HEIGHT], whole numbers from 1 to 16384, got: 100,"},
+        {"[Vcockpit01]\npixel_size=20000\n",
+         "p.cfg:2: pixel_size wants WIDTH[,HEIGHT], whole numbers from 1 to 16384, got: 20000"},
         {window + "window_pos=0.5\n", "p.cfg:3: window_pos wants two fractions of the screen"},
         {window + "window_size=0,0.5\n", "p.cfg:3: window_size wants two fractions"},
-        {window + "zorder=top\n", "p.cfg:3: zorder wants a whole number"},
+        {window + "zorder=top\n", "p.cfg:3: zorder wants a whole number from -1000000 to 1000000, got: top"},
         {"[Vcockpit01]\ntexture=$VC01\n", "p.cfg:1: virtual cockpit 1 has no pixel_size="},
-        {window + "window_size_ratio=0\n", "p.cfg:3: window_size_ratio"},
-        {window + "position=9\n", "p.cfg:3: position wants 0 to 8"},
+        {window + "window_size_ratio=17\n", "p.cfg:3: window_size_ratio wants a number above 0, up to 16, got: 17"},
+        {window + "position=9\n", "p.cfg:3: position wants a whole number from 0 to 8, got: 9"},
+        {window + "ident=10000\n", "p.cfg:3: ident as a number wants a whole number from 0 to 9999, got: 10000"},
         {window + "visible=maybe\n", "p.cfg:3: visible wants 0 or 1"},
         {window + "ident=6-2\n", "p.cfg:3: ident wants a number or a name"},
         {"[Window00]\nvisible=1\n", "p.cfg:1: window 0 has neither file= nor size_mm="},
@@ -100,6 +111,82 @@ TEST(PanelConfig, BadLinesNameFileAndLine)
         const std::string error = error_of(c.text);
         EXPECT_NE(error.find(c.expected), std::string::npos) << "for:\n" << c.text << "got: " << error;
     }
+}
+
+// The simulator ignores a key it does not know, so a misspelt gaugeNN loses
+// its gauge without a word: such a key is warned of with the key it is
+// nearest to; a key the simulator knows but the bench does not use is noted.
+TEST(PanelConfig, UnknownKeysAreWarnedWithTheKeyTheyAreNearest)
+{
+    const struct {
+        std::string lines;
+        std::string said;  // the line's warning or note, after "p.cfg:"
+    } cases[] = {
+        {"[Window00]\nsize_mm=10,10\nguage02=panel_gauges!GIK_2K2, 1, 2\n",
+         "3: warning: unknown key 'guage02' in [Window00] (did you mean 'gauge02'?): the simulator ignores the line"},
+        {"[WINDOW01]\nsize_mm=10,10\nVISSIBLE=0\n", "3: warning: unknown key 'vissible' in [WINDOW01] (did you mean 'visible'?)"},
+        {"[Window00]\nsize_mm=10,10\nfile_1042=bg.bmp\n", "3: warning: unknown key 'file_1042' in [Window00] (did you mean 'file_1024'?)"},
+        {"[Window00]\nsize_mm=10,10\ncolour=1\n", "3: warning: unknown key 'colour' in [Window00]: the simulator ignores"},
+        {"[Window00]\nsize_mm=10,10\ngauge1000=a!b, 1, 2\n", "3: warning: unknown key 'gauge1000' in [Window00]: the simulator"},
+        {"[Vcockpit01]\npixel_size=256\ntexure=$VC01\n", "3: warning: unknown key 'texure' in [Vcockpit01] (did you mean 'texture'?)"},
+        {"[Window00]\nsize_mm=10,10\nnomenu=1\n", "3: note: nomenu=1 ignored"},
+        {"[Vcockpit01]\npixel_size=256\nsize_mm=256,256\n", "3: note: size_mm=256,256 ignored"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        const auto config = parse_panel_config(c.lines, "p.cfg");
+        ASSERT_EQ(config.warnings.size(), 1u) << testing::PrintToString(config.warnings);
+        EXPECT_EQ(config.warnings[0].rfind("p.cfg:" + c.said, 0), 0u) << config.warnings[0];
+        for (const auto& w : config.windows)
+            EXPECT_TRUE(w.gauges.empty()) << "a misspelt gauge line places no gauge";
+    }
+    // Each misspelt line is its own loss: warned at every line, not once.
+    const auto twice = parse_panel_config("[Window00]\nsize_mm=1,1\nguage00=a!b, 1, 2\n[Window01]\nsize_mm=1,1\nguage00=a!b, 1, 2\n", "p.cfg");
+    EXPECT_EQ(twice.warnings.size(), 2u) << testing::PrintToString(twice.warnings);
+}
+
+// ASCII text as UTF-16 code units of either order (what Notepad's
+// "Unicode" saves), with the byte-order mark first.
+std::string utf16(const std::string& ascii, bool big_endian, bool mark = true)
+{
+    std::string bytes = mark ? (big_endian ? "\xFE\xFF" : "\xFF\xFE") : "";
+    for (char c : ascii) {
+        bytes += big_endian ? '\0' : c;
+        bytes += big_endian ? c : '\0';
+    }
+    return bytes;
+}
+
+TEST(PanelConfig, ReadsUtf16WithItsMarkAndSaysWhatElseItIs)
+{
+    const std::string panel = "[Window00]\r\nsize_mm=300,200\r\ngauge00=panel_gauges!GIK_2K2, 10, 20\r\n";
+    for (const std::string& bytes : {"\xEF\xBB\xBF" + panel, utf16(panel, false), utf16(panel, true)}) {
+        const auto config = parse_panel_config(bytes, "p.cfg");
+        ASSERT_EQ(config.windows.size(), 1u);
+        EXPECT_EQ(*config.windows[0].size_mm_y, 200);
+        ASSERT_EQ(config.windows[0].gauges.size(), 1u);
+        EXPECT_EQ(config.windows[0].gauges[0].gauge, "GIK_2K2");
+        EXPECT_EQ(config.windows[0].gauges[0].line, 3);
+    }
+    // Non-ASCII text in UTF-16 comes through as the bench's text, UTF-8.
+    const auto titled = parse_panel_config(utf16("[Window Titles]\nWindow00=Caf", false) + "\xE9\0"s +
+                                               utf16("\n[Window00]\nsize_mm=1,1\n", false, false),
+                                           "p.cfg");
+    EXPECT_EQ(titled.windows[0].title, "Caf\xC3\xA9");
+
+    const struct {
+        std::string bytes;
+        std::string expected;
+    } cases[] = {
+        {utf16(panel, false, false), "p.cfg: UTF-16 text without a byte-order mark: save it as ANSI or UTF-8"},
+        {utf16(panel, true, false), "p.cfg: UTF-16 text without a byte-order mark: save it as ANSI or UTF-8"},
+        {"BM\x36\x04\0\0\0\0\0\0\x36\0\0\0(\0\0\0"s, "p.cfg:1: not a text file (byte 0x04 at column 4)"},
+        {panel + "gauge01=x\0!y, 1, 2\n"s, "p.cfg:4: not a text file (byte 0x00 at column 10)"},
+        {utf16(panel, false) + "x", "p.cfg: not valid UTF-16 (an odd number of bytes: 137)"},
+        {"\xFF\xFE\x00\xD8[\0"s, "p.cfg: not valid UTF-16 (a lone half of a surrogate pair)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(error_of(c.bytes), c.expected) << testing::PrintToString(c.bytes);
 }
 
 class PanelLoad : public ::testing::Test {

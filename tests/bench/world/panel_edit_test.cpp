@@ -249,4 +249,32 @@ TEST(PanelEdit, SaveKeepsTheFileAsItWasInTheBak)
     EXPECT_FALSE(fs::exists(file.string() + ".part"));
 }
 
+// ASCII text as UTF-16 code units of either order, the byte-order mark first.
+std::string utf16(const std::string& ascii, bool big_endian)
+{
+    std::string bytes = big_endian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char c : ascii)
+        bytes += big_endian ? std::string{'\0', c} : std::string{c, '\0'};
+    return bytes;
+}
+
+TEST(PanelEdit, AUtf16FileIsSavedAsUtf16OfItsOwnOrder)
+{
+    for (const bool big_endian : {false, true}) {
+        SCOPED_TRACE(big_endian ? "big endian" : "little endian");
+        const gaugetest::ScratchFolder scratch("panel_edit_utf16");
+        const fs::path file = scratch / "panel.cfg";
+        std::ofstream(file, std::ios::binary) << utf16(kPanel, big_endian);
+        auto config = gaugebench::read_panel_config(file.string());
+        gaugebench::Bench bench;
+        gaugebench::Panel panel(bench, config, fs::path(gaugetest::module_path("panel_gauges")).parent_path().string());
+        PanelEditor editor = PanelEditor::for_file(panel, file.string());
+        EXPECT_FALSE(editor.changed());
+        editor.move({0, 1}, 101, 20);
+        editor.save();
+        EXPECT_EQ(read(file), utf16(replaced(kPanel, "100, 20, 150", "101, 20, 150"), big_endian));
+        EXPECT_EQ(read(file.string() + ".bak"), utf16(kPanel, big_endian));
+    }
+}
+
 }  // namespace

@@ -81,7 +81,8 @@ TEST(Scenario, MistakesNameFileAndLine)
     } cases[] = {
         {"[aircraft]\nheading = \n", "s.toml:2:"},  // TOML syntax
         {"[aircraft]\nheadin = 90\n", "s.toml:2: unknown key 'headin' in [aircraft]"},
-        {"[aircraft]\nheading = 400\n", "s.toml:2: heading = 400 is out of range"},
+        {"[aircraft]\nheading = 400\n", "s.toml:2: heading = 400 is out of range 0 to 360"},
+        {"[time]\nstart = 86400\n", "s.toml:2: start = 86400 is out of range 0 to 86399.999"},
         {"[aircraft]\nheading = \"north\"\n", "s.toml:2: heading must be a number"},
         {"[time]\nstart = \"25:00\"\n", "s.toml:2: start wants \"HH:MM\""},
         {"[settings]\nunits = \"imperial\"\n", "s.toml:2: units wants"},
@@ -96,7 +97,8 @@ TEST(Scenario, MistakesNameFileAndLine)
         {"flight = [\n { intercept = \"XX\" },\n]\n", "s.toml:2: intercept names no [[ils]]"},
         {"flight = [\n { click = \"ADF\", x = 1 },\n]\n", "s.toml:2: flight step 1: click needs x and y"},
         {"flight = [\n { turn_to = 90, rat = 3 },\n]\n", "s.toml:2: unknown key 'rat'"},
-        {"flight = [\n { key = 12 },\n]\n", "s.toml:2: key (event id) = 12 is out of range"},
+        {"flight = [\n { key = 12 },\n]\n", "s.toml:2: key (event id) = 12 is out of range 65536 to 4294967295"},
+        {"flight = [\n { key = 66000, value = 5e9 },\n]\n", "s.toml:2: value = 5000000000 is out of range 0 to 4294967295"},
         {"flight = [\n { set = { fuel = 3 } },\n]\n", "s.toml:2: unknown key 'fuel' in set"},
         {"flight = [\n { picture = \"../x\" },\n]\n", "s.toml:2: picture names use letters"},
         {"[flight]\nstep = []\n", "s.toml:2: unknown key 'step' in [flight]"},

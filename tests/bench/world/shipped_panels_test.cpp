@@ -90,6 +90,7 @@ TEST(ShippedPanels, EachQuirkIsWarnedOnceWithItsLineAndValueAsWritten)
           "47: warning: module 'gps_unit' not found in", "50: note: background_color=0,0,0 ignored",
           "51: note: size_mm=512,512 ignored", "52: note: visible=0 ignored", "64: note: [Default View] ignored",
           "70: note: [Color] ignored"}},
+        {"notepad", {"17: warning: unknown key 'guage01' in [Window00] (did you mean 'gauge01'?)"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.panel);
@@ -140,6 +141,43 @@ TEST(ShippedPanels, ClassicReadsAsTheSimulatorReadsIt)
     p.bench.inject(gaugebench::ToggleWindow{stack.config.ident});
     EXPECT_TRUE(p.bench.window_shown(stack.config.ident));
     EXPECT_FALSE(p.bench.window_shown(copy.config.ident));
+}
+
+// ASCII text as little-endian UTF-16 code units, as Notepad's "Unicode" writes it.
+std::string utf16le(const std::string& ascii)
+{
+    std::string bytes;
+    for (char c : ascii)
+        bytes += std::string{c, '\0'};
+    return bytes;
+}
+
+TEST(ShippedPanels, NotepadsUnicodeIsReadAndSavedAsItWasWritten)
+{
+    ShippedPanel p("notepad");
+    const PanelWindow& main = p.window("Main Panel");
+    ASSERT_TRUE(main.background.has_value()) << "file=ART\\MAIN.BMP is Art/main.bmp";
+    EXPECT_EQ(main.background->width, 80);
+    ASSERT_EQ(main.gauges.size(), 2u) << "the misspelt guage01 places nothing, as in the simulator";
+    EXPECT_EQ(main.gauges[1].name, "Clock");
+    const PanelWindow& popup = p.window("Funkger\xC3\xA4t");  // UTF-16's a-umlaut, as UTF-8
+    ASSERT_TRUE(popup.background.has_value()) << "file=POPUP_BG.BMP is popup_bg.bmp";
+    EXPECT_EQ(popup.width_px, 128);
+
+    const std::string before = read(p.path);
+    gaugebench::PanelEditor editor = gaugebench::PanelEditor::for_file(*p.panel, p.path);
+    editor.move({p.index_of("Main Panel"), 1}, 560, 50);
+    editor.save();
+    EXPECT_EQ(read(p.path + ".bak"), before);
+    std::string expected = before;
+    const std::string old_line = utf16le("gauge02=timepiece_gauges!Clock, 540, 40, 150\r\n");
+    ASSERT_NE(expected.find(old_line), std::string::npos);
+    expected.replace(expected.find(old_line), old_line.size(), utf16le("gauge02=timepiece_gauges!Clock, 560, 50, 150\r\n"));
+    EXPECT_EQ(read(p.path), expected) << "UTF-16 with its mark still, only the moved gauge's line changed";
+
+    Bench again;
+    Panel reloaded(again, gaugebench::read_panel_config(p.path), modules_folder());
+    EXPECT_EQ(reloaded.windows()[0].gauges[1].x, 560);
 }
 
 TEST(ShippedPanels, ModernPlacesPopupsByFractionsAndStacksThemByZorder)
@@ -370,6 +408,18 @@ TEST(ShippedPanels, RunFliesThemAndRenderPicturesAVirtualCockpit)
     EXPECT_NE(summary.find("window RADIO_STACK_PANEL shown at"), std::string::npos) << summary;
     EXPECT_NE(summary.find("panel.cfg:45: warning: ident=RADIO_STACK_PANEL is also window 01's"), std::string::npos);
     EXPECT_TRUE(fs::exists(out / "radio_stack.png"));
+
+    // What the simulator ignores in silence is in the run's warnings and its summary's.
+    ShippedPanel notepad("notepad");
+    ASSERT_EQ(gaugebench_run("run --panel '" + notepad.path + "' --scenario '" + (classic.scratch / "flight.toml").string() +
+                                 "' --seconds 1 --fast --out '" + (notepad.scratch / "out").string() + "'",
+                             notepad.scratch.path(), output),
+              0)
+        << output;
+    const std::string misspelt = notepad.path + ":17: warning: unknown key 'guage01' in [Window00] (did you mean 'gauge01'?)";
+    EXPECT_NE(output.find(misspelt), std::string::npos) << output;
+    const std::string notepad_summary = read(notepad.scratch / "out" / "summary.txt");
+    EXPECT_NE(notepad_summary.find("warnings:\n  " + misspelt), std::string::npos) << notepad_summary;
 
     ShippedPanel modern("modern");
     const fs::path picture = modern.scratch / "vc.png";
