@@ -45,9 +45,17 @@ const char* const kQuietFgfs[] = {
 
 // The flight when none is given after "--": the Cessna 8 nm out on the ILS of
 // Keflavik's runway 10, NAV1 on that ILS, the ADF on the Keflavik NDB "KF".
-const char* const kDefaultFlight[] = {"--aircraft=c172p", "--airport=BIKF", "--runway=10", "--offset-distance=8",
-                                      "--altitude=2500",  "--vc=100",       "--in-air",    "--nav1=109.50",
-                                      "--adf1=392",       "--com1=118.30"};
+// Nobody flies it, so FlightGear's own generic autopilot (loaded beside the
+// c172p's, whose KAP140 resets its modes as it powers up) holds the
+// approach's true heading, 090, and 2500 ft; left alone the Cessna banks
+// away into a steepening left turn within seconds.
+const char* const kDefaultFlight[] = {
+    "--aircraft=c172p", "--airport=BIKF", "--runway=10", "--offset-distance=8", "--altitude=2500", "--vc=100",
+    "--in-air", "--nav1=109.50", "--adf1=392", "--com1=118.30",
+    "--prop:/sim/systems/autopilot[10]/path=Aircraft/Generic/generic-autopilot-helper.xml",
+    "--prop:/sim/systems/autopilot[11]/path=Aircraft/Generic/generic-autopilot.xml",
+    "--prop:/autopilot/settings/true-heading-deg=90", "--prop:/autopilot/locks/heading=true-heading-hold",
+    "--prop:/autopilot/settings/target-altitude-ft=2500", "--prop:/autopilot/locks/altitude=altitude-hold"};
 
 const char* const kHelp =
     "usage: gaugebench flightgear [OPTIONS] [-- FGFS ARGUMENTS...]\n\n"
