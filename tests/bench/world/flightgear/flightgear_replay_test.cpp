@@ -2,7 +2,8 @@
 // replayed through the demo panel at its recorded pace, with the default
 // FlightGear scenario switching the instruments on: the compass card follows
 // FlightGear's magnetic heading, the ADF pointer its relative bearing to the
-// Keflavik NDB, and the PSP-48's bars its ILS needle deflections.
+// Keflavik NDB, and the PSP-48's bars its ILS needle deflections; the
+// scenario's switch to the ADF's channel 2 is the one tuning sent.
 #include "frame/calibration.h"
 #include "landing/landing_scale.h"
 #include "tests/bench/world/flightgear/flightgear_bench.h"
