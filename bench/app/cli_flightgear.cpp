@@ -47,8 +47,8 @@ const char* const kQuietFgfs[] = {
 // Keflavik's runway 10, NAV1 on that ILS, the ADF on the Keflavik NDB "KF".
 // Nobody flies it, so FlightGear's own generic autopilot (loaded beside the
 // c172p's, whose KAP140 resets its modes as it powers up) holds the
-// approach's true heading, 090, and 2500 ft; left alone the Cessna banks
-// away into a steepening left turn within seconds.
+// approach's true heading, 090, and 2500 ft; left alone the Cessna rolls
+// into a 30-40 degree left bank after about 10 s and circles.
 const char* const kDefaultFlight[] = {
     "--aircraft=c172p", "--airport=BIKF", "--runway=10", "--offset-distance=8", "--altitude=2500", "--vc=100",
     "--in-air", "--nav1=109.50", "--adf1=392", "--com1=118.30",
