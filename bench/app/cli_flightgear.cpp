@@ -45,18 +45,27 @@ const char* const kQuietFgfs[] = {
 
 // The flight when none is given after "--": the Cessna 8 nm out on the ILS of
 // Keflavik's runway 10, NAV1 on that ILS, the ADF on the Keflavik NDB "KF".
-const char* const kDefaultFlight[] = {"--aircraft=c172p", "--airport=BIKF", "--runway=10", "--offset-distance=8",
-                                      "--altitude=2500",  "--vc=100",       "--in-air",    "--nav1=109.50",
-                                      "--adf1=392",       "--com1=118.30"};
+// Nobody flies it, so FlightGear's own generic autopilot (loaded beside the
+// c172p's, whose KAP140 resets its modes as it powers up) holds the
+// approach's true heading, 090, and 2500 ft; left alone the Cessna rolls
+// into a 30-40 degree left bank after about 10 s and circles.
+const char* const kDefaultFlight[] = {
+    "--aircraft=c172p", "--airport=BIKF", "--runway=10", "--offset-distance=8", "--altitude=2500", "--vc=100",
+    "--in-air", "--nav1=109.50", "--adf1=392", "--com1=118.30",
+    "--prop:/sim/systems/autopilot[10]/path=Aircraft/Generic/generic-autopilot-helper.xml",
+    "--prop:/sim/systems/autopilot[11]/path=Aircraft/Generic/generic-autopilot.xml",
+    "--prop:/autopilot/settings/true-heading-deg=90", "--prop:/autopilot/locks/heading=true-heading-hold",
+    "--prop:/autopilot/settings/target-altitude-ft=2500", "--prop:/autopilot/locks/altitude=altitude-hold"};
 
 const char* const kHelp =
     "usage: gaugebench flightgear [OPTIONS] [-- FGFS ARGUMENTS...]\n\n"
     "Flies a panel (default: the demo panel) on FlightGear's live data: every host variable the gauges\n"
     "read comes from FlightGear, and the panel's radios (ADF, COM, NAV, pressure setting) tune it. It\n"
     "starts fgfs itself (under xvfb-run, without its 3D view), passing on the arguments after \"--\" (default:\n"
-    "a Cessna 172 on the ILS of Keflavik, BIKF, runway 10), waits for the first packet and stops fgfs at\n"
-    "the end. The scenario's clicks and keys still run (default: switch on the instruments and tune the\n"
-    "ADF to 392 kHz); its aircraft, stations and flight steps give way to FlightGear's.\n\n"
+    "a Cessna 172 on the ILS of Keflavik, BIKF, runway 10, FlightGear's autopilot holding heading 090 and\n"
+    "2500 ft), waits for the first packet and stops fgfs at the end. The scenario's clicks and keys still\n"
+    "run (default: switch on the instruments, tune the ADF to 392 kHz, then switch it to channel 2, set\n"
+    "to 355 kHz); its aircraft, stations and flight steps give way to FlightGear's.\n\n"
     "options:\n"
     "  --no-window         headless: pictures, trace.csv and summary.txt to --out, as `run` (needs --seconds)\n"
     "  --seconds T         simulated seconds to run, counted from the first packet\n"

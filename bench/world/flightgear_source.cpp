@@ -128,6 +128,7 @@ void FlightgearSource::fill(World& world, double time_s)
         return;
     }
     apply_packet(*latest_, world);
+    note_echoes(world.radios, time_s);
     hold_commanded(world.radios, time_s);
     shown_ = world.radios;
 }
@@ -152,22 +153,60 @@ void FlightgearSource::hold_commanded(Radios& radios, double time_s)
          same_pressure(radios.pressure_inhg, commanded_.pressure_inhg));
 }
 
+// A tuning counts as taken once a packet that came after it was sent carries
+// the value (a packet of the same frame left FlightGear before it).
+void FlightgearSource::note_echoes(const Radios& flightgear_radios, double time_s)
+{
+    const double values[kTunedRadios] = {static_cast<double>(flightgear_radios.adf_khz),
+                                         static_cast<double>(flightgear_radios.com_khz),
+                                         static_cast<double>(flightgear_radios.nav_khz), flightgear_radios.pressure_inhg};
+    for (size_t i = 0; i < kTunedRadios; ++i) {
+        Tuning& t = tunings_[i];
+        const bool same = i == kTunedPressure ? same_pressure(values[i], t.value) : values[i] == t.value;
+        if (t.sent && t.echoed_s < 0 && latest_s_ > t.sent_s && same)
+            t.echoed_s = time_s;
+    }
+}
+
+// "FlightGear took the panel's ADF 355 kHz 0.17 s after it was sent (at 16.2 s)", or that it never did.
+std::string FlightgearSource::tuning_line(TunedRadio radio) const
+{
+    const Tuning& t = tunings_[radio];
+    char value[40];
+    switch (radio) {
+    case kTunedAdf: std::snprintf(value, sizeof value, "ADF %.0f kHz", t.value); break;
+    case kTunedCom: std::snprintf(value, sizeof value, "COM %.3f MHz", t.value / 1000.0); break;
+    case kTunedNav: std::snprintf(value, sizeof value, "NAV %.2f MHz", t.value / 1000.0); break;
+    default: std::snprintf(value, sizeof value, "pressure %.2f inHg", t.value); break;
+    }
+    char line[160];
+    if (t.echoed_s >= 0)
+        std::snprintf(line, sizeof line, "FlightGear: took the panel's %s %.2f s after it was sent (at %.1f s)", value,
+                      t.echoed_s - t.sent_s, t.sent_s);
+    else
+        std::snprintf(line, sizeof line, "FlightGear: did not take the panel's %s (sent at %.1f s): its stream never carried it back",
+                      value, t.sent_s);
+    return line;
+}
+
 void FlightgearSource::radios_changed(const Radios& radios)
 {
     if (!live_now_)
         return;  // FlightGear is not there to tune; what it streams next wins
     const double until_s = now_s_ + kRadioEchoWaitS;
     bool tuned = false;
-    auto note = [&](bool changed, double& field_until_s) {
+    auto note = [&](bool changed, double& field_until_s, TunedRadio radio, double value) {
         if (changed) {
             field_until_s = until_s;
             tuned = true;
+            tunings_[radio] = Tuning{true, value, now_s_, -1};
         }
     };
-    note(radios.adf_khz != shown_.adf_khz, adf_until_s_);
-    note(radios.com_khz != shown_.com_khz, com_until_s_);
-    note(radios.nav_khz != shown_.nav_khz, nav_until_s_);
-    note(!same_pressure(radios.pressure_inhg, shown_.pressure_inhg), pressure_until_s_);
+    note(radios.adf_khz != shown_.adf_khz, adf_until_s_, kTunedAdf, radios.adf_khz);
+    note(radios.com_khz != shown_.com_khz, com_until_s_, kTunedCom, radios.com_khz);
+    note(radios.nav_khz != shown_.nav_khz, nav_until_s_, kTunedNav, radios.nav_khz);
+    note(!same_pressure(radios.pressure_inhg, shown_.pressure_inhg), pressure_until_s_, kTunedPressure,
+         radios.pressure_inhg);
     if (!tuned)
         return;
     commanded_ = shown_ = radios;
@@ -234,6 +273,9 @@ std::vector<std::string> FlightgearSource::summary() const
                       latest_->adf_khz, latest_->com_mhz, latest_->nav_mhz, latest_->pressure_inhg);
         lines.push_back(radios);
     }
+    for (size_t i = 0; i < kTunedRadios; ++i)
+        if (tunings_[i].sent)
+            lines.push_back(tuning_line(static_cast<TunedRadio>(i)));
     if (!live_now_)
         lines.push_back("FlightGear: waiting for FlightGear at the end (no packet for more than 1 s)");
     return lines;

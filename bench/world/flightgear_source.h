@@ -86,8 +86,19 @@ public:
     void set_link_notes(std::function<void(const std::string&)> note) { link_note_ = std::move(note); }
 
 private:
+    // The panel's last setting of one radio, and when FlightGear's stream first carried it back.
+    struct Tuning {
+        bool sent = false;
+        double value = 0;
+        double sent_s = 0;
+        double echoed_s = -1;  // not yet
+    };
+    enum TunedRadio : size_t { kTunedAdf, kTunedCom, kTunedNav, kTunedPressure, kTunedRadios };
+
     void take(const std::string& datagram, double time_s);
     void hold_commanded(Radios& radios, double time_s);
+    void note_echoes(const Radios& flightgear_radios, double time_s);
+    std::string tuning_line(TunedRadio radio) const;
 
     DatagramPort& port_;
     std::optional<FlightgearPacket> latest_;
@@ -106,6 +117,7 @@ private:
     Radios shown_;
     Radios commanded_;
     double adf_until_s_ = -1, com_until_s_ = -1, nav_until_s_ = -1, pressure_until_s_ = -1;
+    std::array<Tuning, kTunedRadios> tunings_{};
     std::function<std::string()> failure_check_;
     std::function<void(const std::string&)> link_note_;
 };

@@ -2,7 +2,8 @@
 // replayed through the demo panel at its recorded pace, with the default
 // FlightGear scenario switching the instruments on: the compass card follows
 // FlightGear's magnetic heading, the ADF pointer its relative bearing to the
-// Keflavik NDB, and the PSP-48's bars its ILS needle deflections.
+// Keflavik NDB, and the PSP-48's bars its ILS needle deflections; the
+// scenario's switch to the ADF's channel 2 is the one tuning sent.
 #include "frame/calibration.h"
 #include "landing/landing_scale.h"
 #include "tests/bench/world/flightgear/flightgear_bench.h"
@@ -53,7 +54,7 @@ TEST(FlightgearReplay, GaugesFollowTheRecordedFlight)
                 latest = std::get<gaugebench::FlightgearPacket>(packet);
         }
         fg.frames(1);
-        if (!fg.sim().flight_done() || fg.sim().elapsed_s() < 5)
+        if (fg.sim().elapsed_s() < 5)
             continue;  // the instruments switching on, the ADF pointer swinging to the station
         ASSERT_TRUE(latest);
         ASSERT_EQ(fg.sim().status(), "");
@@ -80,6 +81,10 @@ TEST(FlightgearReplay, GaugesFollowTheRecordedFlight)
     EXPECT_GT(compared, 250);
     EXPECT_LT(pointer_worst, 8.0);
     EXPECT_GT(bearing_swept_max - bearing_swept_min, 60.0);  // the pointer had a turn to follow
+    // The scenario's channel 1 is the stream's own 392 kHz, so the one tuning sent is the switch to
+    // channel 2, Reykjavik's 355 kHz (the recorded FlightGear never echoes it).
+    ASSERT_EQ(fg.port.sent.size(), 1u);
+    EXPECT_EQ(fg.port.sent[0].substr(0, 4), "355,");
     EXPECT_EQ(fg.source.packets(), stream.size() - 3);
     EXPECT_EQ(fg.source.blanks(), 3u);
 }

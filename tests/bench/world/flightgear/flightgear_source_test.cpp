@@ -152,6 +152,21 @@ TEST(FlightgearWorld, PanelTuningGoesToFlightgearAndShowsUntilEchoed)
     EXPECT_EQ(fg.sim().radios().nav_khz, 109500);
     EXPECT_DOUBLE_EQ(fg.sim().radios().pressure_inhg, 29.92);
     EXPECT_EQ(fg.port.sent.size(), 3u);  // nothing more: what shows is FlightGear's
+
+    // The summary says which of the panel's last settings FlightGear took, and when: the ADF went out
+    // after the frame at 2/18 s, the COM after 3/18 s, NAV and pressure after 4/18 s; the echo came
+    // with the packet read at 6/18 s.
+    const std::vector<std::string> summary = fg.source.summary();
+    auto line_of = [&](const std::string& radio) {
+        for (const std::string& line : summary)
+            if (line.find(radio) != std::string::npos)
+                return line;
+        return std::string("(no line for " + radio + ")");
+    };
+    EXPECT_THAT(line_of("ADF 455 kHz "), HasSubstr("took the panel's ADF 455 kHz 0.22 s after it was sent (at 0.1 s)"));
+    EXPECT_THAT(line_of("COM 118.325 MHz "), HasSubstr("took the panel's COM 118.325 MHz 0.17 s after it was sent (at 0.2 s)"));
+    EXPECT_THAT(line_of("NAV 110.50 MHz"), HasSubstr("did not take the panel's NAV 110.50 MHz (sent at 0.2 s)"));
+    EXPECT_THAT(line_of("pressure 29.93"), HasSubstr("did not take the panel's pressure 29.93 inHg"));
 }
 
 // The link's health as the side panel and the summary show it, and the
