@@ -108,11 +108,9 @@ int run_headless(const RunOptions& options, std::ostream& out)
 {
     RunSetup setup(options);
     Simulation& sim = *setup.sim;
-    for (const std::string& w : setup.panel->warnings())
-        std::cerr << w << "\n";
     // The flight's checks come before it flies; what its steps find, after.
     const size_t warned_before_flight = sim.warnings().size();
-    for (const std::string& w : sim.warnings())
+    for (const std::string& w : setup.warnings_before_the_flight(true))
         std::cerr << w << "\n";
     if (!options.seconds && setup.scenario.flight.empty())
         throw BenchError(setup.scenario.path + ": the scenario has no flight; give --seconds");

@@ -85,6 +85,44 @@ TEST_F(RunCommand, BadInputNamesTheLineAndWritesNothing)
     EXPECT_FALSE(fs::exists(folder / "out"));
 }
 
+// What a flight will not do is said before it flies, whether or not the run
+// reaches the step: a click on a gauge the panel lacks, a toggle of an ident
+// no window has, a picture after the end (of the flight, or of --seconds).
+TEST_F(RunCommand, WhatTheFlightWillNotDoIsWarnedBeforeItFlies)
+{
+    write("late.toml", "[output]\npictures = [1,\n  30]\n[flight]\nsteps = [\n { hold = 10 },\n"
+                       " { click = \"GIK_2k2\", x = 1, y = 1 },\n { toggle_window = 99 },\n]\n");
+    const struct {
+        const char* options;
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {"",
+         {"late.toml:7: warning: no gauge 'GIK_2k2' on the panel (did you mean 'GIK_2K2'?)",
+          "late.toml:8: warning: toggle_window 99: the panel has no window with that ident",
+          "late.toml:3: warning: the picture at 30 s comes after the flight's end (its steps take at most 10.",
+          "warning: --pictures 40 s comes after the flight's end"}},
+        {" --seconds 2",
+         {"late.toml:7: warning: no gauge 'GIK_2k2'", "late.toml:8: warning: toggle_window 99",
+          "late.toml:3: warning: the picture at 30 s comes after the run's end (--seconds 2 s) and is never taken",
+          "warning: --pictures 40 s comes after the run's end (--seconds 2 s)"}},
+    };
+    for (const auto& c : cases) {
+        std::string errors;
+        ASSERT_EQ(run(common() + " --scenario " + (folder / "late.toml").string() + " --pictures 1.5,40" + c.options, &errors),
+                  0)
+            << errors;
+        size_t at = 0;
+        for (const std::string& w : c.warnings) {
+            const size_t found = errors.find(w, at);
+            EXPECT_NE(found, std::string::npos) << "in order, once each: " << w << "\nin:\n" << errors;
+            at = found == std::string::npos ? at : found + 1;
+        }
+        EXPECT_EQ(errors.find("GIK_2k2", errors.find("GIK_2k2") + 1), std::string::npos) << "warned once:\n" << errors;
+        EXPECT_EQ(errors.find("picture at 1 s"), std::string::npos) << errors;
+        EXPECT_EQ(errors.find("--pictures 1.5"), std::string::npos) << errors;
+    }
+}
+
 TEST_F(RunCommand, BadNumbersNameTheOptionAndTheRangeItTakes)
 {
     const struct {
