@@ -5,6 +5,12 @@
 // failed run never leaves a half-written trace behind. A run on a feed with
 // a stream (FlightGear) has one more column at the end, link_gap: 1 while the
 // stream is quiet for longer than a second.
+//
+// Beside it, when the trace is finished, trace_columns.csv (for X.csv:
+// X_columns.csv) says what each column is: column, gauge (module!gauge),
+// element (its depth), kind, bitmap (resource id), reads (the host variables
+// by name and token), shows (what the cell holds) and unit; the trace itself
+// stays as it was.
 #pragma once
 
 #include "bench/host/whole_file.h"
@@ -26,6 +32,13 @@ public:
     void write_frame(const Simulation& sim);
     void finish();  // flushes, closes and renames into place
     const std::vector<std::string>& columns() const { return columns_; }
+    // What each column is, as trace_columns.csv writes it (a row a column).
+    struct ColumnNote {
+        std::string gauge, element, kind, bitmap, reads, shows, unit;
+    };
+    const std::vector<ColumnNote>& column_notes() const { return notes_; }
+    const std::string& column_notes_path() const { return notes_path_; }
+    std::string column_notes_text() const;
 
 private:
     struct Column {
@@ -39,6 +52,8 @@ private:
     const Bench& bench_;
     std::vector<Column> element_columns_;
     std::vector<std::string> columns_;
+    std::vector<ColumnNote> notes_;  // beside columns_, one each
+    std::string notes_path_;
     bool link_column_ = false;
 };
 

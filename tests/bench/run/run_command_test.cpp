@@ -1,10 +1,13 @@
 // gaugebench run as a panel builder uses it: files written whole, or not at all.
+#include "bench/draw/plot.h"
 #include "tests/bench/draw/video_probe.h"
 #include "tests/support/test_support.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <sstream>
 
@@ -121,6 +124,46 @@ TEST_F(RunCommand, WhatTheFlightWillNotDoIsWarnedBeforeItFlies)
         EXPECT_EQ(errors.find("picture at 1 s"), std::string::npos) << errors;
         EXPECT_EQ(errors.find("--pictures 1.5"), std::string::npos) << errors;
     }
+}
+
+// trace_columns.csv beside the trace: a row for each of its columns, in its
+// order, saying what the column is; `list --elements` says the same of an
+// element.
+TEST_F(RunCommand, TheTraceColumnsAreExplainedBesideTheTraceAndByList)
+{
+    ASSERT_EQ(run(common() + " --scenario " + (folder / "ok.toml").string()), 0);
+    const gaugebench::TraceTable trace = gaugebench::read_trace((folder / "out" / "trace.csv").string());
+    const gaugebench::TraceTable notes = gaugebench::read_trace((folder / "out" / "trace_columns.csv").string());
+    ASSERT_EQ(notes.columns, (std::vector<std::string>{"column", "gauge", "element", "kind", "bitmap", "reads", "shows", "unit"}));
+    ASSERT_EQ(notes.rows.size(), trace.columns.size());
+    std::map<std::string, std::vector<std::string>> by_column;
+    for (size_t i = 0; i < notes.rows.size(); ++i) {
+        EXPECT_EQ(notes.rows[i][0], trace.columns[i]) << "row " << i;
+        EXPECT_FALSE(notes.rows[i][6].empty()) << trace.columns[i] << " says nothing";
+        by_column[notes.rows[i][0]] = notes.rows[i];
+    }
+    using Row = std::vector<std::string>;
+    const Row& pointer = by_column.at("GIK_2K2.5");
+    EXPECT_EQ(Row(pointer.begin() + 1, pointer.begin() + 6),
+              (Row{"panel_gauges!GIK_2K2", "5", "needle", "8848", "adf_bearing (token 39, degrees)"}));
+    EXPECT_EQ(pointer[7], "deg");
+    EXPECT_EQ(by_column.at("adf_bearing")[7], "deg") << "the pointer and the bearing it follows share a unit";
+    EXPECT_EQ(by_column.at("altitude_m")[7], "m");
+    EXPECT_EQ(by_column.at("AZS_GIK.1")[3], "icon");
+
+    std::string errors;
+    ASSERT_EQ(run("list --elements --modules " + dist.string() + " panel_gauges", &errors), 0) << errors;
+    std::ifstream listed((folder / "stdout.txt").string());
+    const std::string listing((std::istreambuf_iterator<char>(listed)), std::istreambuf_iterator<char>());
+    const size_t gauge = listing.find("  GIK_2K2  ");
+    ASSERT_NE(gauge, std::string::npos) << listing;
+    const size_t line = listing.find("    .5 ", gauge);
+    ASSERT_NE(line, std::string::npos) << listing;
+    const std::string text = listing.substr(line, listing.find('\n', line) - line);
+    EXPECT_NE(text.find("needle, bitmap 8848, reads adf_bearing (token 39, degrees): " + pointer[6].substr(0, 40)),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("[deg]"), std::string::npos) << text;
 }
 
 TEST_F(RunCommand, BadNumbersNameTheOptionAndTheRangeItTakes)
