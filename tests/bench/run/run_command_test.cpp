@@ -164,6 +164,13 @@ TEST_F(RunCommand, TheTraceColumnsAreExplainedBesideTheTraceAndByList)
               std::string::npos)
         << text;
     EXPECT_NE(text.find("[deg]"), std::string::npos) << text;
+
+    // plot reads the units beside the trace: two units want two panels, which 160 pixels cannot hold.
+    const std::string plot = "plot " + (folder / "out" / "trace.csv").string() + " -o " + (folder / "p.png").string() +
+                             " --size 400x160 --columns ";
+    EXPECT_EQ(run(plot + "heading,GIK_2K2.5", &errors), 0) << errors;
+    EXPECT_NE(run(plot + "altitude_m,GIK_2K2.5", &errors), 0);
+    EXPECT_NE(errors.find("too low for 2 units"), std::string::npos) << errors;
 }
 
 TEST_F(RunCommand, BadNumbersNameTheOptionAndTheRangeItTakes)
