@@ -64,8 +64,11 @@ void print_run_help(std::ostream& out, const char* command)
     else
         out << "Loads a panel.cfg and its gauge modules, flies a scenario (TOML) and writes, to the output\n"
                "folder: panel pictures (PNG) at chosen times and at the end, trace.csv (per frame the main\n"
-               "variables, every element value, the key events and window toggles) and summary.txt.\n"
-               "Without --panel and --scenario it runs the demo.\n\n";
+               "variables, every element value, the key events and window toggles), trace_columns.csv\n"
+               "(what each column of the trace is: gauge, element, kind, bitmap, what it reads, shows and\n"
+               "its unit) and summary.txt. Warnings about the flight (a click on a gauge the panel lacks, a\n"
+               "picture after the end, ...) come before the first frame. Without --panel and --scenario it\n"
+               "runs the demo.\n\n";
     out << "options:\n" << kRunOptionsHelp << (std::string(command) == "demo" ? "  --no-window         no window afterwards\n" : "")
         << "  --help              this text\n";
 }

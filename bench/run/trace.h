@@ -32,12 +32,11 @@ public:
     void write_frame(const Simulation& sim);
     void finish();  // flushes, closes and renames into place
     const std::vector<std::string>& columns() const { return columns_; }
-    // What each column is, as trace_columns.csv writes it (a row a column).
+    // What a column is, as a row of trace_columns.csv says it after the column's name.
     struct ColumnNote {
         std::string gauge, element, kind, bitmap, reads, shows, unit;
     };
-    const std::vector<ColumnNote>& column_notes() const { return notes_; }
-    const std::string& column_notes_path() const { return notes_path_; }
+    // trace_columns.csv's text: its header, then a row a column in the trace's order.
     std::string column_notes_text() const;
 
 private:
