@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <map>
 
 #ifndef GAUGEBENCH_SOURCE_DEMO_DIR
 #define GAUGEBENCH_SOURCE_DEMO_DIR ""
@@ -23,6 +24,18 @@ std::string seconds_text(double s)
     char text[40];
     std::snprintf(text, sizeof text, "%g s", s);
     return text;
+}
+
+// "60 s", "60, 240 and 420 s".
+std::string times_text(const std::vector<double>& times)
+{
+    std::string text;
+    for (size_t i = 0; i < times.size(); ++i) {
+        char number[32];
+        std::snprintf(number, sizeof number, "%g", times[i]);
+        text += std::string(i == 0 ? "" : i + 1 == times.size() ? " and " : ", ") + number;
+    }
+    return text + " s";
 }
 
 }  // namespace
@@ -68,15 +81,24 @@ std::vector<std::string> RunSetup::pictures_after_the_end(bool ends_with_the_fli
     if (!end_s)
         return warnings;  // the flight decides in flying, or the run has no end
     const auto late = [&](double t) { return t > *end_s + 1e-9; };
+    // One warning a line of the scenario, naming its late times.
+    std::map<int, std::vector<double>> late_by_line;
     for (size_t i = 0; i < scenario.picture_times_s.size(); ++i)
         if (late(scenario.picture_times_s[i]))
-            warnings.push_back(scenario.path + ":" + std::to_string(scenario.picture_lines.at(i)) +
-                               ": warning: the picture at " + seconds_text(scenario.picture_times_s[i]) + " comes after " +
-                               end_text + " and is never taken");
+            late_by_line[scenario.picture_lines.at(i)].push_back(scenario.picture_times_s[i]);
+    for (const auto& [line, times] : late_by_line)
+        warnings.push_back(scenario.path + ":" + std::to_string(line) + ": warning: " +
+                           (times.size() == 1 ? "the picture at " : "the pictures at ") + times_text(times) +
+                           (times.size() == 1 ? " comes after " : " come after ") + end_text +
+                           (times.size() == 1 ? " and is never taken" : " and are never taken"));
+    std::vector<double> late_options;
     for (double t : options.picture_times)
         if (late(t))
-            warnings.push_back("warning: --pictures " + seconds_text(t) + " comes after " + end_text +
-                               " and is never taken");
+            late_options.push_back(t);
+    if (!late_options.empty())
+        warnings.push_back("warning: --pictures " + times_text(late_options) +
+                           (late_options.size() == 1 ? " comes after " : " come after ") + end_text +
+                           (late_options.size() == 1 ? " and is never taken" : " and are never taken"));
     return warnings;
 }
 

@@ -93,7 +93,7 @@ TEST_F(RunCommand, BadInputNamesTheLineAndWritesNothing)
 // no window has, a picture after the end (of the flight, or of --seconds).
 TEST_F(RunCommand, WhatTheFlightWillNotDoIsWarnedBeforeItFlies)
 {
-    write("late.toml", "[output]\npictures = [1,\n  30]\n[flight]\nsteps = [\n { hold = 10 },\n"
+    write("late.toml", "[output]\npictures = [1,\n  30, 35]\n[flight]\nsteps = [\n { hold = 10 },\n"
                        " { click = \"GIK_2k2\", x = 1, y = 1 },\n { toggle_window = 99 },\n]\n");
     const struct {
         const char* options;
@@ -102,11 +102,11 @@ TEST_F(RunCommand, WhatTheFlightWillNotDoIsWarnedBeforeItFlies)
         {"",
          {"late.toml:7: warning: no gauge 'GIK_2k2' on the panel (did you mean 'GIK_2K2'?)",
           "late.toml:8: warning: toggle_window 99: the panel has no window with that ident",
-          "late.toml:3: warning: the picture at 30 s comes after the flight's end (its steps take at most 10.",
+          "late.toml:3: warning: the pictures at 30 and 35 s come after the flight's end (its steps take at most 10.",
           "warning: --pictures 40 s comes after the flight's end"}},
         {" --seconds 2",
          {"late.toml:7: warning: no gauge 'GIK_2k2'", "late.toml:8: warning: toggle_window 99",
-          "late.toml:3: warning: the picture at 30 s comes after the run's end (--seconds 2 s) and is never taken",
+          "late.toml:3: warning: the pictures at 30 and 35 s come after the run's end (--seconds 2 s) and are never taken",
           "warning: --pictures 40 s comes after the run's end (--seconds 2 s)"}},
     };
     for (const auto& c : cases) {
@@ -121,7 +121,7 @@ TEST_F(RunCommand, WhatTheFlightWillNotDoIsWarnedBeforeItFlies)
             at = found == std::string::npos ? at : found + 1;
         }
         EXPECT_EQ(errors.find("GIK_2k2", errors.find("GIK_2k2") + 1), std::string::npos) << "warned once:\n" << errors;
-        EXPECT_EQ(errors.find("picture at 1 s"), std::string::npos) << errors;
+        EXPECT_EQ(errors.find("at 1,"), std::string::npos) << errors;
         EXPECT_EQ(errors.find("--pictures 1.5"), std::string::npos) << errors;
     }
 }
