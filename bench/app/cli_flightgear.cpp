@@ -306,7 +306,7 @@ int flightgear_command(const Args& args)
         status = run_headless(run, std::cout);
     } else {
         RunSetup setup(run);
-        for (const std::string& w : setup.panel->warnings())
+        for (const std::string& w : setup.warnings_before_the_flight(false))
             std::cerr << w << "\n";
         WindowOptions window;
         window.write_outputs = o.window_outputs;

@@ -12,7 +12,9 @@ int plot_command(const Args& args)
     if (args.empty() || args[0] == "--help") {
         std::cout << "usage: gaugebench plot TRACE.csv --columns A,B,... -o FILE.png [OPTIONS]\n\n"
                      "Draws chosen columns of a trace (from gaugebench run) against time: a needle's lag\n"
-                     "(GIK_2K2.5 beside adf_bearing), a timer's steps, an alignment curve.\n\n"
+                     "(GIK_2K2.5 beside adf_bearing), a timer's steps, an alignment curve. Columns of\n"
+                     "different units (from trace_columns.csv beside the trace) get a panel each, with\n"
+                     "its own value axis, over one time axis.\n\n"
                      "options:\n"
                      "  --columns A,B,...   trace columns (a gauge's element: GAUGE.DEPTH, e.g. RV_UM.2)\n"
                      "  -o FILE.png         the picture to write\n"
@@ -60,6 +62,7 @@ int plot_command(const Args& args)
     }
     if (trace_path.empty() || out_path.empty())
         throw BenchError("give a trace and -o FILE.png (see --help)");
+    options.units = read_column_units(trace_path);
     plot_trace(read_trace(trace_path), options, out_path);
     std::cout << "wrote " << out_path << "\n";
     return 0;

@@ -64,8 +64,11 @@ void print_run_help(std::ostream& out, const char* command)
     else
         out << "Loads a panel.cfg and its gauge modules, flies a scenario (TOML) and writes, to the output\n"
                "folder: panel pictures (PNG) at chosen times and at the end, trace.csv (per frame the main\n"
-               "variables, every element value, the key events and window toggles) and summary.txt.\n"
-               "Without --panel and --scenario it runs the demo.\n\n";
+               "variables, every element value, the key events and window toggles), trace_columns.csv\n"
+               "(what each column of the trace is: gauge, element, kind, bitmap, what it reads, shows and\n"
+               "its unit) and summary.txt. Warnings about the flight (a click on a gauge the panel lacks, a\n"
+               "picture after the end, ...) come before the first frame. Without --panel and --scenario it\n"
+               "runs the demo.\n\n";
     out << "options:\n" << kRunOptionsHelp << (std::string(command) == "demo" ? "  --no-window         no window afterwards\n" : "")
         << "  --help              this text\n";
 }
@@ -108,11 +111,9 @@ int run_headless(const RunOptions& options, std::ostream& out)
 {
     RunSetup setup(options);
     Simulation& sim = *setup.sim;
-    for (const std::string& w : setup.panel->warnings())
-        std::cerr << w << "\n";
     // The flight's checks come before it flies; what its steps find, after.
     const size_t warned_before_flight = sim.warnings().size();
-    for (const std::string& w : sim.warnings())
+    for (const std::string& w : setup.warnings_before_the_flight(true))
         std::cerr << w << "\n";
     if (!options.seconds && setup.scenario.flight.empty())
         throw BenchError(setup.scenario.path + ": the scenario has no flight; give --seconds");

@@ -150,7 +150,7 @@ int window_command(const Args& args)
         if (!parse_window_option(extra, i, script, window))
             throw BenchError("unknown option '" + extra[i] + "' (see --help)");
     RunSetup setup(options);
-    for (const std::string& w : setup.panel->warnings())
+    for (const std::string& w : setup.warnings_before_the_flight(false))
         std::cerr << w << "\n";
     return run_window(setup, script, window);
 }

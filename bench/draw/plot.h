@@ -1,6 +1,7 @@
 // Plots of trace columns against time, drawn with cairo into a PNG file.
 #pragma once
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,7 +24,24 @@ struct PlotOptions {
     double from_s = -1e300;
     double to_s = 1e300;
     std::string title;
+    // Each column's unit (from trace_columns.csv): columns of one unit share
+    // a panel with its own value axis, panels stacked over one time axis. A
+    // column without one goes with the others that have none.
+    std::map<std::string, std::string> units;
 };
+
+// The units of a trace's columns, from X_columns.csv beside X.csv (run
+// writes it); empty for a trace without one (all columns on one axis).
+// Throws BenchError naming the file and line of a malformed one.
+std::map<std::string, std::string> read_column_units(const std::string& trace_path);
+
+// The panels a plot stacks: one per unit, in the order the columns first
+// name it, each with its columns (indices into `columns`).
+struct UnitPanel {
+    std::string unit;
+    std::vector<size_t> columns;
+};
+std::vector<UnitPanel> unit_panels(const std::vector<std::string>& columns, const std::map<std::string, std::string>& units);
 
 // One column's points (time, value) in the time range, as the lines drawn:
 // a new line starts after a cell that is not a number, and where an angle
@@ -39,8 +57,8 @@ std::vector<PlotLine> column_lines(const TraceTable& table, int time_column, int
 // a trace without the column.
 std::vector<std::pair<double, double>> gap_spans(const TraceTable& table, int time_column, double from_s, double to_s);
 
-// Draws the columns of `table` (FlightGear's gaps shaded behind them) (cells that are not numbers leave gaps) and
-// writes the PNG whole or not at all. Throws BenchError naming a column that
+// Draws the columns of `table` (FlightGear's gaps shaded behind them) (cells that are not numbers leave gaps),
+// a panel per unit, and writes the PNG whole or not at all. Throws BenchError naming a column that
 // the trace does not have, with the ones it has.
 void plot_trace(const TraceTable& table, const PlotOptions& options, const std::string& png_path);
 

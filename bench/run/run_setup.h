@@ -39,6 +39,17 @@ std::string demo_folder();
 // A bench with the panel loaded and the simulation set up.
 struct RunSetup {
     explicit RunSetup(const RunOptions& options);
+    // Warnings, before the first frame, for pictures (the scenario's
+    // [output] times, --pictures) that come after the run's end: --seconds,
+    // or with `ends_with_the_flight` the longest the flight can take when its
+    // steps say (longest_flight_s). A warning, not a refusal: the rest of the
+    // run still shows what it shows, and a short --seconds look at the start
+    // of a long scenario is a run worth having.
+    std::vector<std::string> pictures_after_the_end(bool ends_with_the_flight) const;
+    // What is wrong before the first frame, in order: the panel's warnings,
+    // the flight's checks of its steps against the panel, then the pictures
+    // after the end.
+    std::vector<std::string> warnings_before_the_flight(bool ends_with_the_flight) const;
     RunOptions options;
     Bench bench;
     PanelConfig config;

@@ -1,5 +1,7 @@
 #include "bench/run/trace.h"
 
+#include "bench/host/element_columns.h"
+
 #include <cstdio>
 #include <map>
 #include <sstream>
@@ -32,6 +34,72 @@ std::string csv_text(const std::string& s)
     return q + "\"";
 }
 
+// The columns before the gauges' and after them: what they are and their unit.
+struct WorldColumn {
+    const char* name;
+    const char* shows;
+    const char* unit;
+};
+constexpr WorldColumn kWorldColumns[] = {
+    {"time_s", "simulated time since the run began", "s"},
+    {"frame", "the frame's number, 18 a second", "frame"},
+    {"time_of_day_s", "the time of day (token 557), seconds after midnight", "s"},
+    {"latitude", "the aircraft's latitude", "deg"},
+    {"longitude", "the aircraft's longitude", "deg"},
+    {"heading", "the aircraft's heading (true = magnetic)", "deg"},
+    {"altitude_m", "altitude above sea level", "m"},
+    {"height_agl_m", "height above the ground", "m"},
+    {"airspeed_kmh", "airspeed", "km/h"},
+    {"vertical_speed_ms", "vertical speed, up positive", "m/s"},
+    {"pitch", "pitch, nose up positive", "deg"},
+    {"bank", "bank, right wing down positive", "deg"},
+    {"com_mhz", "the COM frequency tuned", "MHz"},
+    {"nav_mhz", "the NAV frequency tuned", "MHz"},
+    {"adf_khz", "the ADF frequency tuned", "kHz"},
+    {"pressure_inhg", "the altimeter's pressure setting", "inHg"},
+    {"adf_audio", "the station audio (event 65851): 1 on", "0/1"},
+    {"adf_signal", "the tuned NDB's signal (token 20), 0 out of range, 2000 overhead", "signal units"},
+    {"adf_bearing", "the relative bearing to the tuned NDB (token 39), clockwise from the nose", "deg"},
+    {"localizer", "the tuned ILS's localizer received: 1", "0/1"},
+    {"glide_slope", "the tuned ILS's glide slope received: 1", "0/1"},
+    {"course_deviation", "localizer deviation (token 40): +-127 for +-2.5 degrees, + the course lies to the right", "units"},
+    {"glide_deviation", "glide-slope deviation (token 41): +-119 for +-0.7 degrees, + above the path", "units"},
+    {"step", "the flight steps that ran in the frame, in order, with their lines", ""},
+    {"events", "the key events sent in the frame, as ID=VALUE", ""},
+    {"windows", "the window toggles of the frame, as IDENT=shown or IDENT=hidden", ""},
+    {"link_gap", "1 while FlightGear's stream is quiet for over a second", "0/1"},
+};
+
+TraceWriter::ColumnNote world_note(const std::string& name)
+{
+    for (const WorldColumn& c : kWorldColumns)
+        if (name == c.name)
+            return {"", "", "", "", "", c.shows, c.unit};
+    return {};
+}
+
+// X.csv: X_columns.csv beside it.
+std::string notes_path_for(const std::string& trace_path)
+{
+    const std::string ending = ".csv";
+    const bool csv = trace_path.size() >= ending.size() &&
+                     trace_path.compare(trace_path.size() - ending.size(), ending.size(), ending) == 0;
+    return (csv ? trace_path.substr(0, trace_path.size() - ending.size()) : trace_path) + "_columns.csv";
+}
+
+// A gauge's element columns described: the gauge as panel.cfg names it,
+// the element's depth, and what element_columns() says of it.
+TraceWriter::ColumnNote element_note(const Gauge& gauge, uint32_t depth, const ElementColumn& c)
+{
+    return {gauge.module().name() + "!" + gauge.name(),
+            std::to_string(depth),
+            c.kind,
+            c.bitmap_id != 0 ? std::to_string(c.bitmap_id) : "",
+            c.reads,
+            c.unit.empty() ? c.shows : c.shows + "; empty while its window is hidden",
+            c.unit};
+}
+
 }  // namespace
 
 // The lines end in "\n" on Windows too (PartFile writes in binary mode), so
@@ -44,6 +112,9 @@ TraceWriter::TraceWriter(const std::string& path, const Panel& panel, const Benc
                 "altitude_m",  "height_agl_m", "airspeed_kmh",  "vertical_speed_ms", "pitch",    "bank",
                 "com_mhz",     "nav_mhz",      "adf_khz",       "pressure_inhg",  "adf_audio",   "adf_signal",
                 "adf_bearing", "localizer",    "glide_slope",   "course_deviation", "glide_deviation", "step"};
+    for (const std::string& c : columns_)
+        notes_.push_back(world_note(c));
+    notes_path_ = notes_path_for(path);
     std::map<std::string, int> seen;
     for (const PanelWindow& w : panel.windows())
         for (const PlacedGauge& g : w.gauges) {
@@ -54,11 +125,14 @@ TraceWriter::TraceWriter(const std::string& path, const Panel& panel, const Benc
                 name += "#" + std::to_string(n);
             for (const ElementState& e : g.gauge->elements()) {
                 const std::string base = name + "." + std::to_string(e.depth);
+                const std::vector<ElementColumn> notes = element_columns(*e.element);
                 element_columns_.push_back({&g, w.config.ident, e.depth, false});
                 columns_.push_back(base);
+                notes_.push_back(element_note(*g.gauge, e.depth, notes.front()));
                 if (e.element->element_type == ELEMENT_TYPE_MOVING_IMAGE) {
                     element_columns_.push_back({&g, w.config.ident, e.depth, true});
                     columns_.push_back(base + ".y");
+                    notes_.push_back(element_note(*g.gauge, e.depth, notes.back()));
                 }
             }
         }
@@ -66,6 +140,8 @@ TraceWriter::TraceWriter(const std::string& path, const Panel& panel, const Benc
     columns_.push_back("windows");
     if (link_column_)
         columns_.push_back("link_gap");
+    while (notes_.size() < columns_.size())  // the world's columns after the gauges'
+        notes_.push_back(world_note(columns_[notes_.size()]));
     for (size_t i = 0; i < columns_.size(); ++i)
         out_ << (i ? "," : "") << csv_text(columns_[i]);
     out_ << "\n";
@@ -112,6 +188,23 @@ void TraceWriter::write_frame(const Simulation& sim)
     file_.check();
 }
 
-void TraceWriter::finish() { file_.commit(); }
+void TraceWriter::finish()
+{
+    file_.commit();
+    write_file_whole(notes_path_, column_notes_text());
+}
+
+// trace_columns.csv: a header, then a row a trace column in the trace's order.
+std::string TraceWriter::column_notes_text() const
+{
+    std::string text = "column,gauge,element,kind,bitmap,reads,shows,unit\n";
+    for (size_t i = 0; i < columns_.size(); ++i) {
+        const ColumnNote& n = notes_[i];
+        for (const std::string* cell : {&columns_[i], &n.gauge, &n.element, &n.kind, &n.bitmap, &n.reads, &n.shows, &n.unit})
+            text += (cell == &columns_[i] ? "" : ",") + csv_text(*cell);
+        text += "\n";
+    }
+    return text;
+}
 
 }  // namespace gaugebench

@@ -5,6 +5,12 @@
 // failed run never leaves a half-written trace behind. A run on a feed with
 // a stream (FlightGear) has one more column at the end, link_gap: 1 while the
 // stream is quiet for longer than a second.
+//
+// Beside it, when the trace is finished, trace_columns.csv (for X.csv:
+// X_columns.csv) says what each column is: column, gauge (module!gauge),
+// element (its depth), kind, bitmap (resource id), reads (the host variables
+// by name and token), shows (what the cell holds) and unit; the trace itself
+// stays as it was.
 #pragma once
 
 #include "bench/host/whole_file.h"
@@ -26,6 +32,12 @@ public:
     void write_frame(const Simulation& sim);
     void finish();  // flushes, closes and renames into place
     const std::vector<std::string>& columns() const { return columns_; }
+    // What a column is, as a row of trace_columns.csv says it after the column's name.
+    struct ColumnNote {
+        std::string gauge, element, kind, bitmap, reads, shows, unit;
+    };
+    // trace_columns.csv's text: its header, then a row a column in the trace's order.
+    std::string column_notes_text() const;
 
 private:
     struct Column {
@@ -39,6 +51,8 @@ private:
     const Bench& bench_;
     std::vector<Column> element_columns_;
     std::vector<std::string> columns_;
+    std::vector<ColumnNote> notes_;  // beside columns_, one each
+    std::string notes_path_;
     bool link_column_ = false;
 };
 

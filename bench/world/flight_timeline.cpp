@@ -56,6 +56,10 @@ void FlightTimeline::check_step(const FlightStep& s)
         warn(s, "key " + std::to_string(s.event_id) +
                     " is not an event the bench answers (it answers " + Radios::answered_events_text() +
                     "); it goes to the log, and nothing in the world moves");
+    if (s.kind == Kind::Click && panel_ != nullptr && find_gauge(s.name) == nullptr) {
+        warn(s, "no gauge '" + s.name + "' on the panel" + did_you_mean(s.name, panel_gauge_names()) + "; click skipped");
+        clicks_warned_.insert(&s);
+    }
     if (s.kind == Kind::ToggleWindow && panel_ != nullptr) {
         const std::optional<uint32_t> id = toggled_window(s);
         if (!id || panel_->window_by_ident(*id) == nullptr) {
@@ -133,7 +137,7 @@ void FlightTimeline::start_step(World& world)
         click_gauge_ = find_gauge(s.name);
         clicks_left_ = s.times;
         click_button_.release();
-        if (click_gauge_ == nullptr)
+        if (click_gauge_ == nullptr && !clicks_warned_.count(&s))  // else said before the flight
             warn(s, "no gauge '" + s.name + "' on the panel" + did_you_mean(s.name, panel_gauge_names()) + "; click skipped");
     }
 }
@@ -322,6 +326,82 @@ std::vector<std::string> FlightTimeline::take_picture_requests()
     std::vector<std::string> r;
     r.swap(picture_requests_);
     return r;
+}
+
+}  // namespace gaugebench
+
+namespace gaugebench {
+namespace {
+
+// The frames a climb, turn or hold of `amount` takes at `per_frame` a frame.
+double frames_for(double amount, double per_frame)
+{
+    return std::ceil(std::fabs(amount) / per_frame - 1e-9);
+}
+
+// A turn's degrees as Aircraft::turn_toward flies it: the shorter way, or
+// round in the given direction.
+double turn_deg(double from_deg, double to_deg, int direction)
+{
+    double diff = wrap_deg_180(to_deg - from_deg);
+    if (direction < 0 && diff > 0.5)
+        diff -= 360;
+    if (direction > 0 && diff < -0.5)
+        diff += 360;
+    return diff;
+}
+
+}  // namespace
+
+std::optional<double> longest_flight_s(const Scenario& scenario)
+{
+    double heading_deg = scenario.aircraft.heading_deg;
+    double altitude_m = scenario.aircraft.altitude_m;
+    double ground_m = scenario.aircraft.ground_elevation_m;
+    double frames = 1;  // the frame the last instant steps run in
+    for (const FlightStep& s : scenario.flight) {
+        switch (s.kind) {
+        case Kind::FlyTo:
+        case Kind::Intercept:
+            return std::nullopt;
+        case Kind::TurnTo:
+            frames += std::max(1.0, frames_for(turn_deg(heading_deg, s.value, s.direction),
+                                               (s.rate > 0 ? s.rate : kStandardTurnRate) * kFrameSeconds));
+            heading_deg = s.value;
+            break;
+        case Kind::ClimbTo: {
+            const double target_m = std::max(s.value, ground_m);
+            frames += frames_for(target_m - altitude_m, (s.rate > 0 ? s.rate : kDefaultClimbRate) * kFrameSeconds) + 1;
+            altitude_m = target_m;
+            break;
+        }
+        case Kind::Hold:
+            frames += frames_for(s.value, kFrameSeconds) + 1;
+            break;
+        case Kind::Click:
+            frames += static_cast<double>(s.times) * (s.frames + 1);
+            break;
+        case Kind::Picture:
+            frames += 1;
+            break;
+        case Kind::Set:
+            for (const auto& [name, value] : s.settings) {
+                if (name == "heading")
+                    heading_deg = value;
+                else if (name == "altitude_m")
+                    altitude_m = value;
+                else if (name == "ground_elevation_m")
+                    ground_m = value;
+            }
+            break;
+        case Kind::Speed:
+        case Kind::Key:
+        case Kind::ToggleWindow:
+            break;
+        }
+        frames += 1;  // to spare
+    }
+    return frames * kFrameSeconds;
 }
 
 }  // namespace gaugebench

@@ -9,6 +9,8 @@
 #include "bench/world/scenario.h"
 #include "bench/world/world.h"
 
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -76,6 +78,14 @@ private:
     std::string steps_this_frame_;
     std::vector<std::string> picture_requests_;
     std::vector<std::string> warnings_;
+    std::set<const FlightStep*> clicks_warned_;  // click steps whose gauge was missing before the flight
 };
+
+// The most a flight can take when every step's length is known before it
+// flies: holds, clicks and pictures by their frames, turns and climbs from
+// the heading and altitude the steps before them leave (an upper bound, a
+// frame a step to spare). None when a fly_to or intercept step decides its
+// own length in flight.
+std::optional<double> longest_flight_s(const Scenario& scenario);
 
 }  // namespace gaugebench

@@ -1,5 +1,6 @@
 #include "bench/world/scenario.h"
 #include "bench/host/bench_error.h"
+#include "bench/host/module_files.h"
 #include "bench/host/number_text.h"
 #include "bench/host/whole_file.h"
 
@@ -40,7 +41,10 @@ public:
                 std::string list;
                 for (const auto& a : allowed)
                     list += (list.empty() ? "" : ", ") + a;
-                throw fail(value, "unknown key '" + std::string(key.str()) + "' in " + what + " (known: " + list + ")");
+                const std::string name(key.str());
+                throw fail(value, "unknown key '" + name + "' in " + what +
+                                      did_you_mean(name, std::vector<std::string>(allowed.begin(), allowed.end())) +
+                                      " (known: " + list + ")");
             }
     }
 
@@ -132,6 +136,29 @@ bool is_step_command(std::string_view key)
                        [&](const StepCommand& c) { return key == c.name; });
 }
 
+// The keys a step may have beside its command ("rate", "x", ...).
+bool is_step_option(std::string_view key)
+{
+    constexpr const char* kOptions[] = {"rate", "direction", "until_km", "until_height_m", "x", "y", "frames", "times", "value"};
+    return std::any_of(std::begin(kOptions), std::end(kOptions), [&](const char* o) { return key == o; });
+}
+
+// A step without a command: refused at its key that looks like a misspelt
+// command ("climb_too"), else at the step.
+BenchError no_command(const Reader& r, const toml::node& step, const toml::table& t, const std::string& what)
+{
+    std::vector<std::string> commands;
+    for (const StepCommand& c : kStepCommands)
+        commands.push_back(c.name);
+    for (const auto& [key, value] : t) {
+        const std::string name(key.str());
+        if (!is_step_option(name) && closest_name(name, commands))
+            return r.fail(value, what + " has no command: unknown key '" + name + "'" + did_you_mean(name, commands) +
+                                     " (a step has one of " + step_command_list() + ")");
+    }
+    return r.fail(step, what + " has no command (one of " + step_command_list() + ")");
+}
+
 FlightStep read_step(const Reader& r, const toml::node& node, size_t index)
 {
     const std::string what = "flight step " + std::to_string(index + 1);
@@ -146,7 +173,7 @@ FlightStep read_step(const Reader& r, const toml::node& node, size_t index)
             command = key.str();
         }
     if (command.empty())
-        throw r.fail(node, what + " has no command (one of " + step_command_list() + ")");
+        throw no_command(r, node, t, what);
     const toml::node& v = *t.get(command);
     using K = FlightStep::Kind;
     if (command == "turn_to") {
@@ -378,8 +405,10 @@ Scenario parse_scenario(const std::string& text, const std::string& path)
         if (const toml::node* p = t.get("pictures")) {
             if (!p->is_array())
                 throw r.fail(*p, "pictures must be a list of seconds");
-            for (const toml::node& item : *p->as_array())
+            for (const toml::node& item : *p->as_array()) {
                 s.picture_times_s.push_back(r.number(item, "picture time", 0, 1e7));
+                s.picture_lines.push_back(static_cast<int>(item.source().begin.line));
+            }
         }
     }
     if (const toml::node* n = root.get("flight")) {

@@ -91,6 +91,7 @@ struct Scenario {
     std::vector<IlsStation> ils;
     std::vector<FlightStep> flight;
     std::vector<double> picture_times_s;
+    std::vector<int> picture_lines;  // the line of each picture time, in the same order
 };
 
 Scenario parse_scenario(const std::string& text, const std::string& path);

@@ -1,6 +1,9 @@
 // The lines a plot draws: broken at gaps and where a heading or bearing
-// wraps round through 0/360, whole elsewhere.
+// wraps round through 0/360, whole elsewhere; and the panels it stacks, one
+// per unit of the columns.
 #include "tests/support/test_support.h"
+
+#include <fstream>
 
 #if !defined(_WIN32)
 #include "bench/draw/plot.h"
@@ -59,6 +62,79 @@ TEST(PlotLines, GapSpansFollowTheLinkGapColumn)
     EXPECT_EQ(gaugebench::gap_spans(t, 0, 3, 7.5), (Spans{{3, 5}, {7, 7}}));
     t.columns[2] = "other";
     EXPECT_TRUE(gaugebench::gap_spans(t, 0, -1e300, 1e300).empty());
+}
+
+// Columns of one unit share a panel, in the order the columns first name
+// the unit; a column whose unit is not known goes with the others so.
+TEST(PlotPanels, ColumnsOfOneUnitShareAPanelInTheOrderTheyAreNamed)
+{
+    const std::map<std::string, std::string> units = {
+        {"adf_bearing", "deg"}, {"GIK_2K2.5", "deg"}, {"altitude_m", "m"}, {"AZS_GIK.1", "image"}, {"step", ""}};
+    const struct {
+        std::vector<std::string> columns;
+        std::vector<std::pair<std::string, std::vector<size_t>>> panels;
+    } cases[] = {
+        {{"adf_bearing", "GIK_2K2.5"}, {{"deg", {0, 1}}}},
+        {{"altitude_m", "adf_bearing", "AZS_GIK.1", "GIK_2K2.5"}, {{"m", {0}}, {"deg", {1, 3}}, {"image", {2}}}},
+        {{"GIK_2K2.5", "from_elsewhere", "step"}, {{"deg", {0}}, {"", {1, 2}}}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::pair<std::string, std::vector<size_t>>> panels;
+        for (const gaugebench::UnitPanel& p : gaugebench::unit_panels(c.columns, units))
+            panels.emplace_back(p.unit, p.columns);
+        EXPECT_EQ(panels, c.panels) << c.columns.front();
+    }
+    EXPECT_EQ(gaugebench::unit_panels({"a", "b"}, {}).size(), 1u) << "no units known: one panel, as before";
+}
+
+// The units come from X_columns.csv beside X.csv; a trace without one plots
+// on one axis, and a broken one is named.
+TEST(PlotPanels, UnitsAreReadFromTheColumnsFileBesideTheTrace)
+{
+    gaugetest::ScratchFolder folder("plot_units");
+    const std::string trace = (folder / "flight.csv").string();
+    EXPECT_TRUE(gaugebench::read_column_units(trace).empty());
+    std::ofstream((folder / "flight_columns.csv").string())
+        << "column,gauge,element,kind,bitmap,reads,shows,unit\n"
+           "time_s,,,,,,simulated time,s\n"
+           "Altimeter.6,pressure_gauges!Altimeter,6,needle,9552,\"altitude (token 74, feet or metres)\",\"angle, shown\",deg\n";
+    EXPECT_EQ(gaugebench::read_column_units(trace),
+              (std::map<std::string, std::string>{{"time_s", "s"}, {"Altimeter.6", "deg"}}));
+    std::ofstream((folder / "flight_columns.csv").string()) << "name,what\ntime_s,s\n";
+    try {
+        gaugebench::read_column_units(trace);
+        FAIL() << "a columns file without a unit column was read";
+    } catch (const gaugebench::BenchError& e) {
+        EXPECT_NE(std::string(e.what()).find("flight_columns.csv:1:"), std::string::npos) << e.what();
+    }
+}
+
+// A panel per unit needs room: a plot too low for its panels is refused
+// with the height that would do, before anything is written.
+TEST(PlotPanels, APlotTooLowForItsPanelsIsRefusedWithTheHeightNeeded)
+{
+    gaugetest::ScratchFolder folder("plot_low");
+    gaugebench::TraceTable t;
+    t.columns = {"time_s", "a", "b", "c"};
+    for (int i = 0; i < 10; ++i)
+        t.rows.push_back({std::to_string(i), std::to_string(i), std::to_string(2 * i), std::to_string(3 * i)});
+    gaugebench::PlotOptions o;
+    o.columns = {"a", "b", "c"};
+    o.units = {{"a", "m"}, {"b", "deg"}, {"c", "s"}};
+    o.height = 200;
+    const std::string png = (folder / "p.png").string();
+    try {
+        gaugebench::plot_trace(t, o, png);
+        FAIL() << "three panels drawn in 200 pixels";
+    } catch (const gaugebench::BenchError& e) {
+        EXPECT_NE(std::string(e.what()).find("too low for 3 units, a panel each: give --size with a height of at least 298"),
+                  std::string::npos)
+            << e.what();
+    }
+    EXPECT_FALSE(std::filesystem::exists(png));
+    o.height = 298;
+    gaugebench::plot_trace(t, o, png);
+    EXPECT_TRUE(std::filesystem::exists(png));
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 // gaugebench run as a panel builder uses it: files written whole, or not at all.
+#include "bench/draw/plot.h"
 #include "tests/bench/draw/video_probe.h"
 #include "tests/support/test_support.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <sstream>
 
@@ -83,6 +86,91 @@ TEST_F(RunCommand, BadInputNamesTheLineAndWritesNothing)
     EXPECT_NE(run(common() + " --seconds soon", &errors), 0);
     EXPECT_NE(errors.find("--seconds wants seconds"), std::string::npos) << errors;
     EXPECT_FALSE(fs::exists(folder / "out"));
+}
+
+// What a flight will not do is said before it flies, whether or not the run
+// reaches the step: a click on a gauge the panel lacks, a toggle of an ident
+// no window has, a picture after the end (of the flight, or of --seconds).
+TEST_F(RunCommand, WhatTheFlightWillNotDoIsWarnedBeforeItFlies)
+{
+    write("late.toml", "[output]\npictures = [1,\n  30, 35]\n[flight]\nsteps = [\n { hold = 10 },\n"
+                       " { click = \"GIK_2k2\", x = 1, y = 1 },\n { toggle_window = 99 },\n]\n");
+    const struct {
+        const char* options;
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {"",
+         {"late.toml:7: warning: no gauge 'GIK_2k2' on the panel (did you mean 'GIK_2K2'?)",
+          "late.toml:8: warning: toggle_window 99: the panel has no window with that ident",
+          "late.toml:3: warning: the pictures at 30 and 35 s come after the flight's end (its steps take at most 10.",
+          "warning: --pictures 40 s comes after the flight's end"}},
+        {" --seconds 2",
+         {"late.toml:7: warning: no gauge 'GIK_2k2'", "late.toml:8: warning: toggle_window 99",
+          "late.toml:3: warning: the pictures at 30 and 35 s come after the run's end (--seconds 2 s) and are never taken",
+          "warning: --pictures 40 s comes after the run's end (--seconds 2 s)"}},
+    };
+    for (const auto& c : cases) {
+        std::string errors;
+        ASSERT_EQ(run(common() + " --scenario " + (folder / "late.toml").string() + " --pictures 1.5,40" + c.options, &errors),
+                  0)
+            << errors;
+        size_t at = 0;
+        for (const std::string& w : c.warnings) {
+            const size_t found = errors.find(w, at);
+            EXPECT_NE(found, std::string::npos) << "in order, once each: " << w << "\nin:\n" << errors;
+            at = found == std::string::npos ? at : found + 1;
+        }
+        EXPECT_EQ(errors.find("GIK_2k2", errors.find("GIK_2k2") + 1), std::string::npos) << "warned once:\n" << errors;
+        EXPECT_EQ(errors.find("at 1,"), std::string::npos) << errors;
+        EXPECT_EQ(errors.find("--pictures 1.5"), std::string::npos) << errors;
+    }
+}
+
+// trace_columns.csv beside the trace: a row for each of its columns, in its
+// order, saying what the column is; `list --elements` says the same of an
+// element.
+TEST_F(RunCommand, TheTraceColumnsAreExplainedBesideTheTraceAndByList)
+{
+    ASSERT_EQ(run(common() + " --scenario " + (folder / "ok.toml").string()), 0);
+    const gaugebench::TraceTable trace = gaugebench::read_trace((folder / "out" / "trace.csv").string());
+    const gaugebench::TraceTable notes = gaugebench::read_trace((folder / "out" / "trace_columns.csv").string());
+    ASSERT_EQ(notes.columns, (std::vector<std::string>{"column", "gauge", "element", "kind", "bitmap", "reads", "shows", "unit"}));
+    ASSERT_EQ(notes.rows.size(), trace.columns.size());
+    std::map<std::string, std::vector<std::string>> by_column;
+    for (size_t i = 0; i < notes.rows.size(); ++i) {
+        EXPECT_EQ(notes.rows[i][0], trace.columns[i]) << "row " << i;
+        EXPECT_FALSE(notes.rows[i][6].empty()) << trace.columns[i] << " says nothing";
+        by_column[notes.rows[i][0]] = notes.rows[i];
+    }
+    using Row = std::vector<std::string>;
+    const Row& pointer = by_column.at("GIK_2K2.5");
+    EXPECT_EQ(Row(pointer.begin() + 1, pointer.begin() + 6),
+              (Row{"panel_gauges!GIK_2K2", "5", "needle", "8848", "adf_bearing (token 39, degrees)"}));
+    EXPECT_EQ(pointer[7], "deg");
+    EXPECT_EQ(by_column.at("adf_bearing")[7], "deg") << "the pointer and the bearing it follows share a unit";
+    EXPECT_EQ(by_column.at("altitude_m")[7], "m");
+    EXPECT_EQ(by_column.at("AZS_GIK.1")[3], "icon");
+
+    std::string errors;
+    ASSERT_EQ(run("list --elements --modules " + dist.string() + " panel_gauges", &errors), 0) << errors;
+    std::ifstream listed((folder / "stdout.txt").string());
+    const std::string listing((std::istreambuf_iterator<char>(listed)), std::istreambuf_iterator<char>());
+    const size_t gauge = listing.find("  GIK_2K2  ");
+    ASSERT_NE(gauge, std::string::npos) << listing;
+    const size_t line = listing.find("    .5 ", gauge);
+    ASSERT_NE(line, std::string::npos) << listing;
+    const std::string text = listing.substr(line, listing.find('\n', line) - line);
+    EXPECT_NE(text.find("needle, bitmap 8848, reads adf_bearing (token 39, degrees): " + pointer[6].substr(0, 40)),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("[deg]"), std::string::npos) << text;
+
+    // plot reads the units beside the trace: two units want two panels, which 160 pixels cannot hold.
+    const std::string plot = "plot " + (folder / "out" / "trace.csv").string() + " -o " + (folder / "p.png").string() +
+                             " --size 400x160 --columns ";
+    EXPECT_EQ(run(plot + "heading,GIK_2K2.5", &errors), 0) << errors;
+    EXPECT_NE(run(plot + "altitude_m,GIK_2K2.5", &errors), 0);
+    EXPECT_NE(errors.find("too low for 2 units"), std::string::npos) << errors;
 }
 
 TEST_F(RunCommand, BadNumbersNameTheOptionAndTheRangeItTakes)

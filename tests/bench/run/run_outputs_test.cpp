@@ -91,7 +91,7 @@ TEST(RunOutputs, ASignalEndsTheRunKeepingTheTraceWholeAndNoTemporaryFile)
         for (const auto& entry : fs::directory_iterator(out))
             left.push_back(entry.path().filename().string());
         std::sort(left.begin(), left.end());
-        EXPECT_EQ(left, (std::vector<std::string>{"panel_start.png", "summary.txt", "trace.csv"})) << c.name;
+        EXPECT_EQ(left, (std::vector<std::string>{"panel_start.png", "summary.txt", "trace.csv", "trace_columns.csv"})) << c.name;
         const std::string trace = read_text(out / "trace.csv");
         ASSERT_FALSE(trace.empty());
         EXPECT_EQ(trace.back(), '\n') << "the last row is whole";

@@ -99,17 +99,53 @@ TEST(FlightSteps, StepsThatWouldDoNothingAndMisplacedGaugesAreWarnedWithTheirLin
     const Scenario s = scenario("altitude_m = 500", "{ key = 70000 },\n{ key = 65883 },\n{ toggle_window = 5 },\n"
                                                     "{ toggle_window = 62 },\n{ click = \"altimeter\", x = 1, y = 1 },\n"
                                                     "{ toggle_window = \"GPS_PANEL\" },\n");
+    // Said before the first frame, in the file's order; reaching the steps adds nothing.
     Simulation sim(bench, s, &panel);
-    sim.step_frame();
     const std::vector<std::string> expected = {
         "test.toml:14: warning: key 70000 is not an event the bench answers",
         "test.toml:16: warning: toggle_window 5: the panel has no window with that ident (idents: 62)",
-        "test.toml:19: warning: toggle_window GPS_PANEL: the panel has no window with that ident (idents: 62)",
         "test.toml:18: warning: no gauge 'altimeter' on the panel (did you mean 'Altimeter'?); click skipped",
+        "test.toml:19: warning: toggle_window GPS_PANEL: the panel has no window with that ident (idents: 62)",
     };
-    ASSERT_EQ(sim.warnings().size(), expected.size());
-    for (size_t i = 0; i < expected.size(); ++i)
-        EXPECT_EQ(sim.warnings()[i].rfind(expected[i], 0), 0u) << sim.warnings()[i];
+    for (int frame = 0; frame < 2; ++frame) {
+        ASSERT_EQ(sim.warnings().size(), expected.size()) << "after " << frame << " frames";
+        for (size_t i = 0; i < expected.size(); ++i)
+            EXPECT_EQ(sim.warnings()[i].rfind(expected[i], 0), 0u) << sim.warnings()[i];
+        sim.step_frame();
+    }
+}
+
+// The longest a flight can take, worked out before it flies, is never less
+// than it takes, and no more than a frame a step above it.
+TEST(FlightSteps, TheLongestFlightWorkedOutBeforehandBoundsTheFlightClosely)
+{
+    const struct {
+        const char* steps;
+    } cases[] = {
+        {"{ hold = 10 },\n"},
+        {"{ turn_to = 300, direction = \"right\" },\n{ climb_to = 800, rate = 7 },\n"},
+        {"{ set = { heading = 180, altitude_m = 900 } },\n{ turn_to = 170 },\n{ descend_to = 50 },\n"},
+        {"{ speed = 300 },\n{ picture = \"a\" },\n{ key = 65883 },\n{ click = \"Altimeter\", x = 80, y = 150, frames = 9, times = 2 },\n"
+         "{ hold = 0.5 },\n"},
+    };
+    const std::string modules =
+        std::filesystem::path(gaugetest::module_path("pressure_gauges")).parent_path().string();
+    const auto config = gaugebench::parse_panel_config(
+        "[Window00]\nsize_mm=400,300\ngauge00=pressure_gauges!Altimeter, 0, 0\n", "panel.cfg");
+    for (const auto& c : cases) {
+        const Scenario s = scenario("heading = 90\naltitude_m = 500\nground_elevation_m = 100", c.steps);
+        const std::optional<double> longest = gaugebench::longest_flight_s(s);
+        ASSERT_TRUE(longest) << c.steps;
+        gaugebench::Bench bench;
+        gaugebench::Panel panel(bench, config, modules);
+        Simulation sim(bench, s, &panel);
+        while (!sim.flight_done() && sim.elapsed_s() < 3600)
+            sim.step_frame();
+        EXPECT_GE(*longest + 1e-9, sim.elapsed_s()) << c.steps;
+        EXPECT_LE(*longest, sim.elapsed_s() + (s.flight.size() + 1) * gaugebench::kFrameSeconds + 1e-9) << c.steps;
+    }
+    EXPECT_FALSE(gaugebench::longest_flight_s(scenario("", "{ hold = 3 },\n{ intercept = \"ILS27\" },\n")))
+        << "an intercept's length is known only in flight";
 }
 
 // A rectangle may reach past its gauge's background; a click step there hits

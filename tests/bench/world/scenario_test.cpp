@@ -60,6 +60,7 @@ steps = [
     EXPECT_EQ(s.adf_khz, 1050);
     EXPECT_EQ(s.ils.at(0).frequency_khz, 110300);
     EXPECT_EQ(s.picture_times_s, (std::vector<double>{10, 20.5}));
+    EXPECT_EQ(s.picture_lines, (std::vector<int>{27, 27}));
     ASSERT_EQ(s.flight.size(), 7u);
     EXPECT_EQ(s.flight[0].kind, FlightStep::Kind::TurnTo);
     EXPECT_EQ(s.flight[0].direction, -1);
@@ -80,7 +81,7 @@ TEST(Scenario, MistakesNameFileAndLine)
         const char* expected;
     } cases[] = {
         {"[aircraft]\nheading = \n", "s.toml:2:"},  // TOML syntax
-        {"[aircraft]\nheadin = 90\n", "s.toml:2: unknown key 'headin' in [aircraft]"},
+        {"[aircraft]\nheadin = 90\n", "s.toml:2: unknown key 'headin' in [aircraft] (did you mean 'heading'?)"},
         {"[aircraft]\nheading = 400\n", "s.toml:2: heading = 400 is out of range 0 to 360"},
         {"[time]\nstart = 86400\n", "s.toml:2: start = 86400 is out of range 0 to 86399.999"},
         {"[aircraft]\nheading = \"north\"\n", "s.toml:2: heading must be a number"},
@@ -92,11 +93,14 @@ TEST(Scenario, MistakesNameFileAndLine)
          "[[ndb]]\nname = \"A\"\nfrequency_khz = 400\nlatitude = 1\nlongitude = 2\n",
          "s.toml:7: station name \"A\" is empty or used twice"},
         {"flight = [\n { turn_to = 90 },\n { fly = 3 },\n]\n", "s.toml:3: flight step 2 has no command"},
+        {"flight = [\n { hold = 1 },\n { rate = 3, climb_too = 500 },\n]\n",
+         "s.toml:3: flight step 2 has no command: unknown key 'climb_too' (did you mean 'climb_to'?)"},
+        {"flight = [\n { rate = 3, x = 1, y = 2 },\n]\n", "s.toml:2: flight step 1 has no command (one of turn_to,"},
         {"flight = [\n { turn_to = 90, hold = 3 },\n]\n", "s.toml:2: flight step 1 has two commands"},
         {"flight = [\n { fly_to = \"XX\" },\n]\n", "s.toml:2: fly_to names no station: \"XX\""},
         {"flight = [\n { intercept = \"XX\" },\n]\n", "s.toml:2: intercept names no [[ils]]"},
         {"flight = [\n { click = \"ADF\", x = 1 },\n]\n", "s.toml:2: flight step 1: click needs x and y"},
-        {"flight = [\n { turn_to = 90, rat = 3 },\n]\n", "s.toml:2: unknown key 'rat'"},
+        {"flight = [\n { turn_to = 90, rat = 3 },\n]\n", "s.toml:2: unknown key 'rat' in flight step 1 (did you mean 'rate'?)"},
         {"flight = [\n { key = 12 },\n]\n", "s.toml:2: key (event id) = 12 is out of range 65536 to 4294967295"},
         {"flight = [\n { key = 66000, value = 5e9 },\n]\n", "s.toml:2: value = 5000000000 is out of range 0 to 4294967295"},
         {"flight = [\n { set = { fuel = 3 } },\n]\n", "s.toml:2: unknown key 'fuel' in set"},
