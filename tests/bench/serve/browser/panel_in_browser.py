@@ -255,7 +255,7 @@ def main():
 
     try:
         a.get(url + "window/0")
-        b.get(url + "window/0")
+        b.get(url + "window/0?format=png")  # as a browser without WebP is served
         g.get(url + "gauge/GIK_2K2?scale=1")
         check("the pages connect and draw", wait_for("pictures", lambda: all(
             stats(d)["patches"] > 0 for d in (a, b, g))), [stats(d) for d in (a, b, g)])
@@ -263,6 +263,8 @@ def main():
         # The breaker of the radio altimeter (AZS_RV at 980,520, 24 wide): the
         # flight switches it on in its first seconds; a click here, once the
         # trace has its state at 3 to 5 s, switches it back.
+        check("patches come as WebP, or PNG where the page asks", stats(a)["format"] == "webp" and
+              stats(b)["format"] == "png", (stats(a)["format"], stats(b)["format"]))
         check("the flight goes on past 6 s", wait_for("6 s", lambda: stats(a)["frame"] >= 6 * FRAMES_PER_S, 20),
               stats(a))
         breaker = [980, 520, 24, 46]
