@@ -149,6 +149,7 @@ int window_command(const Args& args)
     for (size_t i = 0; i < extra.size(); ++i)
         if (!parse_window_option(extra, i, script, window))
             throw BenchError("unknown option '" + extra[i] + "' (see --help)");
+    check_window_display();
     RunSetup setup(options);
     for (const std::string& w : setup.panel->warnings())
         std::cerr << w << "\n";

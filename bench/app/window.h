@@ -35,7 +35,13 @@ struct WindowOptions {
     WindowReplay* replay = nullptr;  // not owned; null: not a replay
 };
 
-// Runs the window until it is closed; returns the exit code.
+// Runs the window until it is closed; returns the exit code: 1 when it
+// closed with unsaved panel edits it could not ask about (it says so on
+// stderr), else 0.
 int run_window(RunSetup& setup, const WindowScript& script, const WindowOptions& options);
+
+// Throws BenchError "no display: set DISPLAY or use run" where the window
+// cannot open; for the commands to call before they set up a run for it.
+void check_window_display();
 
 }  // namespace gaugebench
