@@ -4,7 +4,8 @@
 // moves it, a drag of its lower right corner resizes it (Shift keeps the
 // aspect); the arrows nudge it by one unit (Shift: ten), Delete removes it,
 // Ctrl+Z undoes, Ctrl+S saves panel.cfg in place (panel.cfg.bak keeps it as
-// it was). The palette lists every gauge of the modules folder: drag one
+// it was). The side panel's fields take a typed position or size as one edit
+// when left, the size at the gauge's aspect while its lock is on. The palette lists every gauge of the modules folder: drag one
 // onto the panel to add it there. The panel's windows are listed to pick the
 // one to work in, and to show or hide.
 //
