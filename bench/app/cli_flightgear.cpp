@@ -282,6 +282,8 @@ int flightgear_command(const Args& args)
         std::cout << "\n";
         return 0;
     }
+    if (!o.run.no_window)
+        check_window_display();  // before fgfs starts for it
     UdpPort port(o.listen, o.port.value_or(fixed_ports ? kDefaultPort : 0), o.listen, input_port);
     std::unique_ptr<RecordingWriter> recording;
     std::unique_ptr<RecordingPort> recording_port;

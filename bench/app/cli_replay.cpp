@@ -91,6 +91,7 @@ int replay_in_window(const Recording& recording, RunOptions run, ReplayWindowOpt
     replay.frames = recording.last_frame();
     WindowOptions& window = o.window;
     window.replay = &replay;
+    check_window_display();
     while (true) {
         ReplayPort port(recording);
         FlightgearSource source(port);

@@ -120,12 +120,18 @@ int window_command(const Args& args)
                      "  the gauge's background); a click then prints its scenario step,\n"
                      "  M keyboard flying (arrows turn and climb, +/- speed), Tab/Shift-Tab pick a variable in\n"
                      "  the inspector, PgUp/PgDn nudge it within its range (Shift: by 10 steps), Enter type a\n"
-                     "  value, Del unpin, Esc quit.\n"
+                     "  value, Del unpin, Esc quit (Q too).\n"
                      "E edit mode: click a gauge to select it, drag it to move it, drag its lower right corner to\n"
                      "  resize it (Shift keeps the aspect), arrows nudge it by one size_mm unit (Shift: 10), Del\n"
                      "  removes it, Ctrl+Z undoes, Ctrl+S saves panel.cfg in place (panel.cfg.bak keeps it as it\n"
                      "  was); the side panel's palette adds any gauge of the modules folder, its window list\n"
-                     "  shows and hides the panel's windows. The gauges keep running while you edit.\n"
+                     "  shows and hides the panel's windows. The gauges keep running while you edit. A position or\n"
+                     "  size typed in the side panel is one edit, taken when its field is left (Enter, Tab); the lock\n"
+                     "  beside the size keeps the gauge's aspect unless unticked.\n"
+                     "Quitting (Esc, Q, the close button) with unsaved edits asks: S save, D discard, Esc stay. With\n"
+                     "--frames, --seconds, --click, --drag or --key no one is asked: the window closes, says on stderr\n"
+                     "what was not saved and exits 1 (so it does when told to stop, Ctrl+C).\n"
+                     "Without a display (DISPLAY or WAYLAND_DISPLAY, one that opens) it fails at once: use run.\n"
                      "With --out, --pictures, --every or --video it writes what run writes (trace.csv, pictures,\n"
                      "also [output] pictures and picture steps, summary.txt, the video of the flight as shown)\n"
                      "into the output folder; --seconds closes it at that time.\n\n"
@@ -149,6 +155,7 @@ int window_command(const Args& args)
     for (size_t i = 0; i < extra.size(); ++i)
         if (!parse_window_option(extra, i, script, window))
             throw BenchError("unknown option '" + extra[i] + "' (see --help)");
+    check_window_display();
     RunSetup setup(options);
     for (const std::string& w : setup.warnings_before_the_flight(false))
         std::cerr << w << "\n";

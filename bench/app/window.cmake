@@ -39,7 +39,7 @@ endif()
 # The window: its loop, side panel, overlay, scripted input and edit mode;
 # everything of the platform in window_platform_sdl.cpp and the
 # window_cpu_time_* file of the platform.
-add_library(bench_window STATIC window.cpp window_editor.cpp window_overlay.cpp window_script.cpp
+add_library(bench_window STATIC window.cpp window_editor.cpp window_overlay.cpp window_quit.cpp window_script.cpp
   window_side_panel.cpp window_feed.cpp ${bench_window_platform_sources})
 target_include_directories(bench_window PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(bench_window PUBLIC gaugebench_arguments bench_serve bench_imgui_backends ${bench_sdl2} ${CMAKE_DL_LIBS})

@@ -4,6 +4,7 @@
 #include "bench/app/window_editor.h"
 #include "bench/app/window_overlay.h"
 #include "bench/app/window_platform.h"
+#include "bench/app/window_quit.h"
 #include "bench/app/window_side_panel.h"
 #include "bench/draw/panel_renderer.h"
 #include "bench/host/rectangle_info.h"
@@ -88,6 +89,12 @@ private:
     void step();
     bool replay_at_end() const { return options_.replay != nullptr && setup_.sim->frames() >= options_.replay->frames; }
     void seek(double time_s);
+    // Esc, Q or the close button: asks first when panel edits are unsaved.
+    void ask_to_quit();
+    void answer_quit(QuitAnswer answer);
+    void handle_while_asking(const InputEvent& e);
+    // The exit code: 1 after telling stderr of unsaved edits the window closed on.
+    int exit_code() const;
     void draw();
     void build_ui();
     void lay_out();
@@ -114,6 +121,12 @@ private:
     std::optional<double> seek_to_s_;  // a replay's seek, asked for
     bool step_once_ = false;
     bool quit_ = false;
+    // Closes by itself (--frames, --seconds) or takes scripted input: no one
+    // is there to answer the quit dialog.
+    bool unattended_ = false;
+    QuitDialog quit_dialog_;
+    std::string quit_error_;  // why saving from the quit dialog failed
+    bool edits_discarded_ = false;
     MouseButton button_;
     std::unique_ptr<PanelServer> server_;  // --serve: the panel live to browsers too
 
@@ -127,7 +140,9 @@ BenchWindow::BenchWindow(RunSetup& setup, const WindowScript& script, const Wind
                    ? std::make_unique<RunOutputs>(setup, setup.options.seconds.value_or(kLongestRunS))
                    : nullptr),
       picture_(setup, outputs_.get()), status_(first_status()), platform_("gaugebench", window_width(), window_height()),
-      script_(script), side_panel_(setup), editor_(setup, options.write_outputs)
+      script_(script), side_panel_(setup), editor_(setup, options.write_outputs),
+      unattended_(script.quit_frame != 0 || setup.options.seconds.has_value() || !script.clicks.empty() ||
+                  !script.drags.empty() || !script.keys.empty())
 {
     lay_out();
     if (!setup.options.serve.empty()) {
@@ -217,7 +232,10 @@ void BenchWindow::key(const InputEvent& e)
     if (side_panel_.key(e.key, e.modifiers, status_.message))
         return;
     switch (e.key) {
-    case Key::Escape: case Key::Q: quit_ = true; break;
+    case Key::Escape: case Key::Q:
+        if (!e.repeat)
+            ask_to_quit();
+        break;
     case Key::P: case Key::Space: status_.paused = !status_.paused; break;
     case Key::S: step_once_ = true; status_.paused = true; break;
     case Key::LeftBracket: case Key::RightBracket:  // a replay: 10 s back or on (Shift: 60 s)
@@ -251,10 +269,15 @@ void BenchWindow::key(const InputEvent& e)
 void BenchWindow::handle(const InputEvent& e)
 {
     ui_input_frames_ = 2;  // one frame to take the input, one to show its effect
+    if (quit_dialog_.is_open()) {
+        handle_while_asking(e);
+        return;
+    }
     const bool typing = ImGui::GetIO().WantTextInput;
     using Kind = InputEvent::Kind;
     switch (e.kind) {
     case Kind::Quit: quit_ = true; break;
+    case Kind::CloseAsked: ask_to_quit(); break;
     case Kind::KeyDown:
     case Kind::KeyUp:
         if (typing)
@@ -287,6 +310,60 @@ void BenchWindow::handle(const InputEvent& e)
         break;
     default: break;
     }
+}
+
+void BenchWindow::ask_to_quit()
+{
+    if (unattended_ || !editor_.unsaved()) {
+        quit_ = true;
+        return;
+    }
+    quit_error_.clear();
+    quit_dialog_.open();
+    button_.release();
+}
+
+// The quit dialog has the keys (S, D, Esc) and Dear ImGui the mouse; the
+// program told to stop stops, saying what was not saved.
+void BenchWindow::handle_while_asking(const InputEvent& e)
+{
+    using Kind = InputEvent::Kind;
+    if (e.kind == Kind::Quit)
+        quit_ = true;
+    else if (e.kind == Kind::KeyDown && !e.repeat)
+        answer_quit(QuitDialog::answer_for(e.key));
+}
+
+void BenchWindow::answer_quit(QuitAnswer answer)
+{
+    if (answer == QuitAnswer::None)
+        return;
+    switch (answer) {
+    case QuitAnswer::Save:
+        if (editor_.save())
+            quit_ = true;
+        else
+            quit_error_ = editor_.status();
+        break;
+    case QuitAnswer::Discard:
+        edits_discarded_ = true;
+        quit_ = true;
+        break;
+    case QuitAnswer::Stay: quit_dialog_.close(); break;
+    case QuitAnswer::None: break;
+    }
+    ui_input_frames_ = 2;
+    platform_.redraw_all();
+}
+
+int BenchWindow::exit_code() const
+{
+    const std::optional<UnsavedEdits> unsaved = editor_.unsaved();
+    if (!unsaved || edits_discarded_)
+        return 0;
+    std::cerr << "not saved: " << unsaved_edits_text(*unsaved)
+              << "; the window closed without them (Ctrl+S in edit mode saves)\n";
+    return 1;
 }
 
 void BenchWindow::step()
@@ -332,6 +409,8 @@ void BenchWindow::build_ui()
         overlay_.draw(ImGui::GetBackgroundDrawList(), *setup_.panel, status_.scale,
                       ImVec2(static_cast<float>(panel_view_width()), static_cast<float>(panel_view_height())));
     editor_.draw_outline(ImGui::GetBackgroundDrawList(), status_.scale);
+    if (quit_dialog_.to_build())
+        answer_quit(quit_dialog_.build(editor_.unsaved().value_or(UnsavedEdits{}), quit_error_));
     ImGui::Render();
     side_panel_built_ = Clock::now();
 }
@@ -345,14 +424,14 @@ void BenchWindow::draw()
     if (server_)
         server_->publish(picture_.renderer(), dirty);
     const bool figures_new = cost_.tick();
-    const bool rebuild = ui_input_frames_ > 0 || figures_new || status_.overlay || editor_.active() ||
+    const bool rebuild = ui_input_frames_ > 0 || figures_new || status_.overlay || editor_.active() || quit_dialog_.to_build() ||
                          ImGui::IsAnyItemActive() ||
                          std::chrono::duration<double>(Clock::now() - side_panel_built_).count() >= kSidePanelRefreshS;
     if (rebuild) {
         build_ui();
         ui_input_frames_ = std::max(0, ui_input_frames_ - 1);
     }
-    const bool ui_over_panel = status_.overlay || editor_.active();  // Dear ImGui draws over the panel too
+    const bool ui_over_panel = status_.overlay || editor_.active() || quit_dialog_.is_open();  // Dear ImGui draws over the panel too
     platform_.present(picture_.renderer().argb(), dirty, rebuild, ui_over_panel);
     cost_.add_drawing(thread_cpu_ms() - start);
 }
@@ -418,10 +497,12 @@ int BenchWindow::run()
         const double wall_s = std::chrono::duration<double>(Clock::now() - wall_start).count();
         std::cout << outputs_->finish(wall_s);
     }
-    return 0;
+    return exit_code();
 }
 
 }  // namespace
+
+void check_window_display() { PlatformWindow::check_display(); }
 
 int run_window(RunSetup& setup, const WindowScript& script, const WindowOptions& options)
 {

@@ -9,7 +9,8 @@
 // Its parts, one job a file: the loop that ties them (window.cpp), the
 // platform's window (window_platform.h, SDL2), the side panel
 // (window_side_panel.h), the overlay (window_overlay.h), the scripted input
-// (window_script.h) and edit mode (window_editor.h).
+// (window_script.h), edit mode (window_editor.h) and the question on
+// closing with unsaved edits (window_quit.h).
 #pragma once
 
 #include "bench/app/window_script.h"
@@ -35,7 +36,13 @@ struct WindowOptions {
     WindowReplay* replay = nullptr;  // not owned; null: not a replay
 };
 
-// Runs the window until it is closed; returns the exit code.
+// Runs the window until it is closed; returns the exit code: 1 when it
+// closed with unsaved panel edits it could not ask about (it says so on
+// stderr), else 0.
 int run_window(RunSetup& setup, const WindowScript& script, const WindowOptions& options);
+
+// Throws BenchError "no display: set DISPLAY or use run" where the window
+// cannot open; for the commands to call before they set up a run for it.
+void check_window_display();
 
 }  // namespace gaugebench

@@ -166,12 +166,30 @@ void WindowEditor::add_at(double x, double y)
     });
 }
 
-void WindowEditor::save()
+bool WindowEditor::save()
 {
+    bool saved_now = false;
     run("not saved", [&] {
         const PanelEditor::Saved saved = editor().save();
         status_ = "saved " + saved.path + " (" + saved.backup + " keeps it as it was before this session's edits)";
+        saved_now = true;
     });
+    return saved_now;
+}
+
+std::optional<UnsavedEdits> WindowEditor::unsaved() const
+{
+    if (!editor_ || !editor_->changed())
+        return std::nullopt;
+    return UnsavedEdits{editor_->path(), editor_->unsaved_edits()};
+}
+
+// After Ctrl+Z: the selection as it stands again.
+std::string WindowEditor::undone_text() const
+{
+    if (!selection_valid())
+        return "undone";
+    return "undone: " + placement_text(setup_.panel->windows()[selected_->window].gauges[selected_->index]);
 }
 
 bool WindowEditor::key(Key key, Modifiers modifiers)
@@ -180,9 +198,10 @@ bool WindowEditor::key(Key key, Modifiers modifiers)
     const int step = modifiers.shift ? 10 : 1;
     if (ctrl && key == Key::Z) {
         run("undo", [&] {
-            status_ = editor().undo() ? "undone" : "nothing to undo";
+            const bool undone = editor().undo();
             if (!selection_valid())
                 selected_.reset();
+            status_ = undone ? undone_text() : "nothing to undo";
         });
         return true;
     }
@@ -260,15 +279,76 @@ void WindowEditor::selection_part()
     const PlacedGauge& g = setup_.panel->windows()[selected_->window].gauges[selected_->index];
     ImGui::Text("%s", name_of(g).c_str());
     ImGui::TextDisabled("in %s, size_mm units", setup_.panel->windows()[selected_->window].config.title.c_str());
-    int x = g.x, y = g.y, w = g.width, h = g.height;
-    ImGui::PushItemWidth(110);
-    if (ImGui::InputInt("x", &x) | ImGui::InputInt("y", &y))
-        run("move", [&] { editor().move(*selected_, x, y); });
-    if (ImGui::InputInt("width", &w) | ImGui::InputInt("height", &h))
-        run("resize", [&] { editor().resize(*selected_, w, h); });
+    ImGui::PushItemWidth(100);
+    position_fields(g);
+    size_fields(g);
     ImGui::PopItemWidth();
     if (ImGui::Button("Delete"))
         key(Key::Delete, {});
+}
+
+// A number field of the selection, showing `value`: what is typed in it
+// is taken when the field is left (Enter, Tab, a click elsewhere), as one
+// edit, not one a keystroke; its - and + buttons count when let go. The
+// new value, once taken, when it differs.
+std::optional<int> WindowEditor::number_field(const char* label, int value)
+{
+    const bool typing_here = typed_ && typed_->field == label && typed_->gauge == *selected_;
+    int shown = typing_here ? typed_->value : value;
+    if (ImGui::InputInt(label, &shown))
+        typed_ = TypedNumber{label, *selected_, shown};
+    if (ImGui::IsItemDeactivatedAfterEdit()) {
+        const bool typed_here = typed_ && typed_->field == label && typed_->gauge == *selected_;
+        const int taken = typed_here ? typed_->value : shown;
+        if (typed_here)
+            typed_.reset();
+        return taken != value ? std::optional<int>(taken) : std::nullopt;
+    }
+    if (typing_here && !ImGui::IsItemActive())
+        typed_.reset();  // left without an edit (Esc)
+    return std::nullopt;
+}
+
+void WindowEditor::position_fields(const PlacedGauge& g)
+{
+    const int x = g.x, y = g.y;
+    const std::optional<int> new_x = number_field("x", x);
+    ImGui::SameLine();
+    const std::optional<int> new_y = number_field("y", y);
+    if (!new_x && !new_y)
+        return;
+    run("move", [&] {
+        editor().move(*selected_, new_x.value_or(x), new_y.value_or(y));
+        status_ = placement_text(setup_.panel->windows()[selected_->window].gauges[selected_->index]);
+    });
+}
+
+// Width and height, and the lock beside them: locked, a new width or height
+// brings the other with it at the gauge's aspect (a gauge at its
+// background's aspect keeps it exactly: its line goes on giving only the width).
+void WindowEditor::size_fields(const PlacedGauge& g)
+{
+    const int w = g.width, h = g.height;
+    const std::optional<int> new_w = number_field("width", w);
+    ImGui::SameLine();
+    const std::optional<int> new_h = number_field("height", h);
+    ImGui::SameLine();
+    ImGui::Checkbox("lock", &keep_aspect_);
+    if (ImGui::IsItemHovered())
+        ImGui::SetTooltip(keep_aspect_ ? "the aspect is kept: a new width brings its height, and back"
+                                       : "width and height change apart");
+    if (!new_w && !new_h)
+        return;
+    run("resize", [&] {
+        if (!keep_aspect_)
+            editor().resize(*selected_, new_w.value_or(w), new_h.value_or(h));
+        else if (new_w)
+            editor().resize(*selected_, *new_w, h, true);
+        else  // the width that brings this height at the gauge's aspect
+            editor().resize(*selected_, std::max(1, static_cast<int>(std::lround(static_cast<double>(*new_h) * w / h))),
+                            *new_h, true);
+        status_ = placement_text(setup_.panel->windows()[selected_->window].gauges[selected_->index]);
+    });
 }
 
 void WindowEditor::windows_part()

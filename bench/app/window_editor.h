@@ -4,7 +4,8 @@
 // moves it, a drag of its lower right corner resizes it (Shift keeps the
 // aspect); the arrows nudge it by one unit (Shift: ten), Delete removes it,
 // Ctrl+Z undoes, Ctrl+S saves panel.cfg in place (panel.cfg.bak keeps it as
-// it was). The palette lists every gauge of the modules folder: drag one
+// it was). The side panel's fields take a typed position or size as one edit
+// when left, the size at the gauge's aspect while its lock is on. The palette lists every gauge of the modules folder: drag one
 // onto the panel to add it there. The panel's windows are listed to pick the
 // one to work in, and to show or hide.
 //
@@ -14,6 +15,7 @@
 #pragma once
 
 #include "bench/app/window_input.h"
+#include "bench/app/window_quit.h"
 #include "bench/run/run_setup.h"
 #include "bench/world/panel_edit.h"
 
@@ -43,6 +45,13 @@ public:
     // are, so that they do not fly the aircraft).
     bool key(Key key, Modifiers modifiers);
 
+    // The panel's edits not saved yet (none before edit mode was first used).
+    std::optional<UnsavedEdits> unsaved() const;
+    // Saves panel.cfg; false when it could not (status() says why).
+    bool save();
+    // What the last action did, as the side panel shows it.
+    const std::string& status() const { return status_; }
+
     // The selection's outline and name over the panel, drawn at the window's scale.
     void draw_outline(ImDrawList* list, double scale) const;
     // The palette, the windows and the selection, in the current ImGui window.
@@ -61,13 +70,16 @@ private:
     std::optional<GaugeRef> gauge_at(double x, double y) const;
     bool selection_valid() const;
     void add_at(double x, double y);
-    void save();
     void run(const char* what, const std::function<void()>& action);
 
     const Module& loaded_module(const std::string& file);
     void palette_part();
     void windows_part();
     void selection_part();
+    void position_fields(const PlacedGauge& g);
+    void size_fields(const PlacedGauge& g);
+    std::optional<int> number_field(const char* label, int value);
+    std::string undone_text() const;
 
     // Why adding or deleting is refused ("" when it is not).
     std::string gauges_fixed() const;
@@ -87,6 +99,15 @@ private:
     std::optional<std::pair<std::string, std::string>> adding_;
     bool adding_dragged_ = false;
     std::string status_;
+    // The selection's size fields keep its aspect (the lock beside them).
+    bool keep_aspect_ = true;
+    // A number being typed in one of the selection's fields, not yet taken.
+    struct TypedNumber {
+        std::string field;
+        GaugeRef gauge;
+        int value = 0;
+    };
+    std::optional<TypedNumber> typed_;
 };
 
 }  // namespace gaugebench

@@ -8,7 +8,7 @@ namespace gaugebench {
 
 enum class Key {
     Other,
-    Escape, Q, P, Space, S, N, O, M, E, Z,
+    Escape, Q, P, Space, S, N, O, M, E, Z, D,
     Left, Right, Up, Down,
     Tab, PageUp, PageDown, Return, Delete, Backspace,
     LeftBracket, RightBracket,
@@ -22,10 +22,13 @@ struct Modifiers {
 
 struct InputEvent {
     // Other: an event only the side panel's UI takes (the wheel, text).
-    enum class Kind { Quit, Exposed, KeyDown, KeyUp, ButtonDown, ButtonUp, PointerMove, Other };
+    // CloseAsked: the window's close button; Quit: the program told to stop
+    // (Ctrl+C in its terminal, the system).
+    enum class Kind { Quit, CloseAsked, Exposed, KeyDown, KeyUp, ButtonDown, ButtonUp, PointerMove, Other };
     Kind kind = Kind::Other;
     Key key = Key::Other;     // KeyDown, KeyUp
     Modifiers modifiers;      // as they were at the event
+    bool repeat = false;      // KeyDown: the key held, repeating
     int x = 0, y = 0;         // the pointer in window pixels (button and pointer events)
     bool left_button = false; // ButtonDown, ButtonUp: the left button
 };

@@ -24,6 +24,9 @@ public:
     // display), and makes Dear ImGui's context current for its life.
     PlatformWindow(const std::string& title, int width, int height);
     ~PlatformWindow();
+    // Throws BenchError "no display: set DISPLAY or use run" (with what was
+    // tried) where no window can be opened: before a run is set up for one.
+    static void check_display();
     PlatformWindow(const PlatformWindow&) = delete;
     PlatformWindow& operator=(const PlatformWindow&) = delete;
 

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 namespace gaugebench {
 namespace {
@@ -19,12 +21,59 @@ struct SdlError : BenchError {
     explicit SdlError(const std::string& what) : BenchError(what + ": " + SDL_GetError()) {}
 };
 
+#if !defined(_WIN32)
+constexpr const char* kNoDisplay = "no display: set DISPLAY or use run";
+
+std::string environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+// SDL's video drivers for the window: the ones SDL_VIDEODRIVER names, else
+// X11 and Wayland where a display of theirs is named. Never SDL's offscreen
+// driver, which it falls back to without a display: the window would run
+// unseen until killed. Throws BenchError when there is none to try.
+std::string video_drivers()
+{
+    if (const std::string asked = environment("SDL_VIDEODRIVER"); !asked.empty())
+        return asked;
+    std::string drivers;
+    if (!environment("DISPLAY").empty())
+        drivers = "x11";
+    if (!environment("WAYLAND_DISPLAY").empty())
+        drivers += drivers.empty() ? "wayland" : ",wayland";
+    if (drivers.empty())
+        throw BenchError(std::string(kNoDisplay) + " (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+    return drivers;
+}
+
+// Which displays were tried, for the error when none opened.
+std::string displays_tried()
+{
+    std::string tried;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+        if (const std::string value = environment(name); !value.empty())
+            tried += (tried.empty() ? "" : ", ") + std::string(name) + "=" + value;
+    return tried.empty() ? "SDL_VIDEODRIVER=" + environment("SDL_VIDEODRIVER") : tried;
+}
+#endif
+
 struct Sdl {
     Sdl()
     {
         SDL_SetMainReady();
+        // The close button asks (SDL_WINDOWEVENT_CLOSE); SDL_QUIT then means
+        // only that the program is told to stop.
+        SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+#if !defined(_WIN32)
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, video_drivers().c_str());
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0)
-            throw SdlError("cannot start SDL video (is there a display?)");
+            throw BenchError(std::string(kNoDisplay) + " (" + displays_tried() + " does not open: " + SDL_GetError() + ")");
+#else
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0)
+            throw SdlError("cannot start SDL video");
+#endif
     }
     ~Sdl() { SDL_Quit(); }
     Sdl(const Sdl&) = delete;
@@ -81,6 +130,7 @@ Key key_of(SDL_Keycode code)
     case SDLK_m: return Key::M;
     case SDLK_e: return Key::E;
     case SDLK_z: return Key::Z;
+    case SDLK_d: return Key::D;
     case SDLK_LEFT: return Key::Left;
     case SDLK_RIGHT: return Key::Right;
     case SDLK_UP: return Key::Up;
@@ -109,12 +159,15 @@ InputEvent input_of(const SDL_Event& e)
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
             in.kind = InputEvent::Kind::Exposed;
+        else if (e.window.event == SDL_WINDOWEVENT_CLOSE)
+            in.kind = InputEvent::Kind::CloseAsked;
         break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
         in.kind = e.type == SDL_KEYDOWN ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
         in.key = key_of(e.key.keysym.sym);
         in.modifiers = modifiers_of(e.key.keysym.mod);
+        in.repeat = e.key.repeat != 0;
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -173,6 +226,8 @@ PlatformWindow::PlatformWindow(const std::string& title, int width, int height) 
 }
 
 PlatformWindow::~PlatformWindow() = default;
+
+void PlatformWindow::check_display() { const Sdl probe; }
 
 void PlatformWindow::lay_out(const Layout& layout, const uint32_t* argb)
 {

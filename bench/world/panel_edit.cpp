@@ -362,7 +362,15 @@ bool PanelEditor::undo()
         step.live);
     lines_ = std::move(step.lines);
     gauge_lines_ = std::move(step.gauge_lines);
+    shared_depth_ = std::min(shared_depth_, undo_.size());
     return true;
+}
+
+size_t PanelEditor::unsaved_edits() const
+{
+    if (!changed())
+        return 0;
+    return std::max<size_t>(1, (undo_.size() - shared_depth_) + (saved_depth_ - shared_depth_));
 }
 
 PanelEditor::Saved PanelEditor::save()
@@ -379,6 +387,7 @@ PanelEditor::Saved PanelEditor::save()
     }
     write_file_whole(path_, bytes);
     on_disk_ = new_text;
+    saved_depth_ = shared_depth_ = undo_.size();
     return saved;
 }
 

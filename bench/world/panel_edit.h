@@ -70,6 +70,10 @@ public:
     std::string text() const;
     // Whether text() differs from the file as last read or saved.
     bool changed() const { return text() != on_disk_; }
+    // How many edits lie between the panel now and the file as last read or
+    // saved: those made since, and those of the file's undone (0 when the
+    // text is the file's again).
+    size_t unsaved_edits() const;
     // Writes text() in place. The first save of the session first copies the
     // file as it is to PATH.bak, so the .bak holds the panel from before the
     // session's edits. Throws BenchError when the file changed on disk since
@@ -133,6 +137,10 @@ private:
     std::vector<UndoStep> undo_;
     int next_id_ = 0;
     bool backup_made_ = false;
+    // The undo depth at the last save, and the least depth since then: the
+    // steps below it are shared by the saved file and the panel now.
+    size_t saved_depth_ = 0;
+    size_t shared_depth_ = 0;
 };
 
 }  // namespace gaugebench

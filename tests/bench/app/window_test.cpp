@@ -3,11 +3,14 @@
 // window toggle among it; PgUp/PgDn keep a variable inside its range; a
 // click with the rectangles shown prints a scenario step that hits them;
 // what the window shows of the panel is what its pictures show; a scripted
-// drag in edit mode and Ctrl+S move one gauge's line.
+// drag in edit mode and Ctrl+S move one gauge's line; a scripted window
+// that closes on unsaved edits says so and fails; without a display the
+// window fails at once.
 #include "tests/support/test_support.h"
 
 #if !defined(_WIN32)
 #include <png.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <array>
@@ -99,8 +102,8 @@ protected:
         scenario("[output]\npictures = [1]\n[flight]\nsteps = [ { picture = \"marked\" }, { hold = 60 } ]\n");
     }
     void scenario(const std::string& text) { std::ofstream(folder / "s.toml") << text; }
-    // Runs `gaugebench COMMAND` on the panel and scenario; its stdout.
-    std::string run(const std::string& command, const std::string& options, bool display = true)
+    // Runs `gaugebench COMMAND` on the panel and scenario; its stdout and stderr.
+    std::string run(const std::string& command, const std::string& options, bool display = true, int exit_code = 0)
     {
         const fs::path out = folder / "stdout.txt";
         const std::string line = "ASAN_OPTIONS=\"${ASAN_OPTIONS}:detect_leaks=0\" " +
@@ -108,7 +111,8 @@ protected:
                                  command + " --quiet --modules " + dist.string() + " --panel " +
                                  (folder / "panel.cfg").string() + " --scenario " + (folder / "s.toml").string() +
                                  " " + options + " > " + out.string() + " 2>&1";
-        EXPECT_EQ(std::system(line.c_str()), 0) << line << "\n" << file_text(out);
+        const int status = std::system(line.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == exit_code) << line << "\n" << file_text(out);
         return file_text(out);
     }
 
@@ -246,6 +250,44 @@ TEST_F(WindowRun, ScriptedDragInEditModeAndCtrlSMoveOneGaugeLine)
     expected.replace(expected.find(line), line.size(), "gauge01=panel_gauges!AZS_GIK, 150, 40, 32");
     EXPECT_EQ(file_text(folder / "panel.cfg"), expected);
     EXPECT_EQ(file_text(folder / "panel.cfg.bak"), before);
+}
+
+TEST_F(WindowRun, ClosingOnUnsavedEditsSaysWhatWasNotSavedAndFails)
+{
+    // No one is there to ask in a scripted window: it closes, at --frames or
+    // at Esc before them, naming the file and its edits, with exit code 1.
+    const std::string before = file_text(folder / "panel.cfg");
+    const fs::path out = folder / "out";
+    for (const auto& [keys, frames] : {std::pair{"", "(20 frames)"}, std::pair{"--key E@8 --key Escape@9", "(9 frames)"}}) {
+        SCOPED_TRACE(keys);
+        const std::string printed = run("window", "--scale 1 --out " + out.string() +
+                                                      " --key E@2 --drag 176,54:166,74@3+3 " + keys + " --frames 20",
+                                        true, 1);
+        EXPECT_NE(printed.find("not saved: " + (folder / "panel.cfg").string() + " has 1 unsaved edit;"),
+                  std::string::npos) << printed;
+        EXPECT_NE(file_text(out / "summary.txt").find(frames), std::string::npos) << file_text(out / "summary.txt");
+        EXPECT_EQ(file_text(folder / "panel.cfg"), before);
+        EXPECT_FALSE(fs::exists(folder / "panel.cfg.bak"));
+    }
+}
+
+TEST(WindowWithoutDisplay, FailsAtOnceSayingSo)
+{
+    // Not SDL's offscreen window, run unseen to the end of its frames.
+    const fs::path dist = fs::path(gaugetest::module_path("panel_gauges")).parent_path();
+    const gaugetest::ScratchFolder scratch("window_no_display");
+    const fs::path out = scratch.path() / "out.txt";
+    for (const char* display : {"-u DISPLAY", "DISPLAY=:9876"}) {
+        SCOPED_TRACE(display);
+        const std::string line = std::string("ASAN_OPTIONS=\"${ASAN_OPTIONS}:detect_leaks=0\" timeout 120 env -u WAYLAND_DISPLAY "
+                                             "-u SDL_VIDEODRIVER ") + display + " " + (dist / "gaugebench").string() +
+                                 " window --modules " + dist.string() + " --frames 20 > " + out.string() + " 2>&1";
+        const int status = std::system(line.c_str());
+        const std::string printed = file_text(out);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << line << "\n" << printed;
+        EXPECT_NE(printed.find("gaugebench window: no display: set DISPLAY or use run"), std::string::npos) << printed;
+        EXPECT_EQ(printed.find("XDG_RUNTIME_DIR"), std::string::npos) << printed;
+    }
 }
 
 }  // namespace

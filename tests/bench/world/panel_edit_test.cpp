@@ -214,6 +214,45 @@ TEST(PanelEdit, TheDemoPanelComesBackByteForByte)
     EXPECT_EQ(p.editor.text(), text);
 }
 
+TEST(PanelEdit, CountsTheEditsBetweenThePanelAndTheFileSaved)
+{
+    // What the window names when it closes on unsaved edits: those made
+    // since the save, and the saved ones undone, a drag counted once.
+    const gaugetest::ScratchFolder scratch("panel_edit_unsaved");
+    const fs::path file = scratch / "panel.cfg";
+    std::ofstream(file, std::ios::binary) << kPanel;
+    auto config = gaugebench::read_panel_config(file.string());
+    gaugebench::Bench bench;
+    gaugebench::Panel panel(bench, config, fs::path(gaugetest::module_path("panel_gauges")).parent_path().string());
+    PanelEditor editor = PanelEditor::for_file(panel, file.string());
+    EXPECT_EQ(editor.unsaved_edits(), 0u);
+
+    editor.move({0, 1}, 101, 20);
+    for (int x = 102; x <= 110; ++x)
+        editor.move({0, 1}, x, 20, true);
+    editor.nudge({0, 0}, 0, 1);
+    EXPECT_EQ(editor.unsaved_edits(), 2u);
+    editor.save();
+    EXPECT_EQ(editor.unsaved_edits(), 0u);
+
+    editor.nudge({0, 0}, 1, 0);
+    EXPECT_EQ(editor.unsaved_edits(), 1u);
+    editor.undo();
+    EXPECT_EQ(editor.unsaved_edits(), 0u) << "back at the file saved";
+    editor.undo();
+    EXPECT_EQ(editor.unsaved_edits(), 1u) << "a saved edit undone differs from the file";
+    editor.resize({0, 1}, 120, 120);
+    EXPECT_EQ(editor.unsaved_edits(), 2u);
+    editor.undo();
+    editor.undo();
+    EXPECT_EQ(editor.unsaved_edits(), 2u) << "both saved edits undone";
+
+    editor.move({0, 1}, 110, 20);
+    editor.nudge({0, 0}, 0, 1);  // by new edits, both where the saved file has them
+    EXPECT_FALSE(editor.changed());
+    EXPECT_EQ(editor.unsaved_edits(), 0u);
+}
+
 TEST(PanelEdit, SaveKeepsTheFileAsItWasInTheBak)
 {
     const gaugetest::ScratchFolder scratch("panel_edit");
