@@ -115,12 +115,14 @@ int render_command(const Args& args)
             std::cerr << kUsage;
             return 2;
         }
-        return render_vcockpit(panel_path, static_cast<int>(*vcockpit), positional[0], modules, sets, frames, options);
+        return render_vcockpit(panel_path, static_cast<int>(*vcockpit), png_file_name("OUT.png", positional[0]), modules,
+                               sets, frames, options);
     }
     if (positional.size() != 3) {
         std::cerr << kUsage;
         return 2;
     }
+    png_file_name("OUT.png", positional[2]);  // before the gauge runs
     Bench bench;
     Module& module = bench.load_module(find_module_file(positional[0], modules));
     Gauge& gauge = bench.add_gauge(module, positional[1]);

@@ -2,6 +2,7 @@
 // writes panel pictures, a trace and a summary. gaugebench demo: the same
 // with the demo panel and flight, then the window when there is a display.
 #include "bench/app/cli.h"
+#include "bench/host/number_text.h"
 #include "bench/run/run_outputs.h"
 #include "bench/run/run_setup.h"
 #include "bench/run/stop_signals.h"
@@ -150,6 +151,8 @@ int run_headless(const RunOptions& options, std::ostream& out)
 #endif
         sim.step_frame();
         outputs.after_frame();
+        if (!outputs.write_failure().empty())
+            break;
 #ifdef GAUGEBENCH_HAS_SERVE
         if (server)
             server->publish(outputs.renderer(), outputs.update_picture());
@@ -162,26 +165,24 @@ int run_headless(const RunOptions& options, std::ostream& out)
     if (signal == 0 && !options.seconds && !sim.flight_done())
         std::cerr << "warning: the flight did not end within " << kLongestRunS << " s; stopped at " << sim.current_step()
                   << "\n";
-    if (signal == 0 && feed_failure.empty())
+    if (signal == 0 && feed_failure.empty() && outputs.write_failure().empty())
         progress.update(progress_total);
     const double wall_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
     const std::string summary = outputs.finish(wall_s, signal);
     for (size_t i = warned_before_flight; i < sim.warnings().size(); ++i)
         std::cerr << sim.warnings()[i] << "\n";
     out << summary;
-    if (!feed_failure.empty()) {
-        const size_t pictures = outputs.pictures().size();
-        std::cerr << "\n" << feed_failure << "\nthe run ended there, after " << seconds_label(sim.elapsed_s()) << " ("
-                  << sim.frames() << " frames); kept " << options.out_dir << "/trace.csv (every frame run), summary.txt and "
-                  << pictures << (pictures == 1 ? " picture" : " pictures") << "\n";
+    // A failed write is said first: what ended the run may be what filled the disk.
+    const std::string& failure = !outputs.write_failure().empty() ? outputs.write_failure() : feed_failure;
+    if (!failure.empty()) {
+        std::cerr << "\n" << failure << "\nthe run ended there, after " << seconds_label(sim.elapsed_s()) << " ("
+                  << counted(sim.frames(), "frame") << "); kept " << outputs.kept() << "\n";
         return 1;
     }
     if (signal == 0)
         return 0;
-    const size_t pictures = outputs.pictures().size();
     std::cerr << "\n" << StopSignals::name(signal) << ": stopped after " << seconds_label(sim.elapsed_s()) << " ("
-              << sim.frames() << " frames); kept " << options.out_dir << "/trace.csv (every frame run), summary.txt and "
-              << pictures << (pictures == 1 ? " picture" : " pictures") << "\n";
+              << counted(sim.frames(), "frame") << "); kept " << outputs.kept() << "\n";
     return StopSignals::exit_code(signal);
 }
 

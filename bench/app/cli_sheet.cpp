@@ -238,7 +238,7 @@ int sheet_command(const Args& args)
             std::cout << kUsage;
             return 0;
         } else if (a == "-o" || a == "--out") {
-            out = value();
+            out = png_file_name(a, value());
         } else if (a == "--night") {
             options.night = true;
         } else if (a == "--modules") {

@@ -36,4 +36,12 @@ std::optional<int64_t> parse_whole_number(std::string_view text, WholeForm form)
     return value;
 }
 
+std::string counted(uint64_t count, std::string_view noun, std::string_view plural)
+{
+    std::string text = std::to_string(count) + " ";
+    if (count == 1)
+        return text.append(noun);
+    return plural.empty() ? text.append(noun).append("s") : text.append(plural);
+}
+
 }  // namespace gaugebench

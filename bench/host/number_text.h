@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace gaugebench {
@@ -26,5 +27,9 @@ std::optional<double> parse_number(std::string_view text, NonFinite non_finite =
 std::optional<int64_t> parse_whole_number(std::string_view text, WholeForm form = WholeForm::Decimal);
 // Whether a word is written in hexadecimal ("0x" or "0X" and more).
 bool is_hex_word(std::string_view text);
+
+// A count and its noun, plural unless the count is 1: "1 picture",
+// "2 pictures", "0 windows". `plural` for a noun that is not NOUN + "s".
+std::string counted(uint64_t count, std::string_view noun, std::string_view plural = {});
 
 }  // namespace gaugebench
