@@ -34,6 +34,13 @@ std::string read_file_whole(const std::string& path, const std::string& what)
 
 std::string part_path(const std::string& path) { return path + ".part"; }
 
+std::string what_is_left(const std::string& path)
+{
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec) ? "the earlier " + path + " is left as it was"
+                                                       : "nothing was written under that name";
+}
+
 namespace {
 
 // "PATH: cannot DOING (reason); what is left under PATH", the reason being
@@ -41,11 +48,7 @@ namespace {
 // straight (a device) holds what reached it, and is not described.
 std::string write_error(const std::string& path, const std::string& doing, int error, bool straight = false)
 {
-    std::error_code ec;
-    const bool earlier = std::filesystem::is_regular_file(path, ec);
-    const std::string left = straight ? ""
-                             : earlier ? "; the earlier " + path + " is left as it was"
-                                       : "; nothing was written under that name";
+    const std::string left = straight ? "" : "; " + what_is_left(path);
     return path + ": cannot " + doing + (error != 0 ? std::string(" (") + std::strerror(error) + ")" : std::string()) +
            left;
 }

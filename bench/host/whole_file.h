@@ -27,6 +27,10 @@ std::string read_file_whole(const std::string& path, const std::string& what);
 void write_file_whole(const std::string& path, std::span<const char> bytes);
 void write_file_whole(const std::string& path, std::span<const uint8_t> bytes);
 
+// After a write to PATH failed: "the earlier PATH is left as it was" or
+// "nothing was written under that name", as PATH stands now.
+std::string what_is_left(const std::string& path);
+
 // Where a file is written until it is complete: PATH.part.
 std::string part_path(const std::string& path);
 // Puts a complete PATH.part in the place of PATH (which it replaces).
