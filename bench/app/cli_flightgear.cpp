@@ -4,6 +4,7 @@
 // for its first packet, runs the frames as `run` and `window` do with
 // FlightGear as the world, and stops fgfs at the end.
 #include "bench/app/cli.h"
+#include "bench/host/number_text.h"
 #include "bench/app/window.h"
 #include "bench/world/flightgear_process.h"
 #include "bench/world/flightgear_recording.h"
@@ -194,8 +195,8 @@ void wait_for_first_packet(UdpPort& port, FlightgearSource& source, FgfsProcess*
             throw BenchError(message);
         }
         if (waited_s >= next_note_s) {
-            std::cerr << "  still waiting (" << static_cast<int>(waited_s) << " s; " << source.blanks()
-                      << " blank packets while FlightGear starts)\n";
+            std::cerr << "  still waiting (" << static_cast<int>(waited_s) << " s; " << counted(source.blanks(), "blank packet")
+                      << " while FlightGear starts)\n";
             next_note_s += 10;
         }
     }
@@ -305,8 +306,8 @@ int flightgear_command(const Args& args)
     }
     if (recording) {
         recording->finish(recording_port->frame());
-        std::cerr << "recorded the session in " << recording->path() << " (" << recording->bytes_written()
-                  << " bytes, " << recording_port->frame() << " frames)\n";
+        std::cerr << "recorded the session in " << recording->path() << " (" << counted(recording->bytes_written(), "byte")
+                  << ", " << counted(recording_port->frame(), "frame") << ")\n";
     }
     if (fgfs && !fgfs->running())  // headless, the run said so itself
         return run.no_window ? status : report_fgfs_end(*fgfs, run, o.window_outputs);

@@ -1,6 +1,7 @@
 // gaugebench list [MODULE...]: loads each module and lists its gauges; without
 // names, every module of the modules folder.
 #include "bench/host/bench.h"
+#include "bench/host/number_text.h"
 #include "bench/host/module_files.h"
 #include "bench/app/cli.h"
 
@@ -28,7 +29,7 @@ void list_module(const Module& module, const std::string& path)
              e = e->next_element != nullptr ? e->next_element[0] : nullptr)
             ++elements;
         std::cout << "  " << h->gauge_name << "  header " << h->gauge_header_version << ", " << h->size_x_mm
-                  << " mm, " << elements << " elements\n";
+                  << " mm, " << counted(elements, "element") << "\n";
     }
     if (module.gauge_headers().empty())
         std::cout << "  (no gauges yet)\n";

@@ -54,20 +54,37 @@ void warn_of_a_large_trace(double seconds, size_t columns)
     std::cerr << line;
 }
 
+// The run options as demo takes them: its own run is always as fast as the
+// machine allows (real time only when it serves with no window after it),
+// and the window after it flies in real time, so --fast is not among them.
+std::string demo_options_help()
+{
+    std::istringstream lines(kRunOptionsHelp);
+    std::string help, line;
+    while (std::getline(lines, line))
+        if (line.rfind("  --fast ", 0) != 0)
+            help += line + "\n";
+    return help;
+}
+
 void print_run_help(std::ostream& out, const char* command)
 {
     out << "usage: gaugebench " << command << " [OPTIONS]\n\n";
-    if (std::string(command) == "demo")
+    const bool demo = std::string(command) == "demo";
+    if (demo)
         out << "Runs the demo panel (all 24 gauges and the window-" << panel_window::kCompassPopup
             << " popup) through the demo flight, an NDB\n"
-               "approach and an ILS approach, as fast as it can, writing pictures, trace.csv and summary.txt\n"
-               "to the output folder; then opens the window when a display exists (not with --no-window).\n\n";
+               "approach and an ILS approach, as fast as the machine allows (in real time with --serve when\n"
+               "no window follows), writing pictures, trace.csv and summary.txt to the output folder; then,\n"
+               "when a display exists (not with --no-window), opens the window, which flies the demo again\n"
+               "in real time and writes nothing.\n\n";
     else
         out << "Loads a panel.cfg and its gauge modules, flies a scenario (TOML) and writes, to the output\n"
                "folder: panel pictures (PNG) at chosen times and at the end, trace.csv (per frame the main\n"
                "variables, every element value, the key events and window toggles) and summary.txt.\n"
                "Without --panel and --scenario it runs the demo.\n\n";
-    out << "options:\n" << kRunOptionsHelp << (std::string(command) == "demo" ? "  --no-window         no window afterwards\n" : "")
+    out << "options:\n" << (demo ? demo_options_help() : std::string(kRunOptionsHelp))
+        << (demo ? "  --no-window         no window afterwards\n" : "")
         << "  --help              this text\n";
 }
 
