@@ -1,6 +1,7 @@
 #include "bench/run/run_outputs.h"
 
 #include "bench/draw/png_writer.h"
+#include "bench/host/host_window.h"
 #include "bench/host/number_text.h"
 #include "bench/run/stop_signals.h"
 
@@ -253,6 +254,8 @@ std::string RunOutputs::summary(double wall_s, int signal) const
             << ")\n";
     std::vector<std::string> warnings = setup_.panel->warnings();
     warnings.insert(warnings.end(), sim.warnings().begin(), sim.warnings().end());
+    if (const std::string sound = host_sound_note(); !sound.empty())
+        warnings.push_back("warning: " + sound);
     for (const auto& [token, count] : setup_.bench.variables().unknown_lookups())
         warnings.push_back("warning: gauges looked up token " + std::to_string(token) +
                            ", which the bench does not know (" + counted(count, "time") + ")");

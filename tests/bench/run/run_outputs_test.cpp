@@ -1,6 +1,7 @@
 // What `gaugebench run` leaves behind and says: a run stopped by Ctrl-C or
 // SIGTERM keeps its trace whole and no temporary file; the start picture
-// shows the gauges' first frame; stderr carries no sound-library noise; a
+// shows the gauges' first frame; stderr carries no sound-library noise (a
+// machine without a sound device is said in the summary); a
 // popup shown and pictured in one frame shows its gauges run.
 #include "bench/draw/panel_picture.h"
 #include "bench/draw/png_writer.h"
@@ -109,6 +110,7 @@ TEST(RunOutputs, TheStartPictureShowsTheFirstFrameAndStderrHasNoSoundLibraryNois
 {
     gaugetest::ScratchFolder scratch("run_start_picture");
     const fs::path out = scratch / "out";
+    setenv("SDL_AUDIODRIVER", "no_such_driver", 1);  // a machine without a sound device
     // One frame is 1/18 s: the picture at that time is the first frame's.
     const pid_t pid = start_gaugebench(
         {"run", "--fast", "--quiet", "--seconds", "0.2", "--pictures", "0.05", "--out", out.string()},
@@ -117,10 +119,12 @@ TEST(RunOutputs, TheStartPictureShowsTheFirstFrameAndStderrHasNoSoundLibraryNois
     EXPECT_EQ(read_text(out / "panel_start.png"), read_text(out / "panel_00000.1s.png"));
     const std::string errors = read_text(scratch / "stderr.txt");
     EXPECT_EQ(errors.find("ALSA lib"), std::string::npos) << errors;
-    const size_t said = errors.find("no sound device: the warning sound stays off");
-    if (said != std::string::npos) {
-        EXPECT_EQ(errors.find("no sound device", said + 1), std::string::npos) << "said once:\n" << errors;
-    }
+    // No sound device: said once, in the summary, not on stderr.
+    EXPECT_EQ(errors.find("no sound device"), std::string::npos) << errors;
+    const std::string summary = read_text(out / "summary.txt");
+    const size_t said = summary.find("\n  warning: no sound device: the warning sound stays off\n");
+    EXPECT_NE(said, std::string::npos) << summary;
+    EXPECT_EQ(summary.find("no sound device", said + 20), std::string::npos) << summary;
 }
 
 // A device that fills up at the first picture: the run ends there with the
