@@ -203,6 +203,19 @@ void wait_for_first_packet(UdpPort& port, FlightgearSource& source, FgfsProcess*
     std::cerr << "FlightGear is streaming\n";
 }
 
+// Where fgfs's output goes, kept after the run: fgfs.log in the output
+// folder (made for it, as the run's other files), replaced by the next run
+// as they are.
+std::string fgfs_log_path(const std::string& out_dir)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(out_dir, ec);
+    if (ec || !std::filesystem::is_directory(out_dir))
+        throw BenchError(out_dir + ": cannot create the output folder for fgfs.log" +
+                         (ec ? " (" + ec.message() + ")" : std::string()));
+    return out_dir + "/fgfs.log";
+}
+
 std::unique_ptr<FgfsProcess> start_fgfs(const FlightgearOptions& o, uint16_t port, uint16_t input_port)
 {
     FgfsLaunch launch;
@@ -214,7 +227,7 @@ std::unique_ptr<FgfsProcess> start_fgfs(const FlightgearOptions& o, uint16_t por
         launch.args.insert(launch.args.end(), std::begin(kDefaultFlight), std::end(kDefaultFlight));
     else
         launch.args.insert(launch.args.end(), o.fgfs_args.begin(), o.fgfs_args.end());
-    launch.log_path = (std::filesystem::temp_directory_path() / ("gaugebench-fgfs-" + std::to_string(getpid()) + ".log")).string();
+    launch.log_path = fgfs_log_path(o.run.out_dir);
     auto fgfs = std::make_unique<FgfsProcess>(launch);
     std::cerr << "started fgfs (its output: " << launch.log_path << ")\n";
     return fgfs;
@@ -313,7 +326,7 @@ int flightgear_command(const Args& args)
         return run.no_window ? status : report_fgfs_end(*fgfs, run, o.window_outputs);
     if (fgfs) {
         fgfs->stop();
-        std::remove(fgfs->log_path().c_str());
+        std::cerr << "fgfs's output: " << fgfs->log_path() << "\n";
     }
     return status;
 }
