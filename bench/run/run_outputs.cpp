@@ -254,11 +254,12 @@ std::string RunOutputs::summary(double wall_s, int signal) const
             << ")\n";
     std::vector<std::string> warnings = setup_.panel->warnings();
     warnings.insert(warnings.end(), sim.warnings().begin(), sim.warnings().end());
-    if (const std::string sound = host_sound_note(); !sound.empty())
-        warnings.push_back("warning: " + sound);
     for (const auto& [token, count] : setup_.bench.variables().unknown_lookups())
         warnings.push_back("warning: gauges looked up token " + std::to_string(token) +
                            ", which the bench does not know (" + counted(count, "time") + ")");
+    // The machine's, not the flight's: beside the warnings, not among them.
+    if (const std::string sound = host_sound_note(); !sound.empty())
+        summary << "sound:     " << sound << "\n";
     summary << "warnings:" << (warnings.empty() ? " none" : "") << "\n";
     for (const std::string& w : warnings)
         summary << "  " << w << "\n";

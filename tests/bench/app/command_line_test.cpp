@@ -100,6 +100,19 @@ TEST_F(CommandLine, DemosHelpListsNoSpeedChoiceItDoesNotHave)
     EXPECT_NE(out.find("  --fast              as fast as the machine allows (default: real time)"), std::string::npos);
 }
 
+// script --help names the description of the script language beside the
+// program, where the build puts it with the examples.
+TEST_F(CommandLine, ScriptsHelpNamesAFileThatIsThere)
+{
+    ASSERT_EQ(run("script --help"), 0);
+    const size_t at = out.find("\n  ");
+    ASSERT_NE(at, std::string::npos) << out;
+    const std::string readme = out.substr(at + 3, out.find('\n', at + 3) - at - 3);
+    EXPECT_EQ(fs::path(readme), dist / "examples" / "README.md") << out;
+    EXPECT_TRUE(fs::exists(readme)) << readme;
+    EXPECT_TRUE(fs::exists(dist / "examples" / "stopwatch.bench"));
+}
+
 TEST_F(CommandLine, ACommandThatPlaysNoSoundSaysNothingOfAMissingSoundDevice)
 {
     // The warning lamp sets up the warning sound as it is placed.

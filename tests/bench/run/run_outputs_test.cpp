@@ -122,7 +122,7 @@ TEST(RunOutputs, TheStartPictureShowsTheFirstFrameAndStderrHasNoSoundLibraryNois
     // No sound device: said once, in the summary, not on stderr.
     EXPECT_EQ(errors.find("no sound device"), std::string::npos) << errors;
     const std::string summary = read_text(out / "summary.txt");
-    const size_t said = summary.find("\n  warning: no sound device: the warning sound stays off\n");
+    const size_t said = summary.find("\nsound:     no sound device: the warning sound stays off\n");
     EXPECT_NE(said, std::string::npos) << summary;
     EXPECT_EQ(summary.find("no sound device", said + 20), std::string::npos) << summary;
 }
