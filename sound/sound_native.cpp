@@ -173,7 +173,9 @@ void quit_audio()
 // ALSA reports a machine without a sound card with eight lines on stderr
 // while SDL looks for a device. Opening one is a question here, not an
 // error: ALSA stays quiet while it is asked (its handler back to the
-// default after), and a machine without a device is said once a process.
+// default after), and a machine without a device is said once a process:
+// to the host when it takes the note (the bench puts it in its summary),
+// else on stderr.
 void alsa_says_nothing(const char*, int, const char*, int, const char*, ...) {}
 
 bool said_no_device = false;
@@ -190,7 +192,12 @@ SDL_AudioDeviceID open_audio_quietly(const SDL_AudioSpec& want, SDL_AudioSpec& h
     snd_lib_error_set_handler(nullptr);
     if (audio == 0 && !said_no_device) {
         said_no_device = true;
-        fprintf(stderr, "no sound device: the warning sound stays off\n");
+        constexpr const char* kNote = "no sound device: the warning sound stays off";
+        auto host_note = reinterpret_cast<HostNoSoundDeviceFunction>(dlsym(RTLD_DEFAULT, HOST_NO_SOUND_DEVICE_SYMBOL));
+        if (host_note != nullptr)
+            host_note(kNote);
+        else
+            fprintf(stderr, "%s\n", kNote);
     }
     return audio;
 }

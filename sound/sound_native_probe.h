@@ -36,3 +36,9 @@ typedef void (*NativeSoundProbeFunction)(NativeSoundProbe* probe);
 
 #define HOST_FIND_WINDOW_SYMBOL "gauge_host_find_window"
 typedef void* (*HostFindWindowFunction)(const char* class_name);
+
+// A host that says itself when a machine has no sound device exports this C
+// function; the sound layer then hands it the note in place of writing it
+// to stderr (once a process either way).
+#define HOST_NO_SOUND_DEVICE_SYMBOL "gauge_host_no_sound_device"
+typedef void (*HostNoSoundDeviceFunction)(const char* note);

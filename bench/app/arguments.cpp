@@ -3,7 +3,9 @@
 #include "bench/host/number_text.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <filesystem>
 #include <sstream>
 
 namespace gaugebench::cli {
@@ -28,6 +30,50 @@ double number_argument(const std::string& option, const std::string& text, const
     if (!v || *v < range.min || *v > range.max || (range.whole && *v != std::trunc(*v)))
         throw BenchError(option + " wants " + wanted_text(range) + ", got '" + text + "'");
     return *v;
+}
+
+Args split_option_values(const Args& args)
+{
+    Args split;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--") {
+            split.insert(split.end(), args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+            break;
+        }
+        const size_t eq = a.find('=');
+        if (a.rfind("--", 0) == 0 && eq != std::string::npos && eq > 2) {
+            split.push_back(a.substr(0, eq));
+            split.push_back(a.substr(eq + 1));
+        } else {
+            split.push_back(a);
+        }
+    }
+    return split;
+}
+
+double picture_interval(const std::string& option, const std::string& text)
+{
+    const double seconds = number_argument(option, text, kSeconds);
+    if (seconds <= 0)
+        throw BenchError(option + " wants seconds above 0 (a picture every S seconds), got '" + text + "'");
+    return seconds;
+}
+
+const std::string& png_file_name(const std::string& option, const std::string& path)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (!ec && fs::exists(status) && !fs::is_regular_file(status) && !fs::is_directory(status))
+        return path;  // a pipe or a device: what it is called is not the format's
+    std::string extension = fs::path(path).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (extension != ".png")
+        throw BenchError(option + ": '" + path + "' is not a .png name; the bench writes PNG pictures (name it " +
+                         fs::path(path).replace_extension(".png").string() + ")");
+    return path;
 }
 
 const char* const kRunOptionsHelp =
@@ -67,7 +113,7 @@ RunOptions parse_run_options(const Args& args, Args* extra)
         else if (a == "--seconds")
             o.seconds = number_argument(a, value(), kSeconds);
         else if (a == "--every")
-            o.picture_every_s = number_argument(a, value(), kSeconds);
+            o.picture_every_s = picture_interval(a, value());
         else if (a == "--pictures") {
             std::stringstream list(value());
             std::string item;

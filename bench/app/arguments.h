@@ -43,6 +43,21 @@ std::string wanted_text(const NumberRange& range);
 // the range; otherwise a BenchError "OPTION wants WANTED from MIN to MAX, got 'TEXT'".
 double number_argument(const std::string& option, const std::string& text, const NumberRange& range);
 
+// The arguments with every long option written "--NAME=VALUE" split into
+// "--NAME" "VALUE", as if written apart; what follows a bare "--" (another
+// program's arguments) is left as it is. main() hands every command these.
+Args split_option_values(const Args& args);
+
+// --every's value: seconds above 0 (0 would ask for a picture a frame
+// without end). Throws BenchError "--every wants ..., got 'TEXT'".
+double picture_interval(const std::string& option, const std::string& text);
+
+// A picture's file name: NAME.png (any case). The bench writes PNG only, so
+// another extension is refused rather than given PNG bytes under it; a name
+// that is not a regular file (a pipe, /dev/stdout) is taken as it is.
+// Returns `path`; throws BenchError "OPTION: 'PATH' ...".
+const std::string& png_file_name(const std::string& option, const std::string& path);
+
 // Reads the options shared by run, demo and window; `extra` gets what it
 // does not know. Throws BenchError for a bad option or value.
 RunOptions parse_run_options(const Args& args, Args* extra = nullptr);

@@ -4,6 +4,7 @@
 // for its first packet, runs the frames as `run` and `window` do with
 // FlightGear as the world, and stops fgfs at the end.
 #include "bench/app/cli.h"
+#include "bench/host/number_text.h"
 #include "bench/app/window.h"
 #include "bench/world/flightgear_process.h"
 #include "bench/world/flightgear_recording.h"
@@ -203,12 +204,25 @@ void wait_for_first_packet(UdpPort& port, FlightgearSource& source, FgfsProcess*
             throw BenchError(message);
         }
         if (waited_s >= next_note_s) {
-            std::cerr << "  still waiting (" << static_cast<int>(waited_s) << " s; " << source.blanks()
-                      << " blank packets while FlightGear starts)\n";
+            std::cerr << "  still waiting (" << static_cast<int>(waited_s) << " s; " << counted(source.blanks(), "blank packet")
+                      << " while FlightGear starts)\n";
             next_note_s += 10;
         }
     }
     std::cerr << "FlightGear is streaming\n";
+}
+
+// Where fgfs's output goes, kept after the run: fgfs.log in the output
+// folder (made for it, as the run's other files), replaced by the next run
+// as they are.
+std::string fgfs_log_path(const std::string& out_dir)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(out_dir, ec);
+    if (ec || !std::filesystem::is_directory(out_dir))
+        throw BenchError(out_dir + ": cannot create the output folder for fgfs.log" +
+                         (ec ? " (" + ec.message() + ")" : std::string()));
+    return out_dir + "/fgfs.log";
 }
 
 std::unique_ptr<FgfsProcess> start_fgfs(const FlightgearOptions& o, uint16_t port, uint16_t input_port)
@@ -222,7 +236,7 @@ std::unique_ptr<FgfsProcess> start_fgfs(const FlightgearOptions& o, uint16_t por
         launch.args.insert(launch.args.end(), std::begin(kDefaultFlight), std::end(kDefaultFlight));
     else
         launch.args.insert(launch.args.end(), o.fgfs_args.begin(), o.fgfs_args.end());
-    launch.log_path = (std::filesystem::temp_directory_path() / ("gaugebench-fgfs-" + std::to_string(getpid()) + ".log")).string();
+    launch.log_path = fgfs_log_path(o.run.out_dir);
     auto fgfs = std::make_unique<FgfsProcess>(launch);
     std::cerr << "started fgfs (its output: " << launch.log_path << ")\n";
     return fgfs;
@@ -316,14 +330,14 @@ int flightgear_command(const Args& args)
     }
     if (recording) {
         recording->finish(recording_port->frame());
-        std::cerr << "recorded the session in " << recording->path() << " (" << recording->bytes_written()
-                  << " bytes, " << recording_port->frame() << " frames)\n";
+        std::cerr << "recorded the session in " << recording->path() << " (" << counted(recording->bytes_written(), "byte")
+                  << ", " << counted(recording_port->frame(), "frame") << ")\n";
     }
     if (fgfs && !fgfs->running())  // headless, the run said so itself
         return run.no_window ? status : report_fgfs_end(*fgfs, run, o.window_outputs);
     if (fgfs) {
         fgfs->stop();
-        std::remove(fgfs->log_path().c_str());
+        std::cerr << "fgfs's output: " << fgfs->log_path() << "\n";
     }
     return status;
 }

@@ -3,6 +3,7 @@
 // elements as its trace columns are: kind, bitmap, what they read and show.
 #include "bench/host/bench.h"
 #include "bench/host/element_columns.h"
+#include "bench/host/number_text.h"
 #include "bench/host/module_files.h"
 #include "bench/app/cli.h"
 
@@ -48,7 +49,7 @@ void list_module(const Module& module, const std::string& path, bool elements)
              e = e->next_element != nullptr ? e->next_element[0] : nullptr)
             ++count;
         std::cout << "  " << h->gauge_name << "  header " << h->gauge_header_version << ", " << h->size_x_mm
-                  << " mm, " << count << " elements\n";
+                  << " mm, " << counted(count, "element") << "\n";
         if (elements)
             list_elements(h);
     }

@@ -36,7 +36,7 @@ int plot_command(const Args& args)
                 if (!c.empty())
                     options.columns.push_back(c);
         } else if (a == "-o" || a == "--out") {
-            out_path = value();
+            out_path = png_file_name(a, value());
         } else if (a == "--from") {
             options.from_s = number_argument(a, value(), kAnyNumber);
         } else if (a == "--to") {

@@ -1,5 +1,6 @@
 // gaugebench rects MODULE GAUGE: where to click on a gauge.
 #include "bench/app/cli.h"
+#include "bench/host/number_text.h"
 #include "bench/host/bench.h"
 #include "bench/host/key_event_names.h"
 #include "bench/host/module_files.h"
@@ -74,7 +75,7 @@ int rects_command(const Args& args)
     const Gauge& gauge = bench.add_gauge(module, positional[1]);
     const std::vector<const MOUSERECT*> rects = gauge.child_rectangles();
     std::cout << module.name() << "!" << gauge.name() << ": background " << gauge.width_px() << "x"
-              << gauge.height_px() << " pixels, " << rects.size() << " mouse rectangle" << (rects.size() == 1 ? "" : "s")
+              << gauge.height_px() << " pixels, " << counted(rects.size(), "mouse rectangle")
               << "\n";
     if (rects.empty())
         return 0;

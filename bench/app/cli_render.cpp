@@ -1,5 +1,6 @@
 // gaugebench render MODULE GAUGE OUT.png [options]: draws one gauge.
 #include "bench/host/bench.h"
+#include "bench/host/number_text.h"
 #include "bench/host/module_files.h"
 #include "bench/app/cli.h"
 #include "bench/draw/png_writer.h"
@@ -60,8 +61,8 @@ int render_vcockpit(const std::string& panel_path, int number, const std::string
     bench.run_frames(static_cast<int>(frames));
     const Image image = render_window(*it, options);
     write_png(out, image);
-    std::cout << "rendered " << it->config.title << " (texture " << it->config.texture << ", " << it->gauges.size()
-              << " gauges) to " << out << " (" << image.width << "x" << image.height << ")\n";
+    std::cout << "rendered " << it->config.title << " (texture " << it->config.texture << ", " << counted(it->gauges.size(), "gauge")
+              << ") to " << out << " (" << image.width << "x" << image.height << ")\n";
     return 0;
 }
 
@@ -115,12 +116,14 @@ int render_command(const Args& args)
             std::cerr << kUsage;
             return 2;
         }
-        return render_vcockpit(panel_path, static_cast<int>(*vcockpit), positional[0], modules, sets, frames, options);
+        return render_vcockpit(panel_path, static_cast<int>(*vcockpit), png_file_name("OUT.png", positional[0]), modules,
+                               sets, frames, options);
     }
     if (positional.size() != 3) {
         std::cerr << kUsage;
         return 2;
     }
+    png_file_name("OUT.png", positional[2]);  // before the gauge runs
     Bench bench;
     Module& module = bench.load_module(find_module_file(positional[0], modules));
     Gauge& gauge = bench.add_gauge(module, positional[1]);

@@ -2,6 +2,7 @@
 // writes panel pictures, a trace and a summary. gaugebench demo: the same
 // with the demo panel and flight, then the window when there is a display.
 #include "bench/app/cli.h"
+#include "bench/host/number_text.h"
 #include "bench/run/run_outputs.h"
 #include "bench/run/run_setup.h"
 #include "bench/run/stop_signals.h"
@@ -53,14 +54,30 @@ void warn_of_a_large_trace(double seconds, size_t columns)
     std::cerr << line;
 }
 
+// The run options as demo takes them: its own run is always as fast as the
+// machine allows (real time only when it serves with no window after it),
+// and the window after it flies in real time, so --fast is not among them.
+std::string demo_options_help()
+{
+    std::istringstream lines(kRunOptionsHelp);
+    std::string help, line;
+    while (std::getline(lines, line))
+        if (line.rfind("  --fast ", 0) != 0)
+            help += line + "\n";
+    return help;
+}
+
 void print_run_help(std::ostream& out, const char* command)
 {
     out << "usage: gaugebench " << command << " [OPTIONS]\n\n";
-    if (std::string(command) == "demo")
+    const bool demo = std::string(command) == "demo";
+    if (demo)
         out << "Runs the demo panel (all 24 gauges and the window-" << panel_window::kCompassPopup
             << " popup) through the demo flight, an NDB\n"
-               "approach and an ILS approach, as fast as it can, writing pictures, trace.csv and summary.txt\n"
-               "to the output folder; then opens the window when a display exists (not with --no-window).\n\n";
+               "approach and an ILS approach, as fast as the machine allows (in real time with --serve when\n"
+               "no window follows), writing pictures, trace.csv and summary.txt to the output folder; then,\n"
+               "when a display exists (not with --no-window), opens the window, which flies the demo again\n"
+               "in real time and writes nothing.\n\n";
     else
         out << "Loads a panel.cfg and its gauge modules, flies a scenario (TOML) and writes, to the output\n"
                "folder: panel pictures (PNG) at chosen times and at the end, trace.csv (per frame the main\n"
@@ -69,7 +86,8 @@ void print_run_help(std::ostream& out, const char* command)
                "its unit) and summary.txt. Warnings about the flight (a click on a gauge the panel lacks, a\n"
                "picture after the end, ...) come before the first frame. Without --panel and --scenario it\n"
                "runs the demo.\n\n";
-    out << "options:\n" << kRunOptionsHelp << (std::string(command) == "demo" ? "  --no-window         no window afterwards\n" : "")
+    out << "options:\n" << (demo ? demo_options_help() : std::string(kRunOptionsHelp))
+        << (demo ? "  --no-window         no window afterwards\n" : "")
         << "  --help              this text\n";
 }
 
@@ -151,6 +169,8 @@ int run_headless(const RunOptions& options, std::ostream& out)
 #endif
         sim.step_frame();
         outputs.after_frame();
+        if (!outputs.write_failure().empty())
+            break;
 #ifdef GAUGEBENCH_HAS_SERVE
         if (server)
             server->publish(outputs.renderer(), outputs.update_picture());
@@ -163,26 +183,24 @@ int run_headless(const RunOptions& options, std::ostream& out)
     if (signal == 0 && !options.seconds && !sim.flight_done())
         std::cerr << "warning: the flight did not end within " << kLongestRunS << " s; stopped at " << sim.current_step()
                   << "\n";
-    if (signal == 0 && feed_failure.empty())
+    if (signal == 0 && feed_failure.empty() && outputs.write_failure().empty())
         progress.update(progress_total);
     const double wall_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
     const std::string summary = outputs.finish(wall_s, signal);
     for (size_t i = warned_before_flight; i < sim.warnings().size(); ++i)
         std::cerr << sim.warnings()[i] << "\n";
     out << summary;
-    if (!feed_failure.empty()) {
-        const size_t pictures = outputs.pictures().size();
-        std::cerr << "\n" << feed_failure << "\nthe run ended there, after " << seconds_label(sim.elapsed_s()) << " ("
-                  << sim.frames() << " frames); kept " << options.out_dir << "/trace.csv (every frame run), summary.txt and "
-                  << pictures << (pictures == 1 ? " picture" : " pictures") << "\n";
+    // A failed write is said first: what ended the run may be what filled the disk.
+    const std::string& failure = !outputs.write_failure().empty() ? outputs.write_failure() : feed_failure;
+    if (!failure.empty()) {
+        std::cerr << "\n" << failure << "\nthe run ended there, after " << seconds_label(sim.elapsed_s()) << " ("
+                  << counted(sim.frames(), "frame") << "); kept " << outputs.kept() << "\n";
         return 1;
     }
     if (signal == 0)
         return 0;
-    const size_t pictures = outputs.pictures().size();
     std::cerr << "\n" << StopSignals::name(signal) << ": stopped after " << seconds_label(sim.elapsed_s()) << " ("
-              << sim.frames() << " frames); kept " << options.out_dir << "/trace.csv (every frame run), summary.txt and "
-              << pictures << (pictures == 1 ? " picture" : " pictures") << "\n";
+              << counted(sim.frames(), "frame") << "); kept " << outputs.kept() << "\n";
     return StopSignals::exit_code(signal);
 }
 

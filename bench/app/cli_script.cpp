@@ -3,6 +3,7 @@
 #include "bench/app/cli.h"
 #include "bench/run/script.h"
 
+#include <filesystem>
 #include <iostream>
 
 namespace gaugebench::cli {
@@ -17,7 +18,9 @@ int script_command(const Args& args)
                          "Runs each bench script on a fresh bench and reports its expectations.\n"
                          "--modules DIR   where 'load NAME' finds modules (default: this program's folder)\n"
                          "Exits with 1 when an expectation failed or a script has an error.\n"
-                         "The script language is described in examples/README.md.\n";
+                         "The script language is described in\n  "
+                      << (std::filesystem::path(executable_folder()) / "examples" / "README.md").make_preferred().string()
+                      << "\n(example scripts beside it).\n";
             return 0;
         }
         if (args[i] == "--modules") {

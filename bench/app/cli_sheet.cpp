@@ -1,6 +1,7 @@
 // gaugebench sheet -o FILE.png: every gauge of the modules on one labelled
 // sheet, grouped by module, for a panel builder to look at or print.
 #include "bench/app/cli.h"
+#include "bench/host/number_text.h"
 #include "bench/draw/png_writer.h"
 #include "bench/draw/render.h"
 #include "bench/host/bench.h"
@@ -116,7 +117,7 @@ std::vector<Cell> gauge_cells(Bench& bench, const std::string& modules, const Re
         c.label = module->name() + "!" + gauge->name();
         const size_t rects = gauge->child_rectangles().size();
         c.detail = std::to_string(gauge->width_px()) + " x " + std::to_string(gauge->height_px()) + " px, " +
-                   std::to_string(rects) + (rects == 1 ? " mouse rectangle" : " mouse rectangles");
+                   counted(static_cast<uint64_t>(rects), "mouse rectangle");
         if (gauge->width_px() <= 0 || gauge->height_px() <= 0) {
             c.detail = "no background bitmap";
         } else {
@@ -237,7 +238,7 @@ int sheet_command(const Args& args)
             std::cout << kUsage;
             return 0;
         } else if (a == "-o" || a == "--out") {
-            out = value();
+            out = png_file_name(a, value());
         } else if (a == "--night") {
             options.night = true;
         } else if (a == "--modules") {
@@ -259,7 +260,7 @@ int sheet_command(const Args& args)
     const std::string title = "Gauges in " + std::filesystem::absolute(modules).lexically_normal().string() + "  (" +
                               (options.night ? "night" : "day") + ", scale " + scale + ")";
     write_png(out, draw_sheet(cells, title, options.night ? kNight : kDay));
-    std::cout << "drew " << cells.size() << " gauges to " << out << "\n";
+    std::cout << "drew " << counted(cells.size(), "gauge") << " to " << out << "\n";
     return 0;
 }
 

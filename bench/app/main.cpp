@@ -57,7 +57,7 @@ int main(int argc, char** argv)
         if (args[0] != c.name)
             continue;
         try {
-            return c.run({args.begin() + 1, args.end()});
+            return c.run(gaugebench::cli::split_option_values({args.begin() + 1, args.end()}));
         } catch (const std::exception& e) {
             std::cerr << "gaugebench " << c.name << ": " << e.what() << "\n";
             return 1;

@@ -478,6 +478,8 @@ int BenchWindow::run()
         step_once_ = false;
         if (sim.feed() != nullptr && !sim.feed()->failure().empty())
             quit_ = true;  // FlightGear went away: the run ends, its outputs kept
+        if (outputs_ && !outputs_->write_failure().empty())
+            quit_ = true;  // a file that cannot be written: the run ends, what it wrote kept
         // --fast: the frames run unthrottled, the screen follows at most
         // kFastDrawsPerSecond times a second (and at every screenshot).
         const bool screenshot_due = script_.screenshot_due(sim.frames());
@@ -496,6 +498,11 @@ int BenchWindow::run()
     if (outputs_) {
         const double wall_s = std::chrono::duration<double>(Clock::now() - wall_start).count();
         std::cout << outputs_->finish(wall_s);
+        if (!outputs_->write_failure().empty()) {
+            std::cerr << "\n" << outputs_->write_failure() << "\nthe run ended there, after "
+                      << seconds_label(sim.elapsed_s()) << "; kept " << outputs_->kept() << "\n";
+            return 1;
+        }
     }
     return exit_code();
 }

@@ -1,4 +1,5 @@
 #include "bench/app/window_editor.h"
+#include "bench/host/number_text.h"
 #include "bench/host/module_files.h"
 
 #include <algorithm>
@@ -364,7 +365,7 @@ void WindowEditor::windows_part()
         if (ImGui::IsItemHovered())
             ImGui::SetTooltip("shown or hidden (saved as visible=)");
         ImGui::SameLine();
-        const std::string label = windows[i].config.title + "  (" + std::to_string(windows[i].gauges.size()) + " gauges)";
+        const std::string label = windows[i].config.title + "  (" + counted(windows[i].gauges.size(), "gauge") + ")";
         if (ImGui::Selectable(label.c_str(), working_window_ == i))
             working_window_ = i;
         ImGui::PopID();

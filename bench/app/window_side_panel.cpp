@@ -12,17 +12,28 @@
 
 namespace gaugebench {
 
-bool FrameCost::tick()
+void FrameCost::show(double wall_s, std::clock_t cpu)
 {
-    const Clock::time_point now = Clock::now();
-    const double wall_s = std::chrono::duration<double>(now - since_).count();
-    if (wall_s < 1.0)
-        return false;
-    const std::clock_t cpu = std::clock();
     fps_ = frames_ / wall_s;
     sim_ms_shown_ = frames_ > 0 ? sim_ms_ / frames_ : 0;
     draw_ms_shown_ = draws_ > 0 ? draw_ms_ / draws_ : 0;
     cpu_share_ = static_cast<double>(cpu - cpu_since_) / CLOCKS_PER_SEC / wall_s;
+}
+
+bool FrameCost::tick()
+{
+    const Clock::time_point now = Clock::now();
+    const double wall_s = std::chrono::duration<double>(now - since_).count();
+    const std::clock_t cpu = std::clock();
+    if (wall_s < 1.0) {
+        // The first second: the figures so far, the counts kept going.
+        if (!first_second_ || frames_ == 0 || wall_s <= 0)
+            return false;
+        show(wall_s, cpu);
+        return true;
+    }
+    first_second_ = false;
+    show(wall_s, cpu);
     since_ = now;
     cpu_since_ = cpu;
     frames_ = draws_ = 0;

@@ -17,12 +17,15 @@ namespace gaugebench {
 
 class WindowEditor;
 
-// Frames per second and what a frame costs, over the last second.
+// Frames per second and what a frame costs, over the last second; in the
+// window's first second, over the time since it opened (a --fast run of a
+// few thousand frames may be over before a second has passed).
 class FrameCost {
 public:
     void add_simulation(double ms) { sim_ms_ += ms; ++frames_; }
     void add_drawing(double ms) { draw_ms_ += ms; ++draws_; }
-    // True once a second, when the figures below were brought up to date.
+    // True when the figures below were brought up to date: once a second,
+    // and at every call in the first second.
     bool tick();
     double fps() const { return fps_; }
     double simulation_ms() const { return sim_ms_shown_; }
@@ -36,6 +39,9 @@ private:
     int frames_ = 0, draws_ = 0;
     double sim_ms_ = 0, draw_ms_ = 0;
     double fps_ = 0, sim_ms_shown_ = 0, draw_ms_shown_ = 0, cpu_share_ = 0;
+    bool first_second_ = true;
+
+    void show(double wall_s, std::clock_t cpu);
 };
 
 // What the side panel shows of the window itself.

@@ -1,4 +1,5 @@
 #include "bench/draw/plot.h"
+#include "bench/draw/plot_font.h"
 #include "bench/host/bench.h"
 #include "bench/host/number_text.h"
 #include "bench/host/whole_file.h"
@@ -455,7 +456,7 @@ void plot_trace(const TraceTable& table, const PlotOptions& o, const std::string
     if (!o.title.empty()) {
         cairo_set_font_size(cr, 14);
         cairo_move_to(cr, left, 24);
-        cairo_show_text(cr, o.title.c_str());
+        show_text_in_a_font_that_has_it(cr, o.title);
         cairo_set_font_size(cr, 11);
     }
     cairo_surface_flush(surface.get());

@@ -2,6 +2,7 @@
 // writer of the file's format (video_mp4.cpp, video_gif.cpp), which encodes
 // them on a thread of its own beside the caller drawing the next picture.
 #include "bench/draw/video.h"
+#include "bench/host/number_text.h"
 #include "bench/draw/video_encoder.h"
 #include "bench/host/whole_file.h"
 
@@ -162,7 +163,7 @@ void VideoWriter::queue_frame(VideoPicture&& picture)
 std::string VideoWriter::description() const
 {
     const FileShape shape = file_shape(format_, width_, height_);
-    return std::to_string((frames_ + shape.frame_step - 1) / shape.frame_step) + " frames of " +
+    return counted(static_cast<uint64_t>((frames_ + shape.frame_step - 1) / shape.frame_step), "frame") + " of " +
            std::to_string(shape.width) + "x" + std::to_string(shape.height) + ", " +
            std::to_string(kFramesPerSecond / shape.frame_step) + " per second";
 }

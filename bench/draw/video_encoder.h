@@ -102,7 +102,8 @@ public:
     // Sends the end and writes the end of the file, and closes it.
     void end();
 
-    // Throws BenchError "PATH: WHAT: FFmpeg's message" for a negative code.
+    // Throws BenchError "PATH: WHAT (FFmpeg's message); what is left under
+    // PATH" for a negative code.
     void check(int code, const char* what) const;
     const std::string& path() const { return path_; }
     int width() const { return width_; }

@@ -78,7 +78,7 @@ VideoFile::VideoFile(const std::string& path, const char* muxer, int width, int 
 void VideoFile::check(int code, const char* what) const
 {
     if (code < 0)
-        throw BenchError(path_ + ": " + what + ": " + av_message(code));
+        throw BenchError(path_ + ": " + what + " (" + av_message(code) + "); " + what_is_left(path_));
 }
 
 void VideoFile::open_encoder(const AVCodec* codec, AVRational time_base, AVPixelFormat pixels, int gop_size,
@@ -129,7 +129,7 @@ void VideoFile::start(AVDictionary** muxer_options)
     check(opened, "cannot open for writing");
     const int written = avformat_write_header(muxer_.get(), muxer_options);
     av_dict_free(muxer_options);
-    check(written, "writing the start of the file");
+    check(written, "cannot write the start of the file");
 }
 
 void VideoFile::send(AVFrame* frame)
@@ -142,15 +142,15 @@ void VideoFile::send(AVFrame* frame)
         check(got, "encoding");
         av_packet_rescale_ts(packet_.get(), codec_->time_base, stream_->time_base);
         packet_->stream_index = stream_->index;
-        check(av_interleaved_write_frame(muxer_.get(), packet_.get()), "writing");
+        check(av_interleaved_write_frame(muxer_.get(), packet_.get()), "cannot write");
     }
 }
 
 void VideoFile::end()
 {
     send(nullptr);
-    check(av_write_trailer(muxer_.get()), "writing the end of the file");
-    check(avio_closep(&muxer_->pb), "closing the file");
+    check(av_write_trailer(muxer_.get()), "cannot write the end of the file");
+    check(avio_closep(&muxer_->pb), "cannot close the file");
 }
 
 }  // namespace gaugebench

@@ -28,6 +28,13 @@ inline bool host_window_turned_off()
     return value != nullptr && *value != '\0' && std::string(value) != "0";
 }
 
+// What the modules' sound said of this machine: natively, the note the
+// sound layer hands the exported C function gauge_host_no_sound_device when
+// it finds no sound device ("no sound device: the warning sound stays off"),
+// in place of a line on stderr; "" while none came (and always on Windows,
+// where the modules' sound is DirectSound's). A run's summary shows it.
+std::string host_sound_note();
+
 class HostWindow {
 public:
     HostWindow() : HostWindow(host_window_class()) {}

@@ -1,7 +1,8 @@
 // The host's main window natively: this process's list of open host
 // windows, which modules search through gauge_host_find_window. The function
-// is exported from the executable (see bench/CMakeLists.txt), so that a
-// module finds it with dlsym(RTLD_DEFAULT, ...).
+// is exported from the executable (see bench/host/CMakeLists.txt), so that
+// a module finds it with dlsym(RTLD_DEFAULT, ...); so is the one through
+// which the modules' sound says that the machine has no sound device.
 #include "bench/host/host_window.h"
 
 #include <unistd.h>
@@ -15,8 +16,15 @@ namespace {
 
 std::mutex windows_mutex;
 std::vector<const HostWindow*> open_windows;
+std::string sound_note;  // under windows_mutex
 
 }  // namespace
+
+std::string host_sound_note()
+{
+    std::lock_guard<std::mutex> lock(windows_mutex);
+    return sound_note;
+}
 
 HostWindow::HostWindow(const std::string& class_name) : class_name_(class_name)
 {
@@ -32,6 +40,14 @@ HostWindow::~HostWindow()
 }
 
 }  // namespace gaugebench
+
+// A module's note that the machine has no sound device, kept for the summary.
+extern "C" __attribute__((visibility("default"))) void gauge_host_no_sound_device(const char* note)
+{
+    std::lock_guard<std::mutex> lock(gaugebench::windows_mutex);
+    if (note != nullptr)
+        gaugebench::sound_note = note;
+}
 
 // The first open host window of the class, or null.
 extern "C" __attribute__((visibility("default"))) void* gauge_host_find_window(const char* class_name)

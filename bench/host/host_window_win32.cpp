@@ -16,6 +16,9 @@ std::map<std::string, int> class_users;
 
 }  // namespace
 
+// DirectSound itself: a machine without a device is the modules' to report.
+std::string host_sound_note() { return {}; }
+
 HostWindow::HostWindow(const std::string& class_name) : class_name_(class_name)
 {
     HINSTANCE instance = GetModuleHandleA(nullptr);

@@ -54,4 +54,12 @@ std::string range_text(std::string_view what, double min, double max)
     return std::string(what) + " from " + limit_text(min) + " to " + limit_text(max);
 }
 
+std::string counted(uint64_t count, std::string_view noun, std::string_view plural)
+{
+    std::string text = std::to_string(count) + " ";
+    if (count == 1)
+        return text.append(noun);
+    return plural.empty() ? text.append(noun).append("s") : text.append(plural);
+}
+
 }  // namespace gaugebench

@@ -34,5 +34,8 @@ std::string limit_text(double limit);
 // What a ranged number wants, said the same way wherever the bench reads
 // one: "WHAT from MIN to MAX" ("a whole number from 1 to 16384").
 std::string range_text(std::string_view what, double min, double max);
+// A count and its noun, plural unless the count is 1: "1 picture",
+// "2 pictures", "0 windows". `plural` for a noun that is not NOUN + "s".
+std::string counted(uint64_t count, std::string_view noun, std::string_view plural = {});
 
 }  // namespace gaugebench

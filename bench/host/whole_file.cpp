@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 namespace gaugebench {
@@ -32,13 +34,46 @@ std::string read_file_whole(const std::string& path, const std::string& what)
 
 std::string part_path(const std::string& path) { return path + ".part"; }
 
+std::string what_is_left(const std::string& path)
+{
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec) ? "the earlier " + path + " is left as it was"
+                                                       : "nothing was written under that name";
+}
+
+namespace {
+
+// "PATH: cannot DOING (reason); what is left under PATH", the reason being
+// strerror(error) and what is left seen after the failure; a file written
+// straight (a device) holds what reached it, and is not described.
+std::string write_error(const std::string& path, const std::string& doing, int error, bool straight = false)
+{
+    const std::string left = straight ? "" : "; " + what_is_left(path);
+    return path + ": cannot " + doing + (error != 0 ? std::string(" (") + std::strerror(error) + ")" : std::string()) +
+           left;
+}
+
+// Whether PATH is something other than a regular file (a device, a pipe),
+// which is written straight rather than renamed over.
+bool writes_straight(const std::string& path)
+{
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    return !ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&
+           !std::filesystem::is_directory(status);
+}
+
+}  // namespace
+
 void move_part_into_place(const std::string& path)
 {
     const std::string part = part_path(path);
     std::remove(path.c_str());  // rename() does not replace on Windows
+    errno = 0;
     if (std::rename(part.c_str(), path.c_str()) != 0) {
+        const int error = errno;
         std::remove(part.c_str());
-        throw BenchError(path + ": cannot move the finished file into place");
+        throw BenchError(write_error(path, "move the finished file into place", error));
     }
 }
 
@@ -54,33 +89,105 @@ void write_file_whole(const std::string& path, std::span<const uint8_t> bytes)
     write_file_whole(path, std::span<const char>(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
-PartFile::PartFile(const std::string& path, const std::string& what)
-    : path_(path), out_(part_path(path), std::ios::binary | std::ios::trunc)
+void PartFile::FileBuffer::fail()
 {
-    if (!out_)
-        throw BenchError(path + ": cannot open " + what + " for writing");
+    if (error_ == 0)
+        error_ = errno != 0 ? errno : EIO;
+}
+
+PartFile::FileBuffer::int_type PartFile::FileBuffer::overflow(int_type c)
+{
+    if (traits_type::eq_int_type(c, traits_type::eof()))
+        return traits_type::not_eof(c);
+    const char byte = traits_type::to_char_type(c);
+    return xsputn(&byte, 1) == 1 ? c : traits_type::eof();
+}
+
+std::streamsize PartFile::FileBuffer::xsputn(const char* s, std::streamsize n)
+{
+    if (file_ == nullptr || error_ != 0)
+        return 0;
+    errno = 0;
+    const size_t written = std::fwrite(s, 1, static_cast<size_t>(n), file_);
+    if (written != static_cast<size_t>(n))
+        fail();
+    return static_cast<std::streamsize>(written);
+}
+
+int PartFile::FileBuffer::sync()
+{
+    if (file_ == nullptr || error_ != 0)
+        return -1;
+    errno = 0;
+    if (std::fflush(file_) != 0) {
+        fail();
+        return -1;
+    }
+    return 0;
+}
+
+bool PartFile::FileBuffer::close()
+{
+    if (file_ == nullptr)
+        return error_ == 0;
+    sync();
+    errno = 0;
+    if (std::fclose(file_) != 0)
+        fail();
+    file_ = nullptr;
+    return error_ == 0;
+}
+
+PartFile::PartFile(const std::string& path, const std::string& what)
+    : path_(path), what_(what), written_(writes_straight(path) ? path : part_path(path))
+{
+    errno = 0;
+    std::FILE* file = std::fopen(written_.c_str(), "wb");
+    if (file == nullptr) {
+        const int error = errno;
+        committed_ = true;  // nothing of ours to remove
+        throw BenchError(write_error(path_, "open " + what_ + " for writing", error, written_ == path_));
+    }
+    buffer_.attach(file);
 }
 
 PartFile::~PartFile()
 {
-    if (!committed_) {
-        out_.close();
-        std::remove(part_path(path_).c_str());
-    }
+    if (!committed_)
+        discard();
+}
+
+void PartFile::discard()
+{
+    buffer_.close();
+    if (written_ != path_)
+        std::remove(written_.c_str());
+    committed_ = true;
+}
+
+void PartFile::fail(const char* doing)
+{
+    const int error = buffer_.error();
+    discard();
+    throw BenchError(write_error(path_, std::string(doing) + " " + what_, error, written_ == path_));
 }
 
 void PartFile::check()
 {
-    if (!out_)
-        throw BenchError(path_ + ": write failed");
+    if (committed_)
+        throw BenchError(path_ + ": " + what_ + " was already closed");
+    if (buffer_.error() != 0 || !out_)
+        fail("write");
 }
 
 void PartFile::commit()
 {
-    out_.close();
     check();
-    move_part_into_place(path_);
+    if (!buffer_.close())
+        fail("write");
     committed_ = true;
+    if (written_ != path_)
+        move_part_into_place(path_);
 }
 
 }  // namespace gaugebench

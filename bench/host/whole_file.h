@@ -2,12 +2,19 @@
 // the bench writes (pictures, traces, summaries, plots, videos, a saved
 // panel.cfg) is written as FILE.part and renamed into place when complete,
 // so that a crash or an error mid-write never leaves a broken file under
-// the name asked for.
+// the name asked for. A name that is not a regular file (/dev/stdout, a
+// pipe, a device) is written straight: it cannot be renamed over.
+//
+// Errors name the file, the system's reason (strerror of the failing call:
+// "No space left on device", "Read-only file system") and what is left
+// under the name: the earlier file unchanged, or nothing.
 #pragma once
 
 #include <cstdint>
-#include <fstream>
+#include <cstdio>
+#include <ostream>
 #include <span>
+#include <streambuf>
 #include <string>
 
 namespace gaugebench {
@@ -16,9 +23,13 @@ namespace gaugebench {
 std::string read_file_whole(const std::string& path, const std::string& what);
 
 // Writes `bytes` to `path` through PATH.part and a rename. Throws
-// BenchError naming the file when it cannot.
+// BenchError "PATH: cannot write the file (reason); ..." when it cannot.
 void write_file_whole(const std::string& path, std::span<const char> bytes);
 void write_file_whole(const std::string& path, std::span<const uint8_t> bytes);
+
+// After a write to PATH failed: "the earlier PATH is left as it was" or
+// "nothing was written under that name", as PATH stands now.
+std::string what_is_left(const std::string& path);
 
 // Where a file is written until it is complete: PATH.part.
 std::string part_path(const std::string& path);
@@ -31,21 +42,48 @@ void move_part_into_place(const std::string& path);
 // Written in binary mode, so that lines end in "\n" on Windows too.
 class PartFile {
 public:
-    // Throws BenchError "PATH: cannot open WHAT for writing".
+    // Throws BenchError "PATH: cannot open WHAT for writing (reason); ...".
     PartFile(const std::string& path, const std::string& what);
     ~PartFile();
     PartFile(const PartFile&) = delete;
     PartFile& operator=(const PartFile&) = delete;
 
     std::ostream& stream() { return out_; }
-    // Throws BenchError "PATH: write failed" once anything written is lost.
+    // Throws BenchError "PATH: cannot write WHAT (reason); ..." once
+    // anything written is lost; the .part is removed then.
     void check();
     // Flushes, closes and moves the file into place. Throws BenchError.
     void commit();
 
 private:
+    // The stream's bytes into a C file, keeping errno of the first call that
+    // failed (a std::ofstream forgets why).
+    class FileBuffer : public std::streambuf {
+    public:
+        void attach(std::FILE* file) { file_ = file; }
+        int error() const { return error_; }
+        // Flushes and closes; false (and error() set) when that failed.
+        bool close();
+
+    protected:
+        int_type overflow(int_type c) override;
+        std::streamsize xsputn(const char* s, std::streamsize n) override;
+        int sync() override;
+
+    private:
+        void fail();
+        std::FILE* file_ = nullptr;
+        int error_ = 0;
+    };
+
+    [[noreturn]] void fail(const char* doing);
+    void discard();
+
     std::string path_;
-    std::ofstream out_;
+    std::string what_;
+    std::string written_;  // the name written: PATH.part, or PATH itself when it is not a regular file
+    FileBuffer buffer_;
+    std::ostream out_{&buffer_};
     bool committed_ = false;
 };
 

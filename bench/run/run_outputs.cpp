@@ -1,6 +1,8 @@
 #include "bench/run/run_outputs.h"
 
 #include "bench/draw/png_writer.h"
+#include "bench/host/host_window.h"
+#include "bench/host/number_text.h"
 #include "bench/run/stop_signals.h"
 
 #include <algorithm>
@@ -19,7 +21,7 @@ const std::string& made_folder(const std::string& dir)
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec || !fs::is_directory(dir))
-        throw BenchError(dir + ": cannot create the output folder");
+        throw BenchError(dir + ": cannot create the output folder" + (ec ? " (" + ec.message() + ")" : std::string()));
     return dir;
 }
 
@@ -81,8 +83,23 @@ std::vector<PixelRect> RunOutputs::update_picture()
 
 void RunOutputs::after_frame()
 {
+    if (!write_failure_.empty())
+        return;  // the run ends at the first file it cannot write
+    try {
+        write_frame_outputs();
+    } catch (const BenchError& e) {
+        write_failure_ = e.what();
+    }
+}
+
+void RunOutputs::write_frame_outputs()
+{
     Simulation& sim = *setup_.sim;
-    trace_.write_frame(sim);
+    if (trace_kept_) {
+        trace_kept_ = false;  // until the row is written whole
+        trace_.write_frame(sim);
+        trace_kept_ = true;
+    }
     if (sim.frames() == 1)
         take_picture("panel_start");
     for (const KeyEvent& k : sim.frame_events()) {
@@ -97,7 +114,9 @@ void RunOutputs::after_frame()
 #if !defined(_WIN32)
     if (video_) {
         draw();
+        video_kept_ = false;  // until the frame is queued
         video_->add_frame(renderer_.argb(), renderer_.width(), renderer_.height());
+        video_kept_ = true;
     }
 #endif
     for (const std::string& name : sim.take_picture_requests())
@@ -108,20 +127,68 @@ void RunOutputs::after_frame()
     }
 }
 
+// Runs one write of the run's end; its failure is kept as the run's first
+// (when none came before) and the others still run.
+void RunOutputs::try_write(const std::function<void()>& write)
+{
+    try {
+        write();
+    } catch (const BenchError& e) {
+        if (write_failure_.empty())
+            write_failure_ = e.what();
+    }
+}
+
 std::string RunOutputs::finish(double wall_s, int signal)
 {
-    if (signal == 0) {
-        if (setup_.sim->frames() == 0)
-            take_picture("panel_start");
-        take_picture("panel_end");
-    }
-    trace_.finish();
+    if (signal == 0 && write_failure_.empty())
+        try_write([&] {
+            if (setup_.sim->frames() == 0)
+                take_picture("panel_start");
+            take_picture("panel_end");
+        });
+    if (trace_kept_)
+        try_write([&] {
+            trace_kept_ = false;
+            trace_.finish();  // a trace that cannot be finished is removed
+            trace_kept_ = true;
+        });
 #if !defined(_WIN32)
-    if (video_)
-        video_->finish();  // stopped by a signal too: the video of the frames run, as the trace
+    // Stopped by a signal or a failed picture too: the video of the frames
+    // run, as the trace. A video that failed is removed by its writer.
+    if (video_ && video_kept_)
+        try_write([&] {
+            video_kept_ = false;
+            video_->finish();
+            video_kept_ = true;
+        });
+    if (video_ && !video_kept_)
+        video_.reset();
 #endif
     const std::string text = summary(wall_s, signal);
-    write_file_whole(setup_.options.out_dir + "/summary.txt", text);
+    summary_kept_ = false;
+    try_write([&] {
+        write_file_whole(setup_.options.out_dir + "/summary.txt", text);
+        summary_kept_ = true;
+    });
+    return text;
+}
+
+std::string RunOutputs::kept() const
+{
+    std::vector<std::string> files;
+    if (trace_kept_)
+        files.push_back(setup_.options.out_dir + "/trace.csv (every frame run)");
+    if (summary_kept_)
+        files.push_back(files.empty() ? setup_.options.out_dir + "/summary.txt" : "summary.txt");
+#if !defined(_WIN32)
+    if (video_ && video_kept_)
+        files.push_back(video_->path());
+#endif
+    files.push_back(counted(pictures_.size(), "picture"));
+    std::string text;
+    for (size_t i = 0; i < files.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == files.size() ? " and " : ", ") + files[i];
     return text;
 }
 
@@ -135,18 +202,21 @@ std::string RunOutputs::summary(double wall_s, int signal) const
     for (const PanelWindow& w : setup_.panel->windows())
         for (const PlacedGauge& g : w.gauges)
             ++(g.placeholder() ? placeholders : gauges);
-    summary << "panel:     " << setup_.options.panel_path << " (" << setup_.panel->windows().size() << " windows, "
-            << gauges << " gauges" << (placeholders > 0 ? ", " + std::to_string(placeholders) + " placeholders" : "")
+    summary << "panel:     " << setup_.options.panel_path << " (" << counted(setup_.panel->windows().size(), "window")
+            << ", " << counted(gauges, "gauge") << (placeholders > 0 ? ", " + counted(placeholders, "placeholder") : "")
             << ")\n"
             << "scenario:  " << setup_.options.scenario_path << "\n";
     char line[256];
-    std::snprintf(line, sizeof line, "simulated: %.1f s (%llu frames) in %.1f s of wall time\n", sim.elapsed_s(),
-                  static_cast<unsigned long long>(sim.frames()), wall_s);
+    std::snprintf(line, sizeof line, "simulated: %.1f s (%s) in %.1f s of wall time\n", sim.elapsed_s(),
+                  counted(sim.frames(), "frame").c_str(), wall_s);
     summary << line << "flight:    "
-            << (signal != 0         ? std::string("interrupted by ") + StopSignals::name(signal) + " at " + sim.current_step()
-                : sim.flight_done() ? "finished"
-                                    : "stopped at " + sim.current_step())
+            << (!write_failure_.empty() ? "stopped at " + sim.current_step() + ": a file could not be written"
+                : signal != 0           ? std::string("interrupted by ") + StopSignals::name(signal) + " at " + sim.current_step()
+                : sim.flight_done()     ? "finished"
+                                        : "stopped at " + sim.current_step())
             << "\n";
+    if (!write_failure_.empty())
+        summary << "write:     " << write_failure_ << "\n";
     std::snprintf(line, sizeof line,
                   "aircraft:  heading %.1f, altitude %.1f m, %.1f m above the ground (lowest %.1f m), %.0f km/h\n",
                   a.heading_deg, a.altitude_m, a.altitude_m - a.ground_elevation_m, min_height_, a.airspeed_kmh);
@@ -159,7 +229,7 @@ std::string RunOutputs::summary(double wall_s, int signal) const
             summary << feed_line << "\n";
     summary << "events:\n";
     for (const auto& [id, c] : event_counts_)
-        summary << "  " << id << ": " << c.first << " times, last value " << c.second << "\n";
+        summary << "  " << id << ": " << counted(c.first, "time") << ", last value " << c.second << "\n";
     summary << "window toggles:" << (toggles_.empty() ? " none" : "") << "\n";
     for (const std::string& t : toggles_)
         summary << "  " << t << "\n";
@@ -179,12 +249,17 @@ std::string RunOutputs::summary(double wall_s, int signal) const
     if (video_)
         summary << "video:     " << video_->path() << " (" << video_->description() << ")\n";
 #endif
-    summary << "trace:     " << setup_.options.out_dir << "/trace.csv (" << trace_.columns().size() << " columns)\n";
+    summary << "trace:     " << setup_.options.out_dir << "/trace.csv ("
+            << (trace_kept_ ? counted(trace_.columns().size(), "column") : std::string("not kept: it could not be written"))
+            << ")\n";
     std::vector<std::string> warnings = setup_.panel->warnings();
     warnings.insert(warnings.end(), sim.warnings().begin(), sim.warnings().end());
     for (const auto& [token, count] : setup_.bench.variables().unknown_lookups())
         warnings.push_back("warning: gauges looked up token " + std::to_string(token) +
-                           ", which the bench does not know (" + std::to_string(count) + " times)");
+                           ", which the bench does not know (" + counted(count, "time") + ")");
+    // The machine's, not the flight's: beside the warnings, not among them.
+    if (const std::string sound = host_sound_note(); !sound.empty())
+        summary << "sound:     " << sound << "\n";
     summary << "warnings:" << (warnings.empty() ? " none" : "") << "\n";
     for (const std::string& w : warnings)
         summary << "  " << w << "\n";

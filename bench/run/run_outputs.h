@@ -15,6 +15,7 @@
 #include "bench/run/trace.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -41,8 +42,18 @@ public:
     void after_frame();
     // The finished trace and summary.txt, and unless a signal (SIGINT,
     // SIGTERM) ended the run, the panel_end picture (and panel_start when
-    // no frame ran) and the video; returns the summary's text.
+    // no frame ran) and the video; returns the summary's text. Write errors
+    // do not throw: they end in write_failure(), and what could still be
+    // written is (the summary says what failed).
     std::string finish(double wall_s, int signal = 0);
+
+    // The first file the run could not write (the error, with its reason),
+    // or "": after it, after_frame() writes nothing more and the run should
+    // end.
+    const std::string& write_failure() const { return write_failure_; }
+    // After finish(): what the output folder holds, e.g. "bench-out/trace.csv
+    // (every frame run), summary.txt and 3 pictures".
+    std::string kept() const;
 
     size_t trace_columns() const { return trace_.columns().size(); }
 
@@ -59,6 +70,8 @@ public:
     const PanelRenderer& renderer() const { return renderer_; }
 
 private:
+    void write_frame_outputs();
+    void try_write(const std::function<void()>& write);
     void take_picture(const std::string& name);
     void draw();  // the renderer brought up to date, what changed kept for update_picture()
     std::string summary(double wall_s, int signal) const;
@@ -74,6 +87,10 @@ private:
     std::map<uint32_t, std::pair<uint64_t, uint32_t>> event_counts_;  // id -> count, last value
     std::vector<std::string> toggles_;
     double min_height_ = 1e9;
+    std::string write_failure_;
+    bool trace_kept_ = true;  // false once a row or its end could not be written: the trace is removed
+    bool summary_kept_ = false;
+    bool video_kept_ = true;  // false once a frame or the end could not be written
 #if !defined(_WIN32)
     std::unique_ptr<VideoWriter> video_;  // the Windows build refused --video in parse_run_options
 #endif

@@ -1,4 +1,5 @@
 #include "bench/world/flightgear_recording.h"
+#include "bench/host/number_text.h"
 
 #include "bench/host/bench.h"
 
@@ -358,8 +359,8 @@ std::string ReplayPort::divergence() const
     const size_t expected = static_cast<size_t>(std::count_if(sent_.begin(), sent_.end(),
                                                               [this](const Record* r) { return r->frame <= frame_; }));
     if (divergence_.empty() && sent_count_ < expected)
-        return "up to frame " + std::to_string(frame_) + " the session sent " + std::to_string(expected) +
-               " input packets, the replay " + std::to_string(sent_count_);
+        return "up to frame " + std::to_string(frame_) + " the session sent " + counted(expected, "input packet") +
+               ", the replay " + std::to_string(sent_count_);
     return divergence_;
 }
 

@@ -1,4 +1,5 @@
 #include "bench/world/flightgear_source.h"
+#include "bench/host/number_text.h"
 
 #include "bench/world/geodesy.h"
 #include "frame/host_tokens.h"
@@ -249,14 +250,15 @@ std::string FlightgearSource::status() const { return live_now_ ? std::string() 
 std::vector<std::string> FlightgearSource::summary() const
 {
     std::vector<std::string> lines;
-    lines.push_back("FlightGear: " + std::to_string(packets_) + " packets read, " + std::to_string(blanks_) +
-                    " blank ones while it started; input packets sent: " + std::to_string(inputs_sent_));
+    lines.push_back("FlightGear: " + counted(packets_, "packet") + " read, " + std::to_string(blanks_) +
+                    (blanks_ == 1 ? " blank one" : " blank ones") + " while it started; input packets sent: " +
+                    std::to_string(inputs_sent_));
     std::string dropped = "FlightGear: dropped";
     for (size_t i = 0; i < kPacketFaultKinds; ++i)
         dropped += std::string(i == 0 ? " " : ", ") + std::to_string(faults_[i]) + " " +
                    packet_fault_name(static_cast<PacketFault>(i));
     lines.push_back(dropped + ", " + std::to_string(late_) + " late (out of order); the stream went quiet " +
-                    std::to_string(silences_) + " times");
+                    counted(silences_, "time"));
     const LinkHealth health = *link_health();
     char link[200];
     std::snprintf(link, sizeof link,

@@ -8,6 +8,7 @@
 #include <process.h>
 #define GAUGETEST_PID _getpid()
 #else
+#include <sys/mount.h>
 #include <unistd.h>
 #define GAUGETEST_PID ::getpid()
 #endif
@@ -54,5 +55,25 @@ ScratchFolder::~ScratchFolder()
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
 }
+
+#if !defined(_WIN32)
+SmallMount::SmallMount(const std::filesystem::path& where, size_t bytes, bool read_only) : where_(where), bytes_(bytes)
+{
+    const std::string options = "size=" + std::to_string(bytes) + ",mode=0755";
+    mounted_ = ::mount("tmpfs", where.c_str(), "tmpfs", read_only ? MS_RDONLY : 0, options.c_str()) == 0;
+}
+
+SmallMount::~SmallMount()
+{
+    if (mounted_)
+        ::umount2(where_.c_str(), MNT_DETACH);
+}
+
+bool SmallMount::make_read_only()
+{
+    const std::string options = "size=" + std::to_string(bytes_);
+    return mounted_ && ::mount("tmpfs", where_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, options.c_str()) == 0;
+}
+#endif
 
 }  // namespace gaugetest

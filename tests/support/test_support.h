@@ -33,6 +33,28 @@ private:
     std::filesystem::path path_;
 };
 
+#if !defined(_WIN32)
+// A small tmpfs mounted on `where` (an empty folder) for as long as it
+// lives: a device that fills up, or one that is read-only. Mounting needs
+// root (or a user namespace); mounted() says whether it worked, for the
+// test to skip cleanly when it did not.
+class SmallMount {
+public:
+    SmallMount(const std::filesystem::path& where, size_t bytes, bool read_only = false);
+    ~SmallMount();
+    SmallMount(const SmallMount&) = delete;
+    SmallMount& operator=(const SmallMount&) = delete;
+    bool mounted() const { return mounted_; }
+    // Makes the mounted device read-only from now on; false when it cannot.
+    bool make_read_only();
+
+private:
+    std::filesystem::path where_;
+    size_t bytes_;
+    bool mounted_ = false;
+};
+#endif
+
 // A bench with one module loaded.
 struct ModuleBench {
     explicit ModuleBench(const std::string& module_name)

@@ -1,12 +1,17 @@
 // The lines a plot draws: broken at gaps and where a heading or bearing
-// wraps round through 0/360, whole elsewhere; and the panels it stacks, one
-// per unit of the columns.
+// wraps round through 0/360, whole elsewhere; the panels it stacks, one
+// per unit of the columns; a title in Japanese drawn in its characters, not
+// in boxes.
 #include "tests/support/test_support.h"
 
 #include <fstream>
 
 #if !defined(_WIN32)
 #include "bench/draw/plot.h"
+
+#include <png.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -135,6 +140,44 @@ TEST(PlotPanels, APlotTooLowForItsPanelsIsRefusedWithTheHeightNeeded)
     o.height = 298;
     gaugebench::plot_trace(t, o, png);
     EXPECT_TRUE(std::filesystem::exists(png));
+}
+
+// The title's pixels of a small plot of `table` titled `title`.
+std::vector<uint8_t> title_pixels(const gaugebench::TraceTable& t, const std::string& title, const std::string& path)
+{
+    gaugebench::PlotOptions options;
+    options.columns = {"v"};
+    options.width = 300;
+    options.height = 200;
+    options.title = title;
+    gaugebench::plot_trace(t, options, path);
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    std::vector<uint8_t> rgba;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return rgba;
+    image.format = PNG_FORMAT_RGBA;
+    rgba.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr))
+        return {};
+    rgba.resize(static_cast<size_t>(image.width) * 4 * 36);  // the rows above the plot's frame
+    return rgba;
+}
+
+// Two titles of one CJK character each: boxes of a font that lacks them
+// would be the same picture; the characters are not.
+TEST(PlotText, ATitleInJapaneseIsDrawnInAFontThatHasIt)
+{
+    if (std::system("fc-list :lang=ja | grep -q .") != 0)
+        GTEST_SKIP() << "no font with Japanese installed (fonts-wqy-zenhei or fonts-noto-cjk)";
+    const gaugetest::ScratchFolder scratch("plot_cjk_title");
+    const gaugebench::TraceTable t = table({"1", "2", "3"});
+    const std::vector<uint8_t> blank = title_pixels(t, "", (scratch / "none.png").string());
+    const std::vector<uint8_t> high = title_pixels(t, "\u9ad8", (scratch / "high.png").string());     // 高
+    const std::vector<uint8_t> degree = title_pixels(t, "\u5ea6", (scratch / "degree.png").string());  // 度
+    ASSERT_FALSE(blank.empty());
+    EXPECT_NE(high, blank) << "the title is drawn";
+    EXPECT_NE(high, degree) << "two characters, two pictures: not a box for each";
 }
 
 }  // namespace

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <algorithm>
 #include <filesystem>
 
@@ -150,6 +152,38 @@ TEST(Video, NamesTheFileItCannotWrite)
         }
     }
     EXPECT_EQ(gaugebench::video_format((scratch.path() / "UPPER.GIF").string()), gaugebench::VideoFormat::Gif);
+}
+
+// A device that fills up mid-video: the error says why, and neither the
+// video nor its .part is left.
+TEST(Video, AFullDeviceEndsTheVideoSayingWhyAndLeavesNoFile)
+{
+    const gaugetest::ScratchFolder scratch("gaugebench_video_full");
+    fs::create_directory(scratch.path() / "small");
+    gaugetest::SmallMount small(scratch.path() / "small", 16384);
+    if (!small.mounted())
+        GTEST_SKIP() << "cannot mount a small tmpfs here (needs root)";
+    const std::string path = (scratch.path() / "small" / "flight.mp4").string();
+    constexpr int kNoiseWidth = 160, kNoiseHeight = 120;
+    std::string error = "no error";
+    try {
+        VideoWriter video(path, kNoiseWidth, kNoiseHeight);
+        uint32_t seed = 1;
+        for (int frame = 0; frame < 200; ++frame) {
+            Image noise{kNoiseWidth, kNoiseHeight, std::vector<uint8_t>(static_cast<size_t>(kNoiseWidth) * kNoiseHeight * 4)};
+            for (uint8_t& byte : noise.rgba)
+                byte = static_cast<uint8_t>((seed = seed * 1664525u + 1013904223u) >> 24);
+            video.add_frame(std::move(noise));
+        }
+        video.finish();
+    } catch (const BenchError& e) {
+        error = e.what();
+    }
+    EXPECT_EQ(error.rfind(path + ": cannot write", 0), 0u) << error;
+    EXPECT_NE(error.find(std::string("(") + std::strerror(ENOSPC) + "); nothing was written under that name"),
+              std::string::npos)
+        << error;
+    EXPECT_TRUE(fs::is_empty(scratch.path() / "small"));
 }
 
 TEST(Video, LeavesNoFileWhenNotFinishedOrGivenAWrongFrame)

@@ -76,4 +76,20 @@ TEST(NumberText, RangesAreSaidWithTheirLimitsAsWritten)
     EXPECT_EQ(gaugebench::range_text("width wants a whole number", 1, 100000), "width wants a whole number from 1 to 100000");
 }
 
+TEST(NumberText, ACountNamesItsNounInTheSingularOnlyForOne)
+{
+    const struct {
+        uint64_t count;
+        const char* noun;
+        const char* plural;
+        const char* text;
+    } cases[] = {
+        {0, "frame", "", "0 frames"},       {1, "frame", "", "1 frame"},       {2, "window", "", "2 windows"},
+        {1, "time", "", "1 time"},          {12072, "time", "", "12072 times"}, {1, "blank one", "blank ones", "1 blank one"},
+        {3, "mouse rectangle", "", "3 mouse rectangles"}, {2, "bus", "buses", "2 buses"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(gaugebench::counted(c.count, c.noun, c.plural), c.text);
+}
+
 }  // namespace

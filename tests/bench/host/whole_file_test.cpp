@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -65,5 +67,54 @@ TEST(WholeFile, TheOldFileStaysUntilTheNewOneIsCompleteAndAnUnfinishedOneLeavesN
     EXPECT_EQ(gaugebench::read_file_whole(path, "the trace"), "new");
     EXPECT_FALSE(fs::exists(path + ".part"));
 }
+
+#if !defined(_WIN32)
+// Write errors say why (the system's words for it) and what is left under
+// the name: a device that is full, a folder on a read-only device, a device
+// that fills up mid-file.
+TEST(WholeFile, AWriteThatFailsSaysWhyAndWhatIsLeft)
+{
+    const std::string full = std::strerror(ENOSPC), read_only = std::strerror(EROFS);
+    // /dev/full takes no byte: written straight (a device is not renamed over).
+    std::string e = error_of([] { gaugebench::write_file_whole("/dev/full", std::string(10000, 'x')); });
+    EXPECT_EQ(e, "/dev/full: cannot write the file (" + full + ")");
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+    EXPECT_FALSE(fs::exists("/dev/full.part"));
+
+    const gaugetest::ScratchFolder scratch("gaugebench_whole_file_test");
+    fs::create_directory(scratch / "small");
+    gaugetest::SmallMount small(scratch / "small", 16384);
+    if (!small.mounted())
+        GTEST_SKIP() << "cannot mount a small tmpfs here (needs root)";
+    const std::string trace = (scratch / "small" / "trace.csv").string();
+    gaugebench::write_file_whole(trace, std::string("old"));
+    {
+        gaugebench::PartFile file(trace, "the trace");
+        e = error_of([&] {
+            for (int row = 0; row < 100000; ++row) {
+                file.stream() << std::string(99, 'r') << '\n';
+                file.check();
+            }
+            file.commit();
+        });
+    }
+    EXPECT_EQ(e, trace + ": cannot write the trace (" + full + "); the earlier " + trace + " is left as it was");
+    EXPECT_EQ(gaugebench::read_file_whole(trace, "the trace"), "old");
+    EXPECT_FALSE(fs::exists(trace + ".part"));
+
+    const std::string picture = (scratch / "small" / "panel_end.png").string();
+    e = error_of([&] { gaugebench::write_file_whole(picture, std::string(100000, 'p')); });
+    EXPECT_EQ(e, picture + ": cannot write the file (" + full + "); nothing was written under that name");
+    EXPECT_FALSE(fs::exists(picture));
+    EXPECT_FALSE(fs::exists(picture + ".part"));
+
+    ASSERT_TRUE(small.make_read_only());
+    e = error_of([&] { gaugebench::write_file_whole(trace, std::string("new")); });
+    EXPECT_EQ(e, trace + ": cannot open the file for writing (" + read_only + "); the earlier " + trace +
+                     " is left as it was");
+    e = error_of([&] { gaugebench::write_file_whole(picture, std::string("new")); });
+    EXPECT_EQ(e, picture + ": cannot open the file for writing (" + read_only + "); nothing was written under that name");
+}
+#endif
 
 }  // namespace

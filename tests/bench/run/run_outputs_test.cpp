@@ -1,6 +1,7 @@
 // What `gaugebench run` leaves behind and says: a run stopped by Ctrl-C or
 // SIGTERM keeps its trace whole and no temporary file; the start picture
-// shows the gauges' first frame; stderr carries no sound-library noise; a
+// shows the gauges' first frame; stderr carries no sound-library noise (a
+// machine without a sound device is said in the summary); a
 // popup shown and pictured in one frame shows its gauges run.
 #include "bench/draw/panel_picture.h"
 #include "bench/draw/png_writer.h"
@@ -8,6 +9,8 @@
 #include "tests/support/test_support.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -107,6 +110,7 @@ TEST(RunOutputs, TheStartPictureShowsTheFirstFrameAndStderrHasNoSoundLibraryNois
 {
     gaugetest::ScratchFolder scratch("run_start_picture");
     const fs::path out = scratch / "out";
+    setenv("SDL_AUDIODRIVER", "no_such_driver", 1);  // a machine without a sound device
     // One frame is 1/18 s: the picture at that time is the first frame's.
     const pid_t pid = start_gaugebench(
         {"run", "--fast", "--quiet", "--seconds", "0.2", "--pictures", "0.05", "--out", out.string()},
@@ -115,10 +119,58 @@ TEST(RunOutputs, TheStartPictureShowsTheFirstFrameAndStderrHasNoSoundLibraryNois
     EXPECT_EQ(read_text(out / "panel_start.png"), read_text(out / "panel_00000.1s.png"));
     const std::string errors = read_text(scratch / "stderr.txt");
     EXPECT_EQ(errors.find("ALSA lib"), std::string::npos) << errors;
-    const size_t said = errors.find("no sound device: the warning sound stays off");
-    if (said != std::string::npos) {
-        EXPECT_EQ(errors.find("no sound device", said + 1), std::string::npos) << "said once:\n" << errors;
-    }
+    // No sound device: said once, in the summary, not on stderr.
+    EXPECT_EQ(errors.find("no sound device"), std::string::npos) << errors;
+    const std::string summary = read_text(out / "summary.txt");
+    const size_t said = summary.find("\nsound:     no sound device: the warning sound stays off\n");
+    EXPECT_NE(said, std::string::npos) << summary;
+    EXPECT_EQ(summary.find("no sound device", said + 20), std::string::npos) << summary;
+}
+
+// A device that fills up at the first picture: the run ends there with the
+// system's reason, keeps the trace of the frame run and the summary (which
+// names the failed file), and leaves no .part behind. A read-only device:
+// nothing can be made, and the error says why.
+TEST(RunOutputs, ARunThatCannotWriteAFileEndsThereSayingWhyAndWhatItKept)
+{
+    gaugetest::ScratchFolder scratch("run_full_device");
+    fs::create_directory(scratch / "small");
+    fs::create_directory(scratch / "read_only");
+    gaugetest::SmallMount small(scratch / "small", 32768);
+    gaugetest::SmallMount read_only(scratch / "read_only", 32768, true);
+    if (!small.mounted() || !read_only.mounted())
+        GTEST_SKIP() << "cannot mount a small tmpfs here (needs root)";
+
+    const fs::path out = scratch / "small" / "out";
+    pid_t pid = start_gaugebench({"run", "--fast", "--quiet", "--seconds", "5", "--out", out.string()},
+                                 scratch / "stdout.txt", scratch / "stderr.txt");
+    EXPECT_EQ(wait_exit_code(pid), 1);
+    const std::string errors = read_text(scratch / "stderr.txt");
+    const std::string failure = (out / "panel_start.png").string() + ": cannot write the file (" +
+                                std::strerror(ENOSPC) + "); nothing was written under that name";
+    EXPECT_NE(errors.find(failure + "\nthe run ended there, after 00000.1s (1 frame); kept " + out.string() +
+                          "/trace.csv (every frame run), summary.txt and 0 pictures\n"),
+              std::string::npos)
+        << errors;
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(out))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"summary.txt", "trace.csv"}));
+    const std::string summary = read_text(out / "summary.txt");
+    EXPECT_NE(summary.find("a file could not be written\nwrite:     " + failure + "\n"), std::string::npos) << summary;
+    EXPECT_EQ(read_text(scratch / "stdout.txt"), summary);
+    const std::string trace = read_text(out / "trace.csv");
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), '\n'), 2) << "the header and the one frame run";
+
+    pid = start_gaugebench({"run", "--fast", "--quiet", "--seconds", "1", "--out", (scratch / "read_only" / "out").string()},
+                           scratch / "stdout.txt", scratch / "stderr.txt");
+    EXPECT_EQ(wait_exit_code(pid), 1);
+    EXPECT_NE(read_text(scratch / "stderr.txt")
+                  .find((scratch / "read_only" / "out").string() + ": cannot create the output folder (" +
+                        std::strerror(EROFS) + ")"),
+              std::string::npos)
+        << read_text(scratch / "stderr.txt");
 }
 
 TEST(RunOutputs, ARunWhoseTraceWouldPassAFewGigabytesIsWarnedOfFirst)

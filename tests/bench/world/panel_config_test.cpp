@@ -69,6 +69,19 @@ TEST(PanelConfig, ReadsWindowsGaugesAndComments)
     EXPECT_FALSE(config.windows[1].visible);
 }
 
+// A name given twice is named as written, not by the number it stands for.
+TEST(PanelConfig, ADuplicateNamedIdentIsWarnedOfByItsName)
+{
+    const auto config = parse_panel_config("[Window00]\nsize_mm=640,480\nident=MAIN_PANEL\n"
+                                           "[Window01]\nsize_mm=100,100\nvisible=0\nident=MAIN_PANEL\n",
+                                           "p.cfg");
+    ASSERT_EQ(config.warnings.size(), 1u);
+    EXPECT_EQ(config.warnings[0], "p.cfg:7: warning: ident=MAIN_PANEL is also window 00's (line 1): a toggle of "
+                                  "MAIN_PANEL reaches window 00; window 01 keeps to its visible=");
+    EXPECT_EQ(config.windows[0].ident, gaugebench::kNamedIdentBase);
+    EXPECT_NE(config.windows[1].ident, gaugebench::kNamedIdentBase);
+}
+
 TEST(PanelConfig, BadLinesNameFileAndLine)
 {
     const std::string window = "[Window00]\nsize_mm=100,100\n";

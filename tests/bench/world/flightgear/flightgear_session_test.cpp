@@ -151,7 +151,7 @@ TEST(FlightgearSession, RecordedWithAGapAndReplayedToTheSameTrace)
     EXPECT_EQ(std::count(gap.begin() + first_gap, gap.begin() + first_gap + gap_rows, "1"), gap_rows);  // one gap
     EXPECT_EQ(gap.back(), "0");  // taken up again
     const std::string live_summary = read_file(folder / "live/summary.txt");
-    EXPECT_THAT(live_summary, HasSubstr("the stream went quiet 1 times"));
+    EXPECT_THAT(live_summary, HasSubstr("the stream went quiet 1 time"));
     EXPECT_THAT(live_summary, HasSubstr("FlightGear: link: "));
 
     const int replayed = std::system((bench + " replay " + recording + " --no-window --fast --quiet --every 4 --out " +
@@ -190,6 +190,7 @@ TEST(FlightgearSession, FgfsEndingMidRunEndsTheRunWithItsOutputs)
     EXPECT_EQ(WEXITSTATUS(status), 1) << log;
     EXPECT_THAT(log, HasSubstr("fgfs exited with status 3 during the run"));
     EXPECT_THAT(log, HasSubstr("Segmentation fault in the stand-in"));  // its last lines
+    EXPECT_THAT(read_file(folder / "out/fgfs.log"), HasSubstr("Segmentation fault in the stand-in"));
     EXPECT_THAT(log, HasSubstr("kept " + (folder / "out").string() + "/trace.csv"));
     const std::string summary = read_file(folder / "out/summary.txt");
     EXPECT_THAT(summary, HasSubstr("the run ended early: fgfs exited with status 3"));
@@ -204,6 +205,32 @@ TEST(FlightgearSession, FgfsEndingMidRunEndsTheRunWithItsOutputs)
                                          .c_str());
     ASSERT_EQ(replayed, 0) << read_file(folder / "replay.log");
     EXPECT_EQ(read_file(folder / "replay/trace.csv"), read_file(folder / "out/trace.csv"));
+}
+
+// A run that ends before fgfs does: the bench stops fgfs and keeps its
+// output in the output folder, saying where.
+TEST(FlightgearSession, FgfsOutputIsKeptInTheOutputFolderAfterTheRun)
+{
+    const gaugetest::ScratchFolder scratch("fg_log_kept");
+    const fs::path folder = scratch.path();
+    const fs::path fake = folder / "fgfs";
+    std::ofstream(fake) << "#!/bin/bash\n"
+                           "for a in \"$@\"; do case \"$a\" in --generic=socket,out,*) IFS=, read -r _ _ _ host port _ <<< \"${a#--generic=}\";; esac; done\n"
+                           "echo 'the stand-in is flying'\n"
+                           "while true; do head -n 60 '" GAUGES_FLIGHTGEAR_TEST_DIR "/keflavik_stream.txt' | while read -r _ line; do\n"
+                           "  echo \"$line\" > /dev/udp/$host/$port; sleep 0.05; done; done\n";
+    fs::permissions(fake, fs::perms::owner_all);
+    const fs::path out = folder / "out";
+    const int status = std::system((gaugebench_program() + " flightgear --fgfs " + fake.string() +
+                                    " --no-window --quiet --seconds 1 --wait 120 --out " + out.string() + " > " +
+                                    (folder / "log").string() + " 2>&1")
+                                       .c_str());
+    const std::string log = read_file(folder / "log");
+    ASSERT_TRUE(WIFEXITED(status)) << log;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << log;
+    EXPECT_THAT(log, HasSubstr("started fgfs (its output: " + out.string() + "/fgfs.log)"));
+    EXPECT_THAT(log, HasSubstr("fgfs's output: " + out.string() + "/fgfs.log\n"));
+    EXPECT_THAT(read_file(out / "fgfs.log"), HasSubstr("the stand-in is flying"));
 }
 
 TEST(FlightgearSession, WindowReplaySeeksOnThroughTheSameFrames)

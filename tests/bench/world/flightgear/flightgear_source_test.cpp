@@ -106,8 +106,8 @@ TEST(FlightgearWorld, NoStationBeforeTheFirstPacketAndAfterASecondOfSilence)
     no_station();
     const std::vector<std::string> summary = fg.source.summary();
     ASSERT_GE(summary.size(), 2u);
-    EXPECT_THAT(summary[0], HasSubstr("1 packets read, 1 blank"));
-    EXPECT_THAT(summary[1], HasSubstr("dropped 1 short, 2 long, 2 malformed, 0 late (out of order); the stream went quiet 1 times"));
+    EXPECT_THAT(summary[0], HasSubstr("1 packet read, 1 blank one"));
+    EXPECT_THAT(summary[1], HasSubstr("dropped 1 short, 2 long, 2 malformed, 0 late (out of order); the stream went quiet 1 time"));
     fg.port.waiting.push_back(Packet{}.line());
     fg.frames(1);
     EXPECT_EQ(fg.sim().status(), "");
@@ -219,7 +219,7 @@ TEST(FlightgearWorld, LinkHealthFollowsTheStream)
     EXPECT_EQ(health().packets, 36u + 5u);
     EXPECT_NEAR(health().longest_gap_s, 41 / 18.0, 1e-9);  // from the last packet to the next
     const std::vector<std::string> summary = fg.source.summary();
-    EXPECT_THAT(summary[1], HasSubstr("1 short, 0 long, 0 malformed, 1 late (out of order); the stream went quiet 1 times"));
+    EXPECT_THAT(summary[1], HasSubstr("1 short, 0 long, 0 malformed, 1 late (out of order); the stream went quiet 1 time"));
     EXPECT_THAT(summary[2], HasSubstr("longest gap 2.3 s"));
 
     // The trace: the link_gap column last, 1 from the frame the silence passed a second until the stream came back.

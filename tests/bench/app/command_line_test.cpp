@@ -1,0 +1,127 @@
+// The command line as a new user meets it: --NAME=VALUE for every long
+// option (what follows a bare "--" is another program's), values the bench
+// refuses up front, demo's help as demo behaves, and commands that play no
+// sound say nothing of a missing sound device.
+#include "tests/support/test_support.h"
+
+#if !defined(_WIN32)
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class CommandLine : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dist = fs::path(gaugetest::module_path("panel_gauges")).parent_path();
+        scratch = std::make_unique<gaugetest::ScratchFolder>("command_line");
+    }
+    // Exit status; standard output and standard error into out and err.
+    int run(const std::string& arguments, const std::string& environment = "")
+    {
+        const fs::path o = scratch->path() / "out.txt", e = scratch->path() / "err.txt";
+        const std::string command = environment + " " + (dist / "gaugebench").string() + " " + arguments + " > " +
+                                    o.string() + " 2> " + e.string();
+        const int status = std::system(command.c_str());
+        out = read(o);
+        err = read(e);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    static std::string read(const fs::path& p)
+    {
+        std::ifstream in(p);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    std::string in_scratch(const std::string& name) const { return (scratch->path() / name).string(); }
+
+    fs::path dist;
+    std::unique_ptr<gaugetest::ScratchFolder> scratch;
+    std::string out, err;
+};
+
+TEST_F(CommandLine, EveryLongOptionTakesItsValueAfterAnEqualsSign)
+{
+    const std::string folder = in_scratch("run");
+    ASSERT_EQ(run("run --fast --quiet --seconds=0.2 --pictures=0.1 --out=" + folder), 0) << err;
+    EXPECT_TRUE(fs::exists(folder + "/panel_00000.1s.png"));
+    EXPECT_NE(out.find("simulated: 0.2 s (4 frames)"), std::string::npos) << out;
+
+    ASSERT_EQ(run("rects panel_gauges GIK_2K2 --modules=" + dist.string()), 0) << err;
+    EXPECT_NE(out.find("3 mouse rectangles"), std::string::npos) << out;
+    // A value with '=' in it of its own stays whole.
+    ASSERT_EQ(run("render --modules=" + dist.string() + " panel_gauges GIK_2K2 " + in_scratch("g.png") +
+                  " --set=compass_heading=90"),
+              0)
+        << err;
+}
+
+TEST_F(CommandLine, ValuesThatCannotBeMeantAreRefusedBeforeAnythingRuns)
+{
+    const struct {
+        std::string arguments;
+        std::string message;
+    } cases[] = {
+        {"run --every 0", "--every wants seconds above 0 (a picture every S seconds), got '0'"},
+        {"run --every=0", "--every wants seconds above 0"},
+        {"render panel_gauges GIK_2K2 " + in_scratch("gik.jpg"),
+         "OUT.png: '" + in_scratch("gik.jpg") + "' is not a .png name; the bench writes PNG pictures (name it " +
+             in_scratch("gik.png") + ")"},
+        {"render panel_gauges GIK_2K2 " + in_scratch("gik"), "is not a .png name"},
+        {"sheet -o " + in_scratch("sheet.svg"), "-o: '" + in_scratch("sheet.svg") + "' is not a .png name"},
+        {"plot trace.csv --columns tick -o " + in_scratch("plot.pdf"), "is not a .png name"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(run(c.arguments + " --modules " + dist.string()), 1) << c.arguments;
+        EXPECT_NE(err.find(c.message), std::string::npos) << c.arguments << ": " << err;
+        EXPECT_FALSE(fs::exists(in_scratch("gik.jpg"))) << c.arguments;
+    }
+    // Any case of .png, and a device rather than a file, are taken.
+    EXPECT_EQ(run("render panel_gauges GIK_2K2 " + in_scratch("GIK.PNG") + " --modules " + dist.string()), 0) << err;
+    EXPECT_EQ(run("render panel_gauges GIK_2K2 /dev/null --modules " + dist.string()), 0) << err;
+}
+
+TEST_F(CommandLine, DemosHelpListsNoSpeedChoiceItDoesNotHave)
+{
+    ASSERT_EQ(run("demo --help"), 0);
+    EXPECT_EQ(out.find("--fast"), std::string::npos) << out;
+    EXPECT_NE(out.find("as fast as the machine allows"), std::string::npos) << out;
+    EXPECT_NE(out.find("flies the demo again\nin real time"), std::string::npos) << out;
+    ASSERT_EQ(run("run --help"), 0);
+    EXPECT_NE(out.find("  --fast              as fast as the machine allows (default: real time)"), std::string::npos);
+}
+
+// script --help names the description of the script language beside the
+// program, where the build puts it with the examples.
+TEST_F(CommandLine, ScriptsHelpNamesAFileThatIsThere)
+{
+    ASSERT_EQ(run("script --help"), 0);
+    const size_t at = out.find("\n  ");
+    ASSERT_NE(at, std::string::npos) << out;
+    const std::string readme = out.substr(at + 3, out.find('\n', at + 3) - at - 3);
+    EXPECT_EQ(fs::path(readme), dist / "examples" / "README.md") << out;
+    EXPECT_TRUE(fs::exists(readme)) << readme;
+    EXPECT_TRUE(fs::exists(dist / "examples" / "stopwatch.bench"));
+}
+
+TEST_F(CommandLine, ACommandThatPlaysNoSoundSaysNothingOfAMissingSoundDevice)
+{
+    // The warning lamp sets up the warning sound as it is placed.
+    ASSERT_EQ(run("render panel_gauges RV_WarnLamp " + in_scratch("lamp.png") + " --modules " + dist.string(),
+                  "SDL_AUDIODRIVER=no_such_driver"),
+              0)
+        << err;
+    EXPECT_EQ(err, "");
+}
+
+}  // namespace
+#endif
