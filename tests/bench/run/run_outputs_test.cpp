@@ -136,7 +136,7 @@ TEST(RunOutputs, ARunThatCannotWriteAFileEndsThereSayingWhyAndWhatItKept)
     gaugetest::ScratchFolder scratch("run_full_device");
     fs::create_directory(scratch / "small");
     fs::create_directory(scratch / "read_only");
-    gaugetest::SmallMount small(scratch / "small", 32768);
+    gaugetest::SmallMount small(scratch / "small", 98304);  // the trace, its columns and the summary, not a picture
     gaugetest::SmallMount read_only(scratch / "read_only", 32768, true);
     if (!small.mounted() || !read_only.mounted())
         GTEST_SKIP() << "cannot mount a small tmpfs here (needs root)";
@@ -156,7 +156,7 @@ TEST(RunOutputs, ARunThatCannotWriteAFileEndsThereSayingWhyAndWhatItKept)
     for (const auto& entry : fs::directory_iterator(out))
         left.push_back(entry.path().filename().string());
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"summary.txt", "trace.csv"}));
+    EXPECT_EQ(left, (std::vector<std::string>{"summary.txt", "trace.csv", "trace_columns.csv"}));
     const std::string summary = read_text(out / "summary.txt");
     EXPECT_NE(summary.find("a file could not be written\nwrite:     " + failure + "\n"), std::string::npos) << summary;
     EXPECT_EQ(read_text(scratch / "stdout.txt"), summary);
