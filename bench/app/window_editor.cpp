@@ -6,6 +6,8 @@
 #include <climits>
 #include <cmath>
 #include <filesystem>
+#include <iostream>
+#include <utility>
 
 namespace gaugebench {
 namespace {
@@ -124,6 +126,14 @@ void WindowEditor::mouse_down(double x, double y, Modifiers modifiers)
 
 void WindowEditor::mouse_move(double x, double y, Modifiers modifiers)
 {
+    // A palette entry pressed and the pointer, button held, now over the
+    // panel: dragged there. (Told by the window's own pointer, since Dear
+    // ImGui may stop following a held pointer once it leaves the side panel.)
+    if (palette_pressed_ && !adding_dragged_ && setup_.panel->window_at(x, y, working_window_)) {
+        adding_ = palette_pressed_;
+        adding_dragged_ = true;
+        adding_size_.reset();
+    }
     if (adding_) {
         landing_ = landing_at(x, y, !modifiers.alt);
         return;
@@ -149,8 +159,19 @@ void WindowEditor::mouse_up(double x, double y, Modifiers modifiers)
 {
     drag_ = Drag::None;
     guides_.clear();
-    if (adding_ && adding_dragged_)
+    palette_pressed_.reset();
+    if (adding_ && adding_dragged_) {
+        palette_dropped_ = true;
         add_at(x, y, !modifiers.alt);
+    } else if (std::exchange(drag_moved_, false)) {
+        report_layout();
+    }
+}
+
+void WindowEditor::report_layout() const
+{
+    if (const std::string warning = layout_warning(); !warning.empty())
+        std::cerr << setup_.config.path << ": " << warning << "\n";
 }
 
 std::vector<GaugeRef> WindowEditor::selection() const
@@ -330,20 +351,22 @@ std::string WindowEditor::layout_warning() const
         const PanelWindow& w = setup_.panel->windows()[g.window];
         const PlacedGauge& p = w.gauges[g.index];
         if (!inside({p.x, p.y, p.width, p.height}, {w.design_width, w.design_height}))
-            outside += (outside.empty() ? "" : ", ") + p.name;
+            outside += (outside.empty() ? "" : ", ") + p.module + "!" + p.name;
         for (size_t i = 0; i < w.gauges.size(); ++i) {
             const PlacedGauge& o = w.gauges[i];
             if (i == g.index || is_selected({g.window, i}))
                 continue;
             if (!overlapping_pairs({{p.x, p.y, p.width, p.height}, {o.x, o.y, o.width, o.height}}).empty())
-                overlaps += (overlaps.empty() ? "" : ", ") + p.name + " overlaps " + o.name;
+                overlaps += (overlaps.empty() ? "" : ", ") + p.module + "!" + p.name + " overlaps " + o.module + "!" +
+                            o.name;
         }
     }
     std::string warning;
     if (!overlaps.empty())
         warning += "warning: " + overlaps;
     if (!outside.empty())
-        warning += (warning.empty() ? "warning: " : "; ") + outside + " partly outside its window";
+        warning += (warning.empty() ? "warning: " : "; ") + outside + " partly outside its window" +
+                   (outside.find(", ") == std::string::npos ? "" : "s");
     return warning;
 }
 
@@ -381,8 +404,8 @@ void WindowEditor::add_at(double x, double y, bool snap)
         selected_ = editor().add(at->window, module, gauge, at->box.x, at->box.y, placeholder,
                                  std::make_pair(at->box.width, at->box.height));
         group_.clear();
-        status_ = "added " + selection_text() +
-                  (at->fits ? "" : "; warning: larger than its window, it cannot lie inside it");
+        status_ = "added " + selection_text();
+        report_layout();
     });
 }
 
@@ -400,10 +423,17 @@ bool WindowEditor::key(Key key, Modifiers modifiers)
     const int step = modifiers.shift ? 10 : 1;
     if (ctrl && key == Key::Z) {
         run("undo", [&] {
-            group_.clear();
+            std::vector<size_t> counts;
+            for (const PanelWindow& w : setup_.panel->windows())
+                counts.push_back(w.gauges.size());
             status_ = editor().undo() ? "undone" : "nothing to undo";
-            if (!selection_valid())
+            for (size_t i = 0; i < counts.size(); ++i)
+                if (setup_.panel->windows()[i].gauges.size() != counts[i])
+                    group_.clear();  // the gauges' places in their windows moved: a group would name others
+            if (!selection_valid()) {
                 selected_.reset();
+                group_.clear();
+            }
         });
         return true;
     }
@@ -587,10 +617,18 @@ void WindowEditor::palette_part()
         for (const std::string& gauge : p.gauges) {
             const bool chosen = adding_ && adding_->first == p.module && adding_->second == gauge;
             if (ImGui::Selectable(gauge.c_str(), chosen)) {
-                adding_ = std::make_pair(p.module, gauge);
-                adding_dragged_ = false;
-                adding_size_.reset();
-                status_ = "click the panel where " + p.module + "!" + gauge + " goes (Esc: none)";
+                if (palette_dropped_) {
+                    palette_dropped_ = false;  // the release of the press that dragged it onto the panel
+                } else {
+                    adding_ = std::make_pair(p.module, gauge);
+                    adding_dragged_ = false;
+                    adding_size_.reset();
+                    status_ = "click the panel where " + p.module + "!" + gauge + " goes (Esc: none)";
+                }
+            }
+            if (ImGui::IsItemActivated()) {
+                palette_pressed_ = std::make_pair(p.module, gauge);
+                palette_dropped_ = false;
             }
             if (ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left) && !adding_dragged_) {
                 adding_ = std::make_pair(p.module, gauge);
@@ -600,7 +638,7 @@ void WindowEditor::palette_part()
         }
         ImGui::TreePop();
     }
-    if (adding_ && adding_dragged_)
+    if (adding_ && adding_dragged_ && !landing_)  // over the panel its outline shows it
         ImGui::SetTooltip("%s!%s: drop it on the panel", adding_->first.c_str(), adding_->second.c_str());
 }
 

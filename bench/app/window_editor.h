@@ -102,6 +102,8 @@ private:
     // The selection's gauges that overlap others, or lie partly outside their window: "" when none do.
     std::string layout_warning() const;
     std::string selection_text() const;
+    // The layout warning, when there is one, on stderr (as a headless run warns of a gauge outside its window).
+    void report_layout() const;
     void save();
     void run(const char* what, const std::function<void()>& action);
 
@@ -133,6 +135,10 @@ private:
     // dragged there, or clicked and then placed by a click on the panel.
     std::optional<std::pair<std::string, std::string>> adding_;
     bool adding_dragged_ = false;
+    // The palette entry the button was pressed on, while held; and whether
+    // that press ended in a drop on the panel (its release is no click).
+    std::optional<std::pair<std::string, std::string>> palette_pressed_;
+    bool palette_dropped_ = false;
     std::string status_;
 };
 
