@@ -94,6 +94,7 @@ std::optional<GaugeRef> WindowEditor::gauge_at(double x, double y) const
 
 void WindowEditor::mouse_down(double x, double y, Modifiers modifiers)
 {
+    click_keeps_.reset();
     drag_ = Drag::None;
     drag_moved_ = false;
     guides_.clear();
@@ -114,8 +115,10 @@ void WindowEditor::mouse_down(double x, double y, Modifiers modifiers)
         if (!is_selected(*hit))
             return;
     } else if (!hit || !is_selected(*hit)) {
-        selected_ = hit;  // a press on one of the selection drags them all
+        selected_ = hit;
         group_.clear();
+    } else if (!group_.empty()) {
+        click_keeps_ = hit;  // a press on one of the selection drags them all; a click selects it alone
     }
     if (!selection_valid()) {
         status_ = "nothing selected";
@@ -160,11 +163,16 @@ void WindowEditor::mouse_up(double x, double y, Modifiers modifiers)
     drag_ = Drag::None;
     guides_.clear();
     palette_pressed_.reset();
+    const std::optional<GaugeRef> keep = std::exchange(click_keeps_, std::nullopt);
     if (adding_ && adding_dragged_) {
         palette_dropped_ = true;
         add_at(x, y, !modifiers.alt);
     } else if (std::exchange(drag_moved_, false)) {
         report_layout();
+    } else if (keep && is_selected(*keep)) {
+        selected_ = keep;
+        group_.clear();
+        status_ = selection_text();
     }
 }
 

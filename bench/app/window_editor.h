@@ -125,6 +125,7 @@ private:
     Drag drag_ = Drag::None;
     bool drag_moved_ = false;
     std::vector<GaugeRef> group_;           // selected with selected_ (Shift-click)
+    std::optional<GaugeRef> click_keeps_;   // pressed on in a group: alone selected if not dragged
     std::vector<DragStart> drag_start_;     // where the selection was when the move began
     DesignPoint drag_from_;                 // the pointer then, in the window's units
     std::vector<SnapGuide> guides_;         // the snap's guides while dragging, in guides_window_
