@@ -331,7 +331,7 @@ DesignSize WindowEditor::adding_size()
     return size;
 }
 
-std::optional<WindowEditor::Landing> WindowEditor::landing_at(double x, double y, bool snap)
+std::optional<WindowEditor::Preview> WindowEditor::landing_at(double x, double y, bool snap)
 {
     guides_.clear();
     const std::optional<size_t> window = setup_.panel->window_at(x, y, working_window_);
@@ -339,10 +339,10 @@ std::optional<WindowEditor::Landing> WindowEditor::landing_at(double x, double y
         return std::nullopt;
     const PanelWindow& w = setup_.panel->windows()[*window];
     const DesignSize room{w.design_width, w.design_height};
-    const gaugebench::Landing at = landing_box(setup_.panel->to_design(*window, x, y), adding_size(), room);
-    Landing landing{*window, at.box, at.fits};
-    if (snap && at.fits) {
-        const Snapped snapped_to = snapped(at.box, snap_targets(*window), snap_tolerance(*window));
+    const gaugebench::Landing centred = landing_box(setup_.panel->to_design(*window, x, y), adding_size(), room);
+    Preview landing{*window, centred.box, centred.fits};
+    if (snap && centred.fits) {
+        const Snapped snapped_to = snapped(centred.box, snap_targets(*window), snap_tolerance(*window));
         landing.box = kept_inside(snapped_to.box, room);
         if (landing.box == snapped_to.box) {
             guides_ = snapped_to.guides;
@@ -391,7 +391,7 @@ std::string WindowEditor::selection_text() const
 
 void WindowEditor::add_at(double x, double y, bool snap)
 {
-    const std::optional<Landing> at = landing_at(x, y, snap);
+    const std::optional<Preview> at = landing_at(x, y, snap);
     const auto [module, gauge] = *adding_;
     adding_.reset();
     adding_dragged_ = false;

@@ -54,8 +54,6 @@ public:
 
     // The selection's outline and name over the panel, drawn at the window's scale.
     void draw_outline(ImDrawList* list, double scale) const;
-    // The group, its overlaps, the snap guides and where a gauge being added will land.
-    void draw_layout_marks(ImDrawList* list, double scale) const;
     // The palette, the windows and the selection, in the current ImGui window.
     void draw_side_panel();
 
@@ -67,7 +65,7 @@ private:
         const Module* loaded = nullptr;  // the module, when it is loaded
     };
     // Where a gauge from the palette would land now.
-    struct Landing {
+    struct Preview {
         size_t window = 0;
         DesignBox box;
         bool fits = true;  // false: larger than its window
@@ -83,6 +81,8 @@ private:
     std::optional<GaugeRef> gauge_at(double x, double y) const;
     bool selection_valid() const;
     void add_at(double x, double y, bool snap);
+    // The group, its overlaps, the snap guides and where a gauge being added will land.
+    void draw_layout_marks(ImDrawList* list, double scale) const;
 
     // The selection: selected_ and the gauges Shift-click added (group_), all in selected_'s window.
     std::vector<GaugeRef> selection() const;
@@ -98,7 +98,7 @@ private:
     double snap_tolerance(size_t window) const;
     // The size the gauge being added comes in at, and where it would land at a panel pixel.
     DesignSize adding_size();
-    std::optional<Landing> landing_at(double x, double y, bool snap);
+    std::optional<Preview> landing_at(double x, double y, bool snap);
     // The selection's gauges that overlap others, or lie partly outside their window: "" when none do.
     std::string layout_warning() const;
     std::string selection_text() const;
@@ -130,7 +130,7 @@ private:
     DesignPoint drag_from_;                 // the pointer then, in the window's units
     std::vector<SnapGuide> guides_;         // the snap's guides while dragging, in guides_window_
     size_t guides_window_ = 0;
-    std::optional<Landing> landing_;        // the gauge being added, under the pointer
+    std::optional<Preview> landing_;        // the gauge being added, under the pointer
     std::optional<DesignSize> adding_size_;
     // A gauge from the palette (module, gauge) on its way to the panel:
     // dragged there, or clicked and then placed by a click on the panel.
