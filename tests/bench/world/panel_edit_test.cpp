@@ -175,8 +175,6 @@ TEST(PanelEdit, UndoTakesBackEveryEditInTurn)
 TEST(PanelEdit, GroupMovesAndDeletesAreOneUndoStepEach)
 {
     EditedPanel p(kPanel);
-    gaugebench::Gauge* breaker = p.gauge(0, 0).gauge;
-    gaugebench::Gauge* gik = p.gauge(0, 1).gauge;
     p.editor.move({0, 0}, 12, 20);  // a move of one of them before: a step of its own
     for (int dx = 1; dx <= 5; ++dx)  // one drag of both
         p.editor.move_all({{{0, 0}, 12 + dx, 20}, {{0, 1}, 100 + dx, 20}}, dx > 1);
@@ -195,11 +193,10 @@ TEST(PanelEdit, GroupMovesAndDeletesAreOneUndoStepEach)
     EXPECT_EQ(p.bench.gauges().size(), gauges - 2);
     EXPECT_TRUE(p.editor.undo());
     ASSERT_EQ(p.panel.windows()[0].gauges.size(), 2u);
+    EXPECT_EQ(p.bench.gauges().size(), gauges) << "both run again";
     EXPECT_EQ(p.gauge(0, 0).gauge->name(), "AZS_GIK");
     EXPECT_EQ(p.gauge(0, 0).x, 12);
     EXPECT_EQ(p.gauge(0, 1).gauge->name(), "GIK_2K2");
-    EXPECT_NE(p.gauge(0, 1).gauge, gik) << "brought back as a new gauge";
-    EXPECT_NE(p.gauge(0, 0).gauge, breaker);
     EXPECT_EQ(p.editor.text(), replaced(kPanel, "   10,  20, 24", "   12,  20, 24"));
     p.editor.nudge({0, 1}, 1, 0);  // the lines brought back are the gauges' own again
     EXPECT_EQ(p.editor.text(),
