@@ -61,7 +61,7 @@ void WindowEditor::set_active(bool on)
     }
     active_ = on;
     drag_ = Drag::None;
-    adding_.reset();
+    stop_adding();
     if (on)
         status_ = "edit mode: click a gauge, drag it, drag its corner; palette on the right; E leaves";
     else
@@ -389,15 +389,21 @@ std::string WindowEditor::selection_text() const
     return warning.empty() ? text : text + "; " + warning;
 }
 
-void WindowEditor::add_at(double x, double y, bool snap)
+void WindowEditor::stop_adding()
 {
-    const std::optional<Preview> at = landing_at(x, y, snap);
-    const auto [module, gauge] = *adding_;
     adding_.reset();
     adding_dragged_ = false;
     adding_size_.reset();
     landing_.reset();
+    palette_pressed_.reset();
     guides_.clear();
+}
+
+void WindowEditor::add_at(double x, double y, bool snap)
+{
+    const std::optional<Preview> at = landing_at(x, y, snap);
+    const auto [module, gauge] = *adding_;
+    stop_adding();
     if (!gauges_fixed().empty()) {
         status_ = gauges_fixed();
         return;
@@ -463,9 +469,7 @@ bool WindowEditor::key(Key key, Modifiers modifiers)
     }
     if (key == Key::Escape) {
         if (adding_) {
-            adding_.reset();
-            landing_.reset();
-            adding_size_.reset();
+            stop_adding();
         } else if (selected_) {
             selected_.reset();
             group_.clear();

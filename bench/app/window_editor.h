@@ -81,6 +81,8 @@ private:
     std::optional<GaugeRef> gauge_at(double x, double y) const;
     bool selection_valid() const;
     void add_at(double x, double y, bool snap);
+    // No gauge on its way from the palette any more (added, dropped, or Esc).
+    void stop_adding();
     // The group, its overlaps, the snap guides and where a gauge being added will land.
     void draw_layout_marks(ImDrawList* list, double scale) const;
 
