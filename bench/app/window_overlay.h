@@ -1,6 +1,8 @@
 // The window's overlay (O): the mouse rectangles of the shown gauges over
 // the panel, with their bounds in gauge pixels, cursor and handler, in full
 // under the pointer; and the scenario step a click on them stands for.
+// Also what edit mode draws over the panel in design units: boxes and
+// snapping guides.
 #pragma once
 
 #include "bench/world/panel_config.h"
