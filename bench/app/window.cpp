@@ -293,18 +293,18 @@ void BenchWindow::handle(const InputEvent& e)
     case Kind::ButtonDown:
         if (e.left_button && editor_.active()) {
             if (on_panel(e.x, e.y))
-                editor_.mouse_down(e.x / status_.scale, e.y / status_.scale);
+                editor_.mouse_down(e.x / status_.scale, e.y / status_.scale, e.modifiers);
         } else if (e.left_button) {
             press(e.x, e.y);
         }
         break;
     case Kind::PointerMove:
         if (editor_.active())
-            editor_.mouse_move(e.x / status_.scale, e.y / status_.scale, e.modifiers.shift);
+            editor_.mouse_move(e.x / status_.scale, e.y / status_.scale, e.modifiers);
         break;
     case Kind::ButtonUp:
         if (e.left_button && editor_.active())
-            editor_.mouse_up(e.x / status_.scale, e.y / status_.scale);
+            editor_.mouse_up(e.x / status_.scale, e.y / status_.scale, e.modifiers);
         if (e.left_button)
             button_.release();
         break;

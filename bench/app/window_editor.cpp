@@ -1,18 +1,25 @@
 #include "bench/app/window_editor.h"
+#include "bench/app/window_overlay.h"
 #include "bench/host/number_text.h"
 #include "bench/host/module_files.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <filesystem>
+#include <iostream>
+#include <utility>
 
 namespace gaugebench {
 namespace {
 
 constexpr double kHandlePx = 7;  // the resize handle's half size, window pixels
+constexpr double kSnapPx = 6;    // how near a line snaps, panel pixels
 constexpr ImU32 kSelected = IM_COL32(255, 210, 40, 255);
 constexpr ImU32 kOthers = IM_COL32(120, 200, 255, 110);
 constexpr ImU32 kWorkingWindow = IM_COL32(120, 255, 160, 200);
+constexpr ImU32 kLanding = IM_COL32(80, 255, 120, 255);
+constexpr ImU32 kWarning = IM_COL32(255, 70, 50, 255);
 
 std::string name_of(const PlacedGauge& g)
 {
@@ -55,7 +62,7 @@ void WindowEditor::set_active(bool on)
     }
     active_ = on;
     drag_ = Drag::None;
-    adding_.reset();
+    stop_adding();
     if (on)
         status_ = "edit mode: click a gauge, drag it, drag its corner; palette on the right; E leaves";
     else
@@ -86,84 +93,334 @@ std::optional<GaugeRef> WindowEditor::gauge_at(double x, double y) const
     return std::nullopt;
 }
 
-void WindowEditor::mouse_down(double x, double y)
+void WindowEditor::mouse_down(double x, double y, Modifiers modifiers)
 {
+    click_keeps_.reset();
     drag_ = Drag::None;
     drag_moved_ = false;
+    guides_.clear();
     if (adding_ && !adding_dragged_) {
-        add_at(x, y);
+        add_at(x, y, !modifiers.alt);
         return;
     }
-    if (selection_valid()) {
+    if (selection_valid() && group_.empty()) {
         const PanelBox box = setup_.panel->gauge_box(selected_->window, selected_->index);
         if (std::abs(x - (box.x + box.width)) <= kHandlePx && std::abs(y - (box.y + box.height)) <= kHandlePx) {
             drag_ = Drag::Resize;
             return;
         }
     }
-    selected_ = gauge_at(x, y);
-    if (!selected_) {
+    const std::optional<GaugeRef> hit = gauge_at(x, y);
+    if (modifiers.shift && hit && selection_valid() && hit->window == selected_->window) {
+        shift_click(*hit);
+        if (!is_selected(*hit))
+            return;
+    } else if (!hit || !is_selected(*hit)) {
+        selected_ = hit;
+        group_.clear();
+    } else if (!group_.empty()) {
+        click_keeps_ = hit;  // a press on one of the selection drags them all; a click selects it alone
+    }
+    if (!selection_valid()) {
         status_ = "nothing selected";
         return;
     }
-    const PlacedGauge& g = setup_.panel->windows()[selected_->window].gauges[selected_->index];
-    const DesignPoint at = setup_.panel->to_design(selected_->window, x, y);
-    grab_dx_ = at.x - g.x;
-    grab_dy_ = at.y - g.y;
-    drag_ = Drag::Move;
-    status_ = placement_text(g);
+    start_move(x, y);
 }
 
-void WindowEditor::mouse_move(double x, double y, bool shift)
+void WindowEditor::mouse_move(double x, double y, Modifiers modifiers)
 {
+    // A palette entry pressed and the pointer, button held, now over the
+    // panel: dragged there. (Told by the window's own pointer, since Dear
+    // ImGui may stop following a held pointer once it leaves the side panel.)
+    if (palette_pressed_ && !adding_dragged_ && setup_.panel->window_at(x, y, working_window_)) {
+        adding_ = palette_pressed_;
+        adding_dragged_ = true;
+        adding_size_.reset();
+    }
+    if (adding_) {
+        landing_ = landing_at(x, y, !modifiers.alt);
+        return;
+    }
     if (drag_ == Drag::None || !selection_valid())
         return;
+    if (drag_ == Drag::Move) {
+        move_selection(x, y, !modifiers.alt);
+        return;
+    }
     const PlacedGauge& g = setup_.panel->windows()[selected_->window].gauges[selected_->index];
     const DesignPoint at = setup_.panel->to_design(selected_->window, x, y);
-    if (drag_ == Drag::Move) {
-        const int nx = static_cast<int>(std::lround(at.x - grab_dx_)), ny = static_cast<int>(std::lround(at.y - grab_dy_));
-        if (nx == g.x && ny == g.y)
-            return;
-        run("move", [&] { editor().move(*selected_, nx, ny, drag_moved_); });
-    } else {
-        const int w = std::max(1, static_cast<int>(std::lround(at.x - g.x)));
-        const int h = std::max(1, static_cast<int>(std::lround(at.y - g.y)));
-        if (w == g.width && (shift || h == g.height))
-            return;
-        run("resize", [&] { editor().resize(*selected_, w, h, shift, drag_moved_); });
-    }
+    const int w = std::max(1, static_cast<int>(std::lround(at.x - g.x)));
+    const int h = std::max(1, static_cast<int>(std::lround(at.y - g.y)));
+    if (w == g.width && (modifiers.shift || h == g.height))
+        return;
+    run("resize", [&] { editor().resize(*selected_, w, h, modifiers.shift, drag_moved_); });
     drag_moved_ = true;
-    status_ = placement_text(setup_.panel->windows()[selected_->window].gauges[selected_->index]);
+    status_ = selection_text();
 }
 
-void WindowEditor::mouse_up(double x, double y)
+void WindowEditor::mouse_up(double x, double y, Modifiers modifiers)
 {
     drag_ = Drag::None;
-    if (adding_ && adding_dragged_)
-        add_at(x, y);
+    guides_.clear();
+    palette_pressed_.reset();
+    const std::optional<GaugeRef> keep = std::exchange(click_keeps_, std::nullopt);
+    if (adding_ && adding_dragged_) {
+        palette_dropped_ = true;
+        add_at(x, y, !modifiers.alt);
+    } else if (std::exchange(drag_moved_, false)) {
+        report_layout();
+    } else if (keep && is_selected(*keep)) {
+        selected_ = keep;
+        group_.clear();
+        status_ = selection_text();
+    }
 }
 
-void WindowEditor::add_at(double x, double y)
+void WindowEditor::report_layout() const
 {
-    const auto [module, gauge] = *adding_;
-    adding_.reset();
-    adding_dragged_ = false;
-    const std::optional<size_t> window = setup_.panel->window_at(x, y, working_window_);
+    if (const std::string warning = layout_warning(); !warning.empty())
+        std::cerr << setup_.config.path << ": " << warning << "\n";
+}
+
+std::vector<GaugeRef> WindowEditor::selection() const
+{
+    if (!selection_valid())
+        return {};
+    std::vector<GaugeRef> list{*selected_};
+    list.insert(list.end(), group_.begin(), group_.end());
+    return list;
+}
+
+bool WindowEditor::is_selected(GaugeRef gauge) const
+{
+    const std::vector<GaugeRef> list = selection();
+    return std::find(list.begin(), list.end(), gauge) != list.end();
+}
+
+void WindowEditor::shift_click(GaugeRef gauge)
+{
+    if (gauge == *selected_) {
+        if (group_.empty()) {
+            selected_.reset();
+        } else {
+            selected_ = group_.back();
+            group_.pop_back();
+        }
+    } else if (auto it = std::find(group_.begin(), group_.end(), gauge); it != group_.end()) {
+        group_.erase(it);
+    } else {
+        group_.push_back(gauge);
+    }
+    status_ = selection_valid() ? selection_text() : "nothing selected";
+}
+
+void WindowEditor::start_move(double x, double y)
+{
+    drag_from_ = setup_.panel->to_design(selected_->window, x, y);
+    drag_start_.clear();
+    for (const GaugeRef g : selection()) {
+        const PlacedGauge& p = setup_.panel->windows()[g.window].gauges[g.index];
+        drag_start_.push_back({g, p.x, p.y});
+    }
+    drag_ = Drag::Move;
+    status_ = selection_text();
+}
+
+std::vector<DesignBox> WindowEditor::snap_targets(size_t window) const
+{
+    const PanelWindow& w = setup_.panel->windows()[window];
+    std::vector<DesignBox> targets{{0, 0, w.design_width, w.design_height}};
+    for (size_t i = 0; i < w.gauges.size(); ++i) {
+        const PlacedGauge& g = w.gauges[i];
+        const bool moving = !adding_ && is_selected({window, i});
+        if (!moving)
+            targets.push_back({g.x, g.y, g.width, g.height});
+    }
+    return targets;
+}
+
+double WindowEditor::snap_tolerance(size_t window) const
+{
+    const PanelWindow& w = setup_.panel->windows()[window];
+    return w.width_px > 0 && w.design_width > 0 ? kSnapPx * w.design_width / w.width_px : kSnapPx;
+}
+
+void WindowEditor::move_selection(double x, double y, bool snap)
+{
+    const size_t window = selected_->window;
+    const auto& gauges = setup_.panel->windows()[window].gauges;
+    const DesignPoint at = setup_.panel->to_design(window, x, y);
+    int dx = static_cast<int>(std::lround(at.x - drag_from_.x)), dy = static_cast<int>(std::lround(at.y - drag_from_.y));
+    // The selection's bounds where the pointer takes them, snapped as one box.
+    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+    for (const DragStart& s : drag_start_) {
+        const PlacedGauge& g = gauges[s.gauge.index];
+        left = std::min(left, s.x + dx);
+        top = std::min(top, s.y + dy);
+        right = std::max(right, s.x + dx + g.width);
+        bottom = std::max(bottom, s.y + dy + g.height);
+    }
+    guides_.clear();
+    if (snap) {
+        const DesignBox bounds{left, top, right - left, bottom - top};
+        const Snapped snapped_to = snapped(bounds, snap_targets(window), snap_tolerance(window));
+        dx += snapped_to.box.x - bounds.x;
+        dy += snapped_to.box.y - bounds.y;
+        guides_ = snapped_to.guides;
+        guides_window_ = window;
+    }
+    std::vector<PanelEditor::Move> moves;
+    bool moved = false;
+    for (const DragStart& s : drag_start_) {
+        moves.push_back({s.gauge, s.x + dx, s.y + dy});
+        const PlacedGauge& g = gauges[s.gauge.index];
+        moved = moved || g.x != s.x + dx || g.y != s.y + dy;
+    }
+    if (!moved)
+        return;
+    run("move", [&] { editor().move_all(moves, drag_moved_); });
+    drag_moved_ = true;
+    status_ = selection_text();
+}
+
+void WindowEditor::nudge_selection(int dx, int dy)
+{
+    std::vector<PanelEditor::Move> moves;
+    for (const GaugeRef g : selection()) {
+        const PlacedGauge& p = setup_.panel->windows()[g.window].gauges[g.index];
+        moves.push_back({g, p.x + dx, p.y + dy});
+    }
+    run("nudge", [&] { editor().move_all(moves); });
+    status_ = selection_text();
+}
+
+void WindowEditor::delete_selection()
+{
+    const std::vector<GaugeRef> gauges = selection();
+    if (gauges.empty())
+        return;
     if (!gauges_fixed().empty()) {
         status_ = gauges_fixed();
         return;
     }
-    if (!window) {
+    for (const GaugeRef g : gauges)
+        if (const Gauge* running = setup_.panel->windows()[g.window].gauges[g.index].gauge;
+            running != nullptr && setup_.sim->clicking(*running)) {
+            status_ = "the flight's click step is pressing " + running->name() + ": delete it when the step is done";
+            return;
+        }
+    const std::string what = gauges.size() == 1 ? name_of(setup_.panel->windows()[gauges[0].window].gauges[gauges[0].index])
+                                                : std::to_string(gauges.size()) + " gauges";
+    run("delete", [&] {
+        editor().remove_all(gauges);
+        status_ = "removed " + what + " (Ctrl+Z brings " + (gauges.size() == 1 ? "it" : "them") + " back)";
+    });
+    selected_.reset();
+    group_.clear();
+}
+
+DesignSize WindowEditor::adding_size()
+{
+    if (adding_size_)
+        return *adding_size_;
+    DesignSize size{kPlaceholderSize, kPlaceholderSize};
+    for (const Palette& p : palette_)
+        if (p.loaded != nullptr && p.module == adding_->first)
+            run("palette", [&] { size = new_gauge_size(*p.loaded, adding_->second); });
+    adding_size_ = size;
+    return size;
+}
+
+std::optional<WindowEditor::Preview> WindowEditor::landing_at(double x, double y, bool snap)
+{
+    guides_.clear();
+    const std::optional<size_t> window = setup_.panel->window_at(x, y, working_window_);
+    if (!window)
+        return std::nullopt;
+    const PanelWindow& w = setup_.panel->windows()[*window];
+    const DesignSize room{w.design_width, w.design_height};
+    const gaugebench::Landing centred = landing_box(setup_.panel->to_design(*window, x, y), adding_size(), room);
+    Preview landing{*window, centred.box, centred.fits};
+    if (snap && centred.fits) {
+        const Snapped snapped_to = snapped(centred.box, snap_targets(*window), snap_tolerance(*window));
+        landing.box = kept_inside(snapped_to.box, room);
+        if (landing.box == snapped_to.box) {
+            guides_ = snapped_to.guides;
+            guides_window_ = *window;
+        }
+    }
+    return landing;
+}
+
+std::string WindowEditor::layout_warning() const
+{
+    std::string overlaps, outside;
+    for (const GaugeRef g : selection()) {
+        const PanelWindow& w = setup_.panel->windows()[g.window];
+        const PlacedGauge& p = w.gauges[g.index];
+        if (!inside({p.x, p.y, p.width, p.height}, {w.design_width, w.design_height}))
+            outside += (outside.empty() ? "" : ", ") + p.module + "!" + p.name;
+        for (size_t i = 0; i < w.gauges.size(); ++i) {
+            const PlacedGauge& o = w.gauges[i];
+            if (i == g.index || is_selected({g.window, i}))
+                continue;
+            if (!overlapping_pairs({{p.x, p.y, p.width, p.height}, {o.x, o.y, o.width, o.height}}).empty())
+                overlaps += (overlaps.empty() ? "" : ", ") + p.module + "!" + p.name + " overlaps " + o.module + "!" +
+                            o.name;
+        }
+    }
+    std::string warning;
+    if (!overlaps.empty())
+        warning += "warning: " + overlaps;
+    if (!outside.empty())
+        warning += (warning.empty() ? "warning: " : "; ") + outside + " partly outside its window" +
+                   (outside.find(", ") == std::string::npos ? "" : "s");
+    return warning;
+}
+
+std::string WindowEditor::selection_text() const
+{
+    const std::vector<GaugeRef> list = selection();
+    if (list.empty())
+        return "nothing selected";
+    std::string text = list.size() == 1 ? placement_text(setup_.panel->windows()[list[0].window].gauges[list[0].index])
+                                        : std::to_string(list.size()) + " gauges selected (Shift-click adds or takes one away)";
+    const std::string warning = layout_warning();
+    return warning.empty() ? text : text + "; " + warning;
+}
+
+void WindowEditor::stop_adding()
+{
+    adding_.reset();
+    adding_dragged_ = false;
+    adding_size_.reset();
+    landing_.reset();
+    palette_pressed_.reset();
+    guides_.clear();
+}
+
+void WindowEditor::add_at(double x, double y, bool snap)
+{
+    const std::optional<Preview> at = landing_at(x, y, snap);
+    const auto [module, gauge] = *adding_;
+    stop_adding();
+    if (!gauges_fixed().empty()) {
+        status_ = gauges_fixed();
+        return;
+    }
+    if (!at) {
         status_ = "drop " + module + "!" + gauge + " on a shown panel window to add it";
         return;
     }
-    const DesignPoint at = setup_.panel->to_design(*window, x, y);
     const bool placeholder = std::any_of(palette_.begin(), palette_.end(),
                                          [&](const Palette& p) { return p.placeholders && p.module == module; });
     run("add", [&] {
-        selected_ = editor().add(*window, module, gauge, static_cast<int>(std::lround(at.x)),
-                                 static_cast<int>(std::lround(at.y)), placeholder);
-        status_ = "added " + placement_text(setup_.panel->windows()[selected_->window].gauges[selected_->index]);
+        selected_ = editor().add(at->window, module, gauge, at->box.x, at->box.y, placeholder,
+                                 std::make_pair(at->box.width, at->box.height));
+        group_.clear();
+        status_ = "added " + selection_text();
+        report_layout();
     });
 }
 
@@ -199,9 +456,17 @@ bool WindowEditor::key(Key key, Modifiers modifiers)
     const int step = modifiers.shift ? 10 : 1;
     if (ctrl && key == Key::Z) {
         run("undo", [&] {
+            std::vector<size_t> counts;
+            for (const PanelWindow& w : setup_.panel->windows())
+                counts.push_back(w.gauges.size());
             const bool undone = editor().undo();
-            if (!selection_valid())
+            for (size_t i = 0; i < counts.size(); ++i)
+                if (setup_.panel->windows()[i].gauges.size() != counts[i])
+                    group_.clear();  // the gauges' places in their windows moved: a group would name others
+            if (!selection_valid()) {
                 selected_.reset();
+                group_.clear();
+            }
             status_ = undone ? undone_text() : "nothing to undo";
         });
         return true;
@@ -215,29 +480,20 @@ bool WindowEditor::key(Key key, Modifiers modifiers)
             return true;
         const int dx = key == Key::Left ? -step : key == Key::Right ? step : 0;
         const int dy = key == Key::Up ? -step : key == Key::Down ? step : 0;
-        run("nudge", [&] { editor().nudge(*selected_, dx, dy); });
-        status_ = placement_text(setup_.panel->windows()[selected_->window].gauges[selected_->index]);
+        nudge_selection(dx, dy);
         return true;
     }
     if (key == Key::Delete || key == Key::Backspace) {
-        if (selection_valid() && !gauges_fixed().empty()) {
-            status_ = gauges_fixed();
-        } else if (const Gauge* g = selection_valid() ? setup_.panel->windows()[selected_->window].gauges[selected_->index].gauge : nullptr;
-                   g != nullptr && setup_.sim->clicking(*g)) {
-            status_ = "the flight's click step is pressing this gauge: delete it when the step is done";
-        } else if (selection_valid()) {
-            const std::string name = name_of(setup_.panel->windows()[selected_->window].gauges[selected_->index]);
-            run("delete", [&] { editor().remove(*selected_); });
-            selected_.reset();
-            status_ = "removed " + name + " (Ctrl+Z brings it back)";
-        }
+        delete_selection();
         return true;
     }
     if (key == Key::Escape) {
-        if (adding_)
-            adding_.reset();
-        else if (selected_)
+        if (adding_) {
+            stop_adding();
+        } else if (selected_) {
             selected_.reset();
+            group_.clear();
+        }
         else
             set_active(false);
         return true;
@@ -258,17 +514,54 @@ void WindowEditor::draw_outline(ImDrawList* list, double scale) const
     }
     for (const GaugeOnScreen& g : panel.shown_gauges())
         list->AddRect(at(g.box.x, g.box.y), at(g.box.x + g.box.width, g.box.y + g.box.height), kOthers);
+    draw_layout_marks(list, scale);
     if (!selection_valid() || !panel.shown(selected_->window))
         return;
     const PanelBox box = panel.gauge_box(selected_->window, selected_->index);
     const ImVec2 a = at(box.x, box.y), b = at(box.x + box.width, box.y + box.height);
     list->AddRect(a, b, kSelected, 0, 0, 2);
-    list->AddRectFilled(ImVec2(b.x - kHandlePx, b.y - kHandlePx), ImVec2(b.x + kHandlePx, b.y + kHandlePx), kSelected);
+    if (group_.empty())  // one gauge is resized by its corner, not a group
+        list->AddRectFilled(ImVec2(b.x - kHandlePx, b.y - kHandlePx), ImVec2(b.x + kHandlePx, b.y + kHandlePx), kSelected);
     const std::string label = placement_text(windows[selected_->window].gauges[selected_->index]);
     const ImVec2 text_at(a.x, std::max(0.0f, a.y - ImGui::GetTextLineHeight() - 2));
     const ImVec2 size = ImGui::CalcTextSize(label.c_str());
     list->AddRectFilled(text_at, ImVec2(text_at.x + size.x + 4, text_at.y + size.y), IM_COL32(0, 0, 0, 190));
     list->AddText(ImVec2(text_at.x + 2, text_at.y), kSelected, label.c_str());
+}
+
+void WindowEditor::draw_layout_marks(ImDrawList* list, double scale) const
+{
+    const Panel& panel = *setup_.panel;
+    for (const GaugeRef g : selection()) {
+        if (!panel.shown(g.window))
+            continue;
+        const PanelWindow& w = panel.windows()[g.window];
+        const PlacedGauge& p = w.gauges[g.index];
+        const DesignBox box{p.x, p.y, p.width, p.height};
+        for (size_t i = 0; i < w.gauges.size(); ++i) {
+            const PlacedGauge& o = w.gauges[i];
+            const DesignBox other{o.x, o.y, o.width, o.height};
+            if (i != g.index && !is_selected({g.window, i}) && !overlapping_pairs({box, other}).empty())
+                draw_design_box(list, panel, g.window, other, scale, kWarning, 2, true);
+        }
+        const bool within = inside(box, {w.design_width, w.design_height});
+        if (!(g == *selected_) || !within)
+            draw_design_box(list, panel, g.window, box, scale, within ? kSelected : kWarning, 2);
+    }
+    if (!guides_.empty() && guides_window_ < panel.windows().size())
+        draw_snap_guides(list, panel, guides_window_, guides_, scale);
+    if (landing_ && adding_) {
+        const ImU32 colour = landing_->fits ? kLanding : kWarning;
+        draw_design_box(list, panel, landing_->window, landing_->box, scale, colour, 2, true);
+        const PanelBox b = panel.to_panel(landing_->window, landing_->box.x, landing_->box.y, 1, 1);
+        const std::string label = adding_->first + "!" + adding_->second + " " + std::to_string(landing_->box.width) +
+                                  " x " + std::to_string(landing_->box.height) +
+                                  (landing_->fits ? "" : ": larger than its window");
+        const ImVec2 text_at(static_cast<float>(b.x * scale), static_cast<float>(b.y * scale) + 2);
+        const ImVec2 size = ImGui::CalcTextSize(label.c_str());
+        list->AddRectFilled(text_at, ImVec2(text_at.x + size.x + 4, text_at.y + size.y), IM_COL32(0, 0, 0, 190));
+        list->AddText(ImVec2(text_at.x + 2, text_at.y), colour, label.c_str());
+    }
 }
 
 void WindowEditor::selection_part()
@@ -389,7 +682,7 @@ void WindowEditor::palette_part()
         for (const std::string& file : modules_in_folder(setup_.options.modules_dir)) {
             try {
                 const Module& module = loaded_module(file);
-                palette_.push_back({module.name(), module.gauge_names()});
+                palette_.push_back({module.name(), module.gauge_names(), false, &module});
             } catch (const BenchError& e) {
                 status_ = std::string("palette: ") + e.what();
             }
@@ -417,18 +710,28 @@ void WindowEditor::palette_part()
         for (const std::string& gauge : p.gauges) {
             const bool chosen = adding_ && adding_->first == p.module && adding_->second == gauge;
             if (ImGui::Selectable(gauge.c_str(), chosen)) {
-                adding_ = std::make_pair(p.module, gauge);
-                adding_dragged_ = false;
-                status_ = "click the panel where " + p.module + "!" + gauge + " goes (Esc: none)";
+                if (palette_dropped_) {
+                    palette_dropped_ = false;  // the release of the press that dragged it onto the panel
+                } else {
+                    adding_ = std::make_pair(p.module, gauge);
+                    adding_dragged_ = false;
+                    adding_size_.reset();
+                    status_ = "click the panel where " + p.module + "!" + gauge + " goes (Esc: none)";
+                }
             }
-            if (ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left)) {
+            if (ImGui::IsItemActivated()) {
+                palette_pressed_ = std::make_pair(p.module, gauge);
+                palette_dropped_ = false;
+            }
+            if (ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left) && !adding_dragged_) {
                 adding_ = std::make_pair(p.module, gauge);
+                adding_size_.reset();
                 adding_dragged_ = true;
             }
         }
         ImGui::TreePop();
     }
-    if (adding_ && adding_dragged_)
+    if (adding_ && adding_dragged_ && !landing_)  // over the panel its outline shows it
         ImGui::SetTooltip("%s!%s: drop it on the panel", adding_->first.c_str(), adding_->second.c_str());
 }
 

@@ -18,6 +18,7 @@ enum class Key {
 struct Modifiers {
     bool shift = false;
     bool ctrl = false;
+    bool alt = false;  // edit mode: a drag that does not snap
 };
 
 struct InputEvent {

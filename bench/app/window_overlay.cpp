@@ -156,6 +156,33 @@ void MouseOverlay::draw(ImDrawList* list, const Panel& panel, double scale, ImVe
         draw_label(list, ImVec2(mouse.x + 14, mouse.y + 4), hovered->full, IM_COL32(255, 255, 120, 255));
 }
 
+void draw_design_box(ImDrawList* list, const Panel& panel, size_t window, const DesignBox& box, double scale,
+                     ImU32 colour, float thickness, bool filled)
+{
+    const PanelBox b = panel.to_panel(window, box.x, box.y, box.width, box.height);
+    const ImVec2 a(static_cast<float>(b.x * scale), static_cast<float>(b.y * scale));
+    const ImVec2 z(static_cast<float>((b.x + b.width) * scale), static_cast<float>((b.y + b.height) * scale));
+    if (filled)
+        list->AddRectFilled(a, z, (colour & ~IM_COL32_A_MASK) | IM_COL32(0, 0, 0, 60));
+    list->AddRect(a, z, colour, 0, 0, thickness);
+}
+
+void draw_snap_guides(ImDrawList* list, const Panel& panel, size_t window, const std::vector<SnapGuide>& guides,
+                      double scale)
+{
+    constexpr ImU32 kGuide = IM_COL32(255, 60, 200, 255);
+    for (const SnapGuide& g : guides) {
+        // A line of zero width in design units, as a box: its start on the screen, its length across.
+        const PanelBox b = g.vertical ? panel.to_panel(window, g.at, g.from, 0, g.to - g.from)
+                                      : panel.to_panel(window, g.from, g.at, g.to - g.from, 0);
+        const float x0 = static_cast<float>(b.x * scale), y0 = static_cast<float>(b.y * scale);
+        if (g.vertical)
+            list->AddLine(ImVec2(x0, y0), ImVec2(x0, static_cast<float>((b.y + b.height) * scale)), kGuide, 1.5f);
+        else
+            list->AddLine(ImVec2(x0, y0), ImVec2(static_cast<float>((b.x + b.width) * scale), y0), kGuide, 1.5f);
+    }
+}
+
 std::string click_step(const GaugeHit& hit)
 {
     if (hit.gauge == nullptr)

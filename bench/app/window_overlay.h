@@ -4,10 +4,13 @@
 // label fits, else beside it where that hides no other label; in full under
 // the pointer. Rectangles that reach past their gauge's background are drawn
 // and labelled in red. And the scenario step a click on them stands for.
+// Also what edit mode draws over the panel in design units: boxes and
+// snapping guides.
 #pragma once
 
 #include "bench/host/rectangle_info.h"
 #include "bench/world/panel_config.h"
+#include "bench/world/panel_layout.h"
 
 #include <imgui.h>
 
@@ -40,6 +43,14 @@ public:
 private:
     HandlerNames handlers_;
 };
+
+// Edit mode's marks, at the window's scale: a box in a window's design
+// units (where a gauge will land, or one it overlaps), outlined, and the
+// snapping guides across that window.
+void draw_design_box(ImDrawList* list, const Panel& panel, size_t window, const DesignBox& box, double scale,
+                     ImU32 colour, float thickness, bool filled = false);
+void draw_snap_guides(ImDrawList* list, const Panel& panel, size_t window, const std::vector<SnapGuide>& guides,
+                      double scale);
 
 // The scenario flight step that clicks where `hit` is, ready to paste:
 // { click = "AZS_GIK", x = 8, y = 17 },

@@ -149,7 +149,10 @@ Key key_of(SDL_Keycode code)
     }
 }
 
-Modifiers modifiers_of(Uint16 mod) { return {(mod & KMOD_SHIFT) != 0, (mod & KMOD_CTRL) != 0}; }
+Modifiers modifiers_of(Uint16 mod)
+{
+    return {(mod & KMOD_SHIFT) != 0, (mod & KMOD_CTRL) != 0, (mod & KMOD_ALT) != 0};
+}
 
 InputEvent input_of(const SDL_Event& e)
 {

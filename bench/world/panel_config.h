@@ -187,6 +187,9 @@ public:
     PanelBox gauge_box(size_t window, size_t index) const;
     // A panel pixel in a window's design units.
     DesignPoint to_design(size_t window, double x, double y) const;
+    // A box in a window's design units on the screen (as a gauge there is
+    // drawn: scaled and rounded, at least a pixel each way).
+    PanelBox to_panel(size_t window, int x, int y, int width, int height) const;
     // The shown windows' gauges in drawing order (later ones on top).
     std::vector<GaugeOnScreen> shown_gauges() const;
     // The shown window at a panel pixel, topmost first; `only`: that window or none.

@@ -192,10 +192,18 @@ size_t PanelEditor::insert_line(size_t at, std::string text)
     return at;
 }
 
-void PanelEditor::remember(std::variant<Placement, Added, Removed, Visibility> live, Kind kind, bool continues)
+void PanelEditor::remember(std::vector<LiveEdit> live, Kind kind, bool continues)
 {
+    // The gauges a step places, in order (none for other steps).
+    auto placed_by = [](const std::vector<LiveEdit>& edits) {
+        std::vector<GaugeRef> gauges;
+        for (const LiveEdit& e : edits)
+            if (const auto* p = std::get_if<Placement>(&e))
+                gauges.push_back(p->gauge);
+        return gauges;
+    };
     if (continues && !undo_.empty() && undo_.back().kind == kind && kind != Kind::Other &&
-        std::get<Placement>(undo_.back().live).gauge == std::get<Placement>(live).gauge)
+        placed_by(undo_.back().live) == placed_by(live))
         return;  // the drag's first step already holds what it started from
     undo_.push_back({lines_, gauge_lines_, std::move(live), kind});
 }
@@ -228,7 +236,7 @@ void PanelEditor::place(GaugeRef gauge, int x, int y, int width, int height)
 void PanelEditor::move(GaugeRef gauge, int x, int y, bool continues)
 {
     PlacedGauge& g = placed(gauge);
-    remember(Placement{gauge, g.x, g.y, g.width, g.height}, Kind::Move, continues);
+    remember({Placement{gauge, g.x, g.y, g.width, g.height}}, Kind::Move, continues);
     place(gauge, x, y, g.width, g.height);
     write_gauge_line(gauge);
 }
@@ -236,7 +244,7 @@ void PanelEditor::move(GaugeRef gauge, int x, int y, bool continues)
 void PanelEditor::resize(GaugeRef gauge, int width, int height, bool keep_aspect, bool continues)
 {
     PlacedGauge& g = placed(gauge);
-    remember(Placement{gauge, g.x, g.y, g.width, g.height}, Kind::Resize, continues);
+    remember({Placement{gauge, g.x, g.y, g.width, g.height}}, Kind::Resize, continues);
     if (keep_aspect) {
         // A gauge at its background's aspect stays at it exactly (its line
         // keeps giving only the width); any other keeps its own proportion.
@@ -256,8 +264,23 @@ void PanelEditor::nudge(GaugeRef gauge, int dx, int dy)
     move(gauge, g.x + dx, g.y + dy);
 }
 
+void PanelEditor::move_all(const std::vector<Move>& moves, bool continues)
+{
+    std::vector<LiveEdit> before;
+    for (const Move& m : moves) {
+        const PlacedGauge& g = placed(m.gauge);
+        before.push_back(Placement{m.gauge, g.x, g.y, g.width, g.height});
+    }
+    remember(std::move(before), Kind::Move, continues);
+    for (const Move& m : moves) {
+        const PlacedGauge& g = panel_.placed_gauge(m.gauge.window, m.gauge.index);
+        place(m.gauge, m.x, m.y, g.width, g.height);
+        write_gauge_line(m.gauge);
+    }
+}
+
 GaugeRef PanelEditor::add(size_t window, const std::string& module, const std::string& gauge, int x, int y,
-                          bool placeholder)
+                          bool placeholder, std::optional<std::pair<int, int>> size)
 {
     check_window(window);
     const auto [header, end] = section(window);
@@ -294,18 +317,23 @@ GaugeRef PanelEditor::add(size_t window, const std::string& module, const std::s
     placement.gauge = gauge;
     placement.x = std::clamp(x, -kMaxCoordinate, kMaxCoordinate);
     placement.y = std::clamp(y, -kMaxCoordinate, kMaxCoordinate);
+    if (size) {
+        placement.width = std::clamp(size->first, 1, kMaxCoordinate);
+        placement.height = std::clamp(size->second, 1, kMaxCoordinate);
+    }
     const PlacedGauge& added = panel_.insert_gauge(window, index, placement, placeholder);  // throws before anything changed
     const GaugeRef ref{window, index};
-    undo_.push_back({lines_, gauge_lines_, Added{ref}, Kind::Other});
+    undo_.push_back({lines_, gauge_lines_, {Added{ref}}, Kind::Other});
 
     const std::string key = (number < 10 ? "gauge0" : "gauge") + std::to_string(number) + "=";
     insert_line(at, key + module + "!" + gauge + ", " + std::to_string(added.x) + ", " + std::to_string(added.y) +
                         ", " + std::to_string(added.width));
     gauge_lines_[window].insert(gauge_lines_[window].begin() + static_cast<std::ptrdiff_t>(index), lines_[at].id);
+    write_gauge_line(ref);  // a height too when the size given is not at the gauge's aspect
     return ref;
 }
 
-void PanelEditor::remove(GaugeRef gauge)
+PanelEditor::Removed PanelEditor::take_out(GaugeRef gauge)
 {
     const PlacedGauge& g = placed(gauge);
     GaugePlacement placement;
@@ -317,18 +345,37 @@ void PanelEditor::remove(GaugeRef gauge)
     placement.width = g.width;
     placement.height = g.height;
     placement.line = g.line;
-    undo_.push_back({lines_, gauge_lines_, Removed{gauge, placement, g.placeholder()}, Kind::Other});
+    const Removed removed{gauge, placement, g.placeholder()};
     std::vector<int>& ids = gauge_lines_[gauge.window];
     lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(line_index(ids[gauge.index])));
     ids.erase(ids.begin() + static_cast<std::ptrdiff_t>(gauge.index));
     panel_.remove_gauge(gauge.window, gauge.index);
+    return removed;
+}
+
+void PanelEditor::remove(GaugeRef gauge) { remove_all({gauge}); }
+
+void PanelEditor::remove_all(std::vector<GaugeRef> gauges)
+{
+    // Last first, so that the gauges still to go keep their places; undone
+    // first to last, each comes back where it was.
+    std::sort(gauges.begin(), gauges.end(), [](GaugeRef a, GaugeRef b) {
+        return a.window != b.window ? a.window > b.window : a.index > b.index;
+    });
+    gauges.erase(std::unique(gauges.begin(), gauges.end()), gauges.end());
+    for (const GaugeRef g : gauges)
+        placed(g);  // throws before anything is removed
+    UndoStep step{lines_, gauge_lines_, {}, Kind::Other};
+    for (const GaugeRef g : gauges)
+        step.live.push_back(take_out(g));
+    undo_.push_back(std::move(step));
 }
 
 void PanelEditor::set_window_visible(size_t window, bool visible)
 {
     check_window(window);
     const auto [header, end] = section(window);
-    undo_.push_back({lines_, gauge_lines_, Visibility{window, panel_.windows()[window].config.visible}, Kind::Other});
+    undo_.push_back({lines_, gauge_lines_, {Visibility{window, panel_.windows()[window].config.visible}}, Kind::Other});
     const std::string value = visible ? "1" : "0";
     size_t at = end;
     for (size_t i = header + 1; i < end; ++i)
@@ -347,19 +394,20 @@ bool PanelEditor::undo()
         return false;
     UndoStep step = std::move(undo_.back());
     undo_.pop_back();
-    std::visit(
-        [&](const auto& live) {
-            using T = std::decay_t<decltype(live)>;
-            if constexpr (std::is_same_v<T, Placement>)
-                place(live.gauge, live.x, live.y, live.width, live.height);
-            else if constexpr (std::is_same_v<T, Added>)
-                panel_.remove_gauge(live.gauge.window, live.gauge.index);
-            else if constexpr (std::is_same_v<T, Removed>)
-                panel_.insert_gauge(live.gauge.window, live.gauge.index, live.placement, live.placeholder);
-            else
-                panel_.set_window_visible(live.window, live.visible);
-        },
-        step.live);
+    for (auto it = step.live.rbegin(); it != step.live.rend(); ++it)
+        std::visit(
+            [&](const auto& live) {
+                using T = std::decay_t<decltype(live)>;
+                if constexpr (std::is_same_v<T, Placement>)
+                    place(live.gauge, live.x, live.y, live.width, live.height);
+                else if constexpr (std::is_same_v<T, Added>)
+                    panel_.remove_gauge(live.gauge.window, live.gauge.index);
+                else if constexpr (std::is_same_v<T, Removed>)
+                    panel_.insert_gauge(live.gauge.window, live.gauge.index, live.placement, live.placeholder);
+                else
+                    panel_.set_window_visible(live.window, live.visible);
+            },
+            *it);
     lines_ = std::move(step.lines);
     gauge_lines_ = std::move(step.gauge_lines);
     shared_depth_ = std::min(shared_depth_, undo_.size());

@@ -20,7 +20,9 @@
 #include "bench/world/panel_config.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -50,14 +52,26 @@ public:
     // keep_aspect: the height follows the width at the gauge's present aspect.
     void resize(GaugeRef gauge, int width, int height, bool keep_aspect = false, bool continues = false);
     void nudge(GaugeRef gauge, int dx, int dy);
+    // Several gauges moved at once, undone in one step; `continues` as for
+    // move(), for the same gauges. Throws before anything moves when one of
+    // them is not the panel's.
+    struct Move {
+        GaugeRef gauge;
+        int x = 0, y = 0;
+    };
+    void move_all(const std::vector<Move>& moves, bool continues = false);
     // A gauge of a module in the panel's modules folder, at (x, y) in its
     // background's size, as the window's next free gaugeNN. Throws
     // BenchError when the module does not load or has no such gauge, unless
     // `placeholder`: then a gauge of a module that is not there is added
-    // as a placeholder (another of the panel's own, say).
+    // as a placeholder (another of the panel's own, say). `size`: the
+    // gauge's width and height (else as a line without them sizes it).
     GaugeRef add(size_t window, const std::string& module, const std::string& gauge, int x, int y,
-                 bool placeholder = false);
+                 bool placeholder = false, std::optional<std::pair<int, int>> size = std::nullopt);
     void remove(GaugeRef gauge);
+    // Several gauges removed at once, brought back by one undo; throws
+    // before anything is removed when one of them is not the panel's.
+    void remove_all(std::vector<GaugeRef> gauges);
     // visible= of the window (written in, or added after its header), and
     // shown or hidden now.
     void set_window_visible(size_t window, bool visible);
@@ -108,18 +122,23 @@ private:
         bool visible;
     };
     enum class Kind { Move, Resize, Other };
+    using LiveEdit = std::variant<Placement, Added, Removed, Visibility>;
+    // One undo step: the lines before it, and its edits of the live panel,
+    // taken back last first.
     struct UndoStep {
         std::vector<Line> lines;
         std::vector<std::vector<int>> gauge_lines;
-        std::variant<Placement, Added, Removed, Visibility> live;
+        std::vector<LiveEdit> live;
         Kind kind = Kind::Other;
     };
 
     PlacedGauge& placed(GaugeRef gauge);
     void check_window(size_t window) const;
     // Records the state before an edit, unless it continues the last one.
-    void remember(std::variant<Placement, Added, Removed, Visibility> live, Kind kind, bool continues);
+    void remember(std::vector<LiveEdit> live, Kind kind, bool continues);
     void place(GaugeRef gauge, int x, int y, int width, int height);
+    // Removes a gauge's line and the gauge; what brings it back.
+    Removed take_out(GaugeRef gauge);
     size_t line_index(int id) const;
     // The window's section: its header line's index and the index after its last line.
     std::pair<size_t, size_t> section(size_t window) const;

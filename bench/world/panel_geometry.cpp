@@ -56,10 +56,8 @@ PanelBox Panel::box_in_window(const PanelWindow& w, const PlacedGauge& g)
 
 PanelBox Panel::gauge_box(size_t window, size_t index) const
 {
-    const PanelWindow& w = windows_.at(window);
-    const PanelBox at = window_box(window);
-    const PanelBox box = box_in_window(w, w.gauges.at(index));
-    return {at.x + box.x, at.y + box.y, box.width, box.height};
+    const PlacedGauge& g = windows_.at(window).gauges.at(index);
+    return to_panel(window, g.x, g.y, g.width, g.height);
 }
 
 DesignPoint Panel::to_design(size_t window, double x, double y) const
@@ -67,6 +65,19 @@ DesignPoint Panel::to_design(size_t window, double x, double y) const
     const PanelBox at = window_box(window);
     const Scale k = design_scale(windows_.at(window));
     return {(x - at.x) / k.x, (y - at.y) / k.y};
+}
+
+PanelBox Panel::to_panel(size_t window, int x, int y, int width, int height) const
+{
+    const PanelWindow& w = windows_.at(window);
+    PlacedGauge g;
+    g.x = x;
+    g.y = y;
+    g.width = width;
+    g.height = height;
+    const PanelBox at = window_box(window);
+    const PanelBox box = box_in_window(w, g);
+    return {at.x + box.x, at.y + box.y, box.width, box.height};
 }
 
 std::vector<GaugeOnScreen> Panel::shown_gauges() const

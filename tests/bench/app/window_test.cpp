@@ -242,12 +242,13 @@ TEST_F(WindowRun, OverlayLabelsKeepTheirSizeAtEveryScale)
 TEST_F(WindowRun, ScriptedDragInEditModeAndCtrlSMoveOneGaugeLine)
 {
     // At scale 1 the breaker (160, 20, 32 wide: 32x68) has its middle at
-    // (176, 54); dragged by (-10, +20) over 3 frames it stands at (150, 40).
+    // (176, 54); dragged by (-10, +20) over 3 frames it would stand at
+    // (150, 40), its middle a unit above the compass's (75): it snaps to it.
     const std::string before = file_text(folder / "panel.cfg");
     run("window", "--scale 1 --key E@2 --drag 176,54:166,74@3+3 --key Ctrl+S@8 --frames 10");
     std::string expected = before;
     const std::string line = "gauge01=panel_gauges!AZS_GIK, 160, 20, 32";
-    expected.replace(expected.find(line), line.size(), "gauge01=panel_gauges!AZS_GIK, 150, 40, 32");
+    expected.replace(expected.find(line), line.size(), "gauge01=panel_gauges!AZS_GIK, 150, 41, 32");
     EXPECT_EQ(file_text(folder / "panel.cfg"), expected);
     EXPECT_EQ(file_text(folder / "panel.cfg.bak"), before);
 }

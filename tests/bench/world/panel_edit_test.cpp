@@ -89,7 +89,15 @@ TEST(PanelEdit, EachEditChangesOnlyItsLine)
          gik_line + "gauge02=panel_gauges!AZS_ARK, 50, 60, 16\n"},
         {"added gauge in another window", [](PanelEditor& e) { e.add(1, "panel_gauges", "AZS_ARK", 1, 2); },
          "ADF, 10, 10, 100\n", "ADF, 10, 10, 100\ngauge01=panel_gauges!AZS_ARK, 1, 2, 16\n"},
+        {"added gauge at a size off its aspect gains a height",
+         [](PanelEditor& e) { e.add(0, "panel_gauges", "AZS_ARK", 50, 60, false, std::pair{20, 90}); }, gik_line,
+         gik_line + "gauge02=panel_gauges!AZS_ARK, 50, 60, 20, 90\n"},
         {"delete", [](PanelEditor& e) { e.remove({0, 1}); }, gik_line, ""},
+        {"gauges moved together", [](PanelEditor& e) { e.move_all({{{0, 0}, 11, 21}, {{0, 1}, 101, 21}}); },
+         "   10,  20, 24   // breaker\ngauge01=panel_gauges!GIK_2K2, 100, 20, 150",
+         "   11,  21, 24   // breaker\ngauge01=panel_gauges!GIK_2K2, 101, 21, 150"},
+        {"gauges deleted together", [](PanelEditor& e) { e.remove_all({{0, 0}, {0, 1}}); },
+         "gauge00=panel_gauges!AZS_GIK,   10,  20, 24   // breaker\n" + gik_line, ""},
         {"show a window: its visible= line", [](PanelEditor& e) { e.set_window_visible(1, true); },
          "visible=0 ; a popup", "visible=1 ; a popup"},
         {"hide a window without visible=: one added under its header",
@@ -164,9 +172,43 @@ TEST(PanelEdit, UndoTakesBackEveryEditInTurn)
     EXPECT_EQ(p.editor.text(), replaced(kPanel, "100, 20, 150", "101, 20, 150"));
 }
 
+TEST(PanelEdit, GroupMovesAndDeletesAreOneUndoStepEach)
+{
+    EditedPanel p(kPanel);
+    p.editor.move({0, 0}, 12, 20);  // a move of one of them before: a step of its own
+    for (int dx = 1; dx <= 5; ++dx)  // one drag of both
+        p.editor.move_all({{{0, 0}, 12 + dx, 20}, {{0, 1}, 100 + dx, 20}}, dx > 1);
+    p.editor.move_all({{{0, 1}, 0, 0}}, true);  // other gauges: a new step, though it "continues"
+    EXPECT_EQ(p.gauge(0, 1).x, 0);
+    EXPECT_TRUE(p.editor.undo());
+    EXPECT_EQ(p.gauge(0, 0).x, 17);
+    EXPECT_EQ(p.gauge(0, 1).x, 105);
+    EXPECT_TRUE(p.editor.undo());
+    EXPECT_EQ(p.gauge(0, 0).x, 12) << "the group's drag goes back in one step";
+    EXPECT_EQ(p.gauge(0, 1).x, 100);
+
+    const size_t gauges = p.bench.gauges().size();
+    p.editor.remove_all({{0, 1}, {0, 0}, {0, 1}});  // any order, a gauge named twice counts once
+    EXPECT_TRUE(p.panel.windows()[0].gauges.empty());
+    EXPECT_EQ(p.bench.gauges().size(), gauges - 2);
+    EXPECT_TRUE(p.editor.undo());
+    ASSERT_EQ(p.panel.windows()[0].gauges.size(), 2u);
+    EXPECT_EQ(p.bench.gauges().size(), gauges) << "both run again";
+    EXPECT_EQ(p.gauge(0, 0).gauge->name(), "AZS_GIK");
+    EXPECT_EQ(p.gauge(0, 0).x, 12);
+    EXPECT_EQ(p.gauge(0, 1).gauge->name(), "GIK_2K2");
+    EXPECT_EQ(p.editor.text(), replaced(kPanel, "   10,  20, 24", "   12,  20, 24"));
+    p.editor.nudge({0, 1}, 1, 0);  // the lines brought back are the gauges' own again
+    EXPECT_EQ(p.editor.text(),
+              replaced(replaced(kPanel, "   10,  20, 24", "   12,  20, 24"), "100, 20, 150", "101, 20, 150"));
+}
+
 TEST(PanelEdit, MistakesChangeNothing)
 {
     EditedPanel p(kPanel);
+    EXPECT_THROW(p.editor.move_all({{{0, 0}, 1, 1}, {{0, 9}, 1, 1}}), BenchError);
+    EXPECT_THROW(p.editor.remove_all({{0, 0}, {3, 0}}), BenchError);
+    EXPECT_EQ(p.gauge(0, 0).x, 10);
     EXPECT_THROW(p.editor.move({0, 7}, 1, 1), BenchError);
     EXPECT_THROW(p.editor.remove({5, 0}), BenchError);
     EXPECT_THROW(p.editor.set_window_visible(2, true), BenchError);
