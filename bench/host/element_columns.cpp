@@ -1,20 +1,13 @@
 #include "bench/host/element_columns.h"
 
 #include "bench/host/element_kind.h"
+#include "bench/host/number_text.h"
 #include "bench/host/variables.h"
 
 #include <cstdio>
 
 namespace gaugebench {
 namespace {
-
-// "%g" for a record's number.
-std::string record_number(double v)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", v);
-    return text;
-}
 
 // The source variables that carry a token, as "name (token N, unit)", joined.
 std::string reads_text(std::initializer_list<const MODULE_VAR*> sources)
@@ -76,8 +69,8 @@ std::vector<ElementColumn> moving_image_columns(const ELEMENT_MOVING_IMAGE& m)
         c.shows = std::string("the ") + name + " value, from " + (has_callback ? "the gauge's callback" : "its variable") +
                   (a.max_value == a.min_value
                        ? std::string("; the strip does not move on this axis")
-                       : "; the strip stands at (value - " + record_number(a.min_value) + ") / (" +
-                             record_number(a.max_value) + " - " + record_number(a.min_value) + ") of its travel");
+                       : "; the strip stands at (value - " + six_digits(a.min_value) + ") / (" +
+                             six_digits(a.max_value) + " - " + six_digits(a.min_value) + ") of its travel");
         c.unit = has_callback ? "value" : token_unit(a.source_var);
         columns.push_back(c);
     };
@@ -94,7 +87,7 @@ ElementColumn sprite_column(const ELEMENT_SPRITE& s)
         c.shows = "the cell stays empty: the element has no rotation callback";
         return c;
     }
-    c.shows = "the rotation callback's value; times " + record_number(s.rotation.scale) +
+    c.shows = "the rotation callback's value; times " + six_digits(s.rotation.scale) +
               " it is the turn, degrees counter-clockwise";
     c.unit = "value";
     return c;

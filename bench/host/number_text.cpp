@@ -54,6 +54,13 @@ std::string range_text(std::string_view what, double min, double max)
     return std::string(what) + " from " + limit_text(min) + " to " + limit_text(max);
 }
 
+std::string six_digits(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
 std::string counted(uint64_t count, std::string_view noun, std::string_view plural)
 {
     std::string text = std::to_string(count) + " ";

@@ -34,6 +34,10 @@ std::string limit_text(double limit);
 // What a ranged number wants, said the same way wherever the bench reads
 // one: "WHAT from MIN to MAX" ("a whole number from 1 to 16384").
 std::string range_text(std::string_view what, double min, double max);
+// A number in six significant digits at most, as printf's "%g" writes it:
+// the trace's cells and the records' numbers where the bench explains them.
+std::string six_digits(double value);
+
 // A count and its noun, plural unless the count is 1: "1 picture",
 // "2 pictures", "0 windows". `plural` for a noun that is not NOUN + "s".
 std::string counted(uint64_t count, std::string_view noun, std::string_view plural = {});

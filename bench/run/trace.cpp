@@ -1,6 +1,7 @@
 #include "bench/run/trace.h"
 
 #include "bench/host/element_columns.h"
+#include "bench/host/number_text.h"
 
 #include <cstdio>
 #include <map>
@@ -9,13 +10,6 @@
 namespace gaugebench {
 
 namespace {
-
-std::string number(double v)
-{
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.6g", v);
-    return buffer;
-}
 
 std::string fixed(double v, int decimals)
 {
@@ -153,13 +147,13 @@ void TraceWriter::write_frame(const Simulation& sim)
     const Radios& r = sim.radios();
     const RadioReception& rx = sim.reception();
     out_ << fixed(sim.elapsed_s(), 4) << ',' << sim.frames() << ',' << fixed(sim.time_of_day_s(), 3) << ','
-         << fixed(a.latitude_deg, 6) << ',' << fixed(a.longitude_deg, 6) << ',' << number(a.heading_deg) << ','
-         << number(a.altitude_m) << ',' << number(a.altitude_m - a.ground_elevation_m) << ','
-         << number(a.airspeed_kmh) << ',' << number(a.vertical_speed_ms) << ',' << number(a.pitch_deg) << ','
-         << number(a.bank_deg) << ',' << fixed(r.com_khz / 1000.0, 3) << ',' << fixed(r.nav_khz / 1000.0, 2) << ','
+         << fixed(a.latitude_deg, 6) << ',' << fixed(a.longitude_deg, 6) << ',' << six_digits(a.heading_deg) << ','
+         << six_digits(a.altitude_m) << ',' << six_digits(a.altitude_m - a.ground_elevation_m) << ','
+         << six_digits(a.airspeed_kmh) << ',' << six_digits(a.vertical_speed_ms) << ',' << six_digits(a.pitch_deg) << ','
+         << six_digits(a.bank_deg) << ',' << fixed(r.com_khz / 1000.0, 3) << ',' << fixed(r.nav_khz / 1000.0, 2) << ','
          << r.adf_khz << ',' << fixed(r.pressure_inhg, 2) << ',' << (r.adf_audio ? 1 : 0) << ','
-         << number(rx.adf_signal) << ',' << number(rx.adf_bearing_deg) << ',' << (rx.localizer ? 1 : 0) << ','
-         << (rx.glide_slope ? 1 : 0) << ',' << number(rx.course_deviation) << ',' << number(rx.glide_deviation)
+         << six_digits(rx.adf_signal) << ',' << six_digits(rx.adf_bearing_deg) << ',' << (rx.localizer ? 1 : 0) << ','
+         << (rx.glide_slope ? 1 : 0) << ',' << six_digits(rx.course_deviation) << ',' << six_digits(rx.glide_deviation)
          << ',' << csv_text(sim.frame_steps());
     for (const Column& c : element_columns_) {
         out_ << ',';
@@ -169,9 +163,9 @@ void TraceWriter::write_frame(const Simulation& sim)
         if (e.element->element_type == ELEMENT_TYPE_ICON)
             out_ << (e.hidden ? -1 : e.icon_image);
         else if (e.element->element_type == ELEMENT_TYPE_NEEDLE)
-            out_ << number(e.needle_angle_deg);
+            out_ << six_digits(e.needle_angle_deg);
         else if (e.has_value)
-            out_ << number(c.y ? e.value_y : e.value);
+            out_ << six_digits(c.y ? e.value_y : e.value);
     }
     std::string events;
     for (const KeyEvent& k : sim.frame_events())

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <system_error>
 
 #if defined(_WIN32)
@@ -9,6 +11,7 @@
 #define GAUGETEST_PID _getpid()
 #else
 #include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #define GAUGETEST_PID ::getpid()
 #endif
@@ -73,6 +76,27 @@ bool SmallMount::make_read_only()
 {
     const std::string options = "size=" + std::to_string(bytes_);
     return mounted_ && ::mount("tmpfs", where_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, options.c_str()) == 0;
+}
+#endif
+
+std::string read_text_file(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+#if !defined(_WIN32)
+CommandResult run_gaugebench(const std::string& arguments, const std::filesystem::path& scratch,
+                             const std::string& environment)
+{
+    const std::filesystem::path bench = std::filesystem::path(module_path("panel_gauges")).parent_path() / "gaugebench";
+    const std::filesystem::path out = scratch / "out.txt", err = scratch / "err.txt";
+    const std::string command =
+        environment + " " + bench.string() + " " + arguments + " > " + out.string() + " 2> " + err.string();
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_text_file(out), read_text_file(err)};
 }
 #endif
 

@@ -53,7 +53,20 @@ private:
     size_t bytes_;
     bool mounted_ = false;
 };
+
+// One command of the built gaugebench run to its end, its standard output
+// and error caught in files of `scratch`; `environment` ("NAME=VALUE ...")
+// set for it alone.
+struct CommandResult {
+    int exit_code = -1;  // -1: it did not exit by itself
+    std::string out, err;
+};
+CommandResult run_gaugebench(const std::string& arguments, const std::filesystem::path& scratch,
+                             const std::string& environment = "");
 #endif
+
+// A file's whole text ("" when it cannot be read).
+std::string read_text_file(const std::filesystem::path& path);
 
 // A bench with one module loaded.
 struct ModuleBench {

@@ -27,20 +27,10 @@ protected:
     // Exit status; standard output and standard error into out and err.
     int run(const std::string& arguments, const std::string& environment = "")
     {
-        const fs::path o = scratch->path() / "out.txt", e = scratch->path() / "err.txt";
-        const std::string command = environment + " " + (dist / "gaugebench").string() + " " + arguments + " > " +
-                                    o.string() + " 2> " + e.string();
-        const int status = std::system(command.c_str());
-        out = read(o);
-        err = read(e);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    static std::string read(const fs::path& p)
-    {
-        std::ifstream in(p);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
+        const gaugetest::CommandResult r = gaugetest::run_gaugebench(arguments, scratch->path(), environment);
+        out = r.out;
+        err = r.err;
+        return r.exit_code;
     }
     std::string in_scratch(const std::string& name) const { return (scratch->path() / name).string(); }
 

@@ -26,19 +26,10 @@ protected:
     // Exit status, standard output and standard error of one gaugebench command.
     int run(const std::string& arguments, std::string& out, std::string& err) const
     {
-        const fs::path o = scratch->path() / "out.txt", e = scratch->path() / "err.txt";
-        const std::string command = (dist / "gaugebench").string() + " " + arguments + " > " + o.string() + " 2> " + e.string();
-        const int status = std::system(command.c_str());
-        out = read(o);
-        err = read(e);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    static std::string read(const fs::path& p)
-    {
-        std::ifstream in(p);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
+        const gaugetest::CommandResult r = gaugetest::run_gaugebench(arguments, scratch->path());
+        out = r.out;
+        err = r.err;
+        return r.exit_code;
     }
     fs::path dist;
     std::unique_ptr<gaugetest::ScratchFolder> scratch;

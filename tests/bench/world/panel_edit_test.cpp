@@ -66,6 +66,20 @@ struct EditedPanel {
     PanelEditor editor;
 };
 
+// A panel read from its file, with the editor that saves it there.
+struct PanelFromFile {
+    explicit PanelFromFile(const fs::path& file)
+        : config(gaugebench::read_panel_config(file.string())),
+          panel(bench, config, fs::path(gaugetest::module_path("panel_gauges")).parent_path().string()),
+          editor(PanelEditor::for_file(panel, file.string()))
+    {
+    }
+    gaugebench::Bench bench;
+    gaugebench::PanelConfig config;
+    gaugebench::Panel panel;
+    PanelEditor editor;
+};
+
 TEST(PanelEdit, EachEditChangesOnlyItsLine)
 {
     const std::string gik_line = "gauge01=panel_gauges!GIK_2K2, 100, 20, 150\n";
@@ -263,10 +277,8 @@ TEST(PanelEdit, CountsTheEditsBetweenThePanelAndTheFileSaved)
     const gaugetest::ScratchFolder scratch("panel_edit_unsaved");
     const fs::path file = scratch / "panel.cfg";
     std::ofstream(file, std::ios::binary) << kPanel;
-    auto config = gaugebench::read_panel_config(file.string());
-    gaugebench::Bench bench;
-    gaugebench::Panel panel(bench, config, fs::path(gaugetest::module_path("panel_gauges")).parent_path().string());
-    PanelEditor editor = PanelEditor::for_file(panel, file.string());
+    PanelFromFile from_file(file);
+    PanelEditor& editor = from_file.editor;
     EXPECT_EQ(editor.unsaved_edits(), 0u);
 
     editor.move({0, 1}, 101, 20);
@@ -300,10 +312,8 @@ TEST(PanelEdit, SaveKeepsTheFileAsItWasInTheBak)
     const gaugetest::ScratchFolder scratch("panel_edit");
     const fs::path file = scratch / "panel.cfg";
     std::ofstream(file, std::ios::binary) << kPanel;
-    auto config = gaugebench::read_panel_config(file.string());
-    gaugebench::Bench bench;
-    gaugebench::Panel panel(bench, config, fs::path(gaugetest::module_path("panel_gauges")).parent_path().string());
-    PanelEditor editor = PanelEditor::for_file(panel, file.string());
+    PanelFromFile from_file(file);
+    PanelEditor& editor = from_file.editor;
 
     editor.move({0, 1}, 101, 20);
     const PanelEditor::Saved saved = editor.save();
@@ -346,10 +356,8 @@ TEST(PanelEdit, AUtf16FileIsSavedAsUtf16OfItsOwnOrder)
         const gaugetest::ScratchFolder scratch("panel_edit_utf16");
         const fs::path file = scratch / "panel.cfg";
         std::ofstream(file, std::ios::binary) << utf16(kPanel, big_endian);
-        auto config = gaugebench::read_panel_config(file.string());
-        gaugebench::Bench bench;
-        gaugebench::Panel panel(bench, config, fs::path(gaugetest::module_path("panel_gauges")).parent_path().string());
-        PanelEditor editor = PanelEditor::for_file(panel, file.string());
+        PanelFromFile from_file(file);
+        PanelEditor& editor = from_file.editor;
         EXPECT_FALSE(editor.changed());
         editor.move({0, 1}, 101, 20);
         editor.save();
