@@ -416,6 +416,8 @@ void PanelReader::read(const std::string& text)
         const std::string content = trim(raw.substr(0, comment_start(raw)));
         if (content.empty())
             continue;
+        if (content == "\x1A")
+            break;  // the end-of-file mark old DOS editors write: what follows it is not the file's
         if (content.front() == '[') {
             section_header(content, line);
             continue;

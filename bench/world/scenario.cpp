@@ -69,6 +69,23 @@ public:
             out = number(*n, key, low, high);
     }
 
+    // A count, a pixel or an id: a number in range without a fraction (2.5 frames is a mistake, not 2).
+    int64_t whole(const toml::node& node, const std::string& what, double low, double high) const
+    {
+        const double v = number(node, what, low, high);
+        if (v != std::trunc(v))
+            throw fail(node, what + " = " + limit_text(v) + " wants a whole number from " + limit_text(low) + " to " +
+                                 limit_text(high));
+        return static_cast<int64_t>(v);
+    }
+
+    template <typename T>
+    void read_whole(const toml::table& t, const char* key, T& out, double low, double high) const
+    {
+        if (const toml::node* n = t.get(key))
+            out = static_cast<T>(whole(*n, key, low, high));
+    }
+
     std::string text(const toml::node& node, const std::string& what) const
     {
         if (!node.is_string())
@@ -220,20 +237,18 @@ FlightStep read_step(const Reader& r, const toml::node& node, size_t index)
         r.only_keys(t, {"click", "x", "y", "frames", "times"}, what);
         if (!t.get("x") || !t.get("y"))
             throw r.fail(node, what + ": click needs x and y (gauge pixels)");
-        step.x = static_cast<int>(r.number(*t.get("x"), "x", -10000, 10000));
-        step.y = static_cast<int>(r.number(*t.get("y"), "y", -10000, 10000));
-        double frames = 0, times = 1;
-        r.read_number(t, "frames", frames, 0, 100000);
-        r.read_number(t, "times", times, 1, 1000);
-        step.frames = static_cast<int>(frames);
-        step.times = static_cast<int>(times);
+        step.x = static_cast<int>(r.whole(*t.get("x"), "x", -10000, 10000));
+        step.y = static_cast<int>(r.whole(*t.get("y"), "y", -10000, 10000));
+        step.frames = 0;
+        step.times = 1;
+        r.read_whole(t, "frames", step.frames, 0, 100000);
+        r.read_whole(t, "times", step.times, 1, 1000);
     } else if (command == "key") {
         step.kind = K::Key;
-        step.event_id = static_cast<uint32_t>(r.number(v, "key (event id)", 0x10000, 0xFFFFFFFF));
-        double value = 0;
+        step.event_id = static_cast<uint32_t>(r.whole(v, "key (event id)", 0x10000, 0xFFFFFFFF));
         r.only_keys(t, {"key", "value"}, what);
-        r.read_number(t, "value", value, 0, 0xFFFFFFFF);
-        step.event_value = static_cast<uint32_t>(value);
+        step.event_value = 0;
+        r.read_whole(t, "value", step.event_value, 0, 0xFFFFFFFF);
     } else if (command == "set") {
         step.kind = K::Set;
         r.only_keys(t, {"set"}, what);

@@ -186,6 +186,10 @@ TEST(PanelConfig, ReadsUtf16WithItsMarkAndSaysWhatElseItIs)
                                                utf16("\n[Window00]\nsize_mm=1,1\n", false, false),
                                            "p.cfg");
     EXPECT_EQ(titled.windows[0].title, "Caf\xC3\xA9");
+    // An old DOS editor's end-of-file mark ends the file there.
+    const auto marked = parse_panel_config(panel + "\x1A\r\ngarbage after the mark\n", "p.cfg");
+    ASSERT_EQ(marked.windows.size(), 1u);
+    EXPECT_EQ(marked.windows[0].gauges.size(), 1u);
 
     const struct {
         std::string bytes;
