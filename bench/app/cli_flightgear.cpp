@@ -273,7 +273,7 @@ int report_fgfs_end(FgfsProcess& fgfs, const RunOptions& run, bool wrote_outputs
 {
     std::cerr << fgfs_failure(fgfs, "during the run") << "\n";
     if (wrote_outputs)
-        std::cerr << "the run ended there; kept " << run.out_dir << "/trace.csv (every frame run), summary.txt and its pictures\n";
+        std::cerr << "the run ended there; kept " << run.out_dir << "/trace.csv (every frame run), trace_columns.csv, summary.txt and its pictures\n";
     return 1;
 }
 

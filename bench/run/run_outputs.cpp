@@ -178,7 +178,7 @@ std::string RunOutputs::kept() const
 {
     std::vector<std::string> files;
     if (trace_kept_)
-        files.push_back(setup_.options.out_dir + "/trace.csv (every frame run)");
+        files.push_back(setup_.options.out_dir + "/trace.csv (every frame run), trace_columns.csv");
     if (summary_kept_)
         files.push_back(files.empty() ? setup_.options.out_dir + "/summary.txt" : "summary.txt");
 #if !defined(_WIN32)

@@ -52,7 +52,7 @@ public:
     // end.
     const std::string& write_failure() const { return write_failure_; }
     // After finish(): what the output folder holds, e.g. "bench-out/trace.csv
-    // (every frame run), summary.txt and 3 pictures".
+    // (every frame run), trace_columns.csv, summary.txt and 3 pictures".
     std::string kept() const;
 
     size_t trace_columns() const { return trace_.columns().size(); }

@@ -149,7 +149,7 @@ TEST(RunOutputs, ARunThatCannotWriteAFileEndsThereSayingWhyAndWhatItKept)
     const std::string failure = (out / "panel_start.png").string() + ": cannot write the file (" +
                                 std::strerror(ENOSPC) + "); nothing was written under that name";
     EXPECT_NE(errors.find(failure + "\nthe run ended there, after 00000.1s (1 frame); kept " + out.string() +
-                          "/trace.csv (every frame run), summary.txt and 0 pictures\n"),
+                          "/trace.csv (every frame run), trace_columns.csv, summary.txt and 0 pictures\n"),
               std::string::npos)
         << errors;
     std::vector<std::string> left;
