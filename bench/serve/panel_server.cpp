@@ -153,10 +153,6 @@ struct Client {
     bool view_changed = true;
     std::vector<PixelRect> pending;  // panel pixels changed and not yet sent
     std::vector<PendingChanges> pending_changes;  // one frame's changed pixels, when that is all to send
-    // The frame whose picture the browser shows once it has drawn what was
-    // taken to send; while nothing else waits, the next frame's changes
-    // alone bring it up to date.
-    uint32_t shows_frame = 0;
     bool closed = false;
     bool sending = false;  // the sender holds patches not yet written
     int in_flight = 0;     // patches sent and not yet drawn by the browser
@@ -359,28 +355,25 @@ struct PanelServer::State {
     }
 
     // Marks the frame's changes in a client's view as still to send: as
-    // changed pixels alone when the browser will show the frame before
-    // once it has drawn what was taken, else as whole rectangles of the
-    // latest picture.
+    // changed pixels alone when nothing else waits for the client, else as
+    // whole rectangles of the latest picture. With nothing waiting, what
+    // the client was last sent was taken from the frame before or one
+    // equal to it within its view (a frame that changed the view would have
+    // left something waiting), so this frame's changes bring it up to date.
     void mark_changed(Client& client, const std::shared_ptr<FrameChanges>& changes)
     {
         const PixelRect box{client.view->box.x, client.view->box.y, client.view->box.width, client.view->box.height};
-        const bool up_to_date =
-            client.pending.empty() && client.pending_changes.empty() && client.shows_frame + 1 == changes->frame;
-        bool any = false;
+        const bool up_to_date = client.pending.empty() && client.pending_changes.empty();
         for (size_t i = 0; i < changes->rects.size(); ++i) {
             const ChangedRect& c = changes->rects[i];
             const PixelRect r = intersect(c.rect, box);
             if (r.empty())
                 continue;
-            any = true;
             if (up_to_date && c.changes.width > 0)
                 client.pending_changes.push_back({changes, i, r});
             else
                 add_rect(client.pending, r, kPendingRectsLimit);
         }
-        if (up_to_date && !any)
-            client.shows_frame = changes->frame;  // nothing of its view changed: still up to date
     }
 
     // A client's thread: waits for changes, then sends the latest picture of them.
@@ -437,7 +430,6 @@ struct PanelServer::State {
                 client.pending.clear();
                 client.pending_changes.clear();
                 client.sending = true;
-                client.shows_frame = frame;
                 patch_frame = frame;
                 patch_ms = frame_end_ms;
             }
@@ -584,7 +576,8 @@ PanelServer::~PanelServer()
         std::unique_lock lock(s.mutex);
         s.wake.wait_for(lock, std::chrono::milliseconds(kFinalFlushMs), [&] {
             for (const auto& [id, client] : s.clients)
-                if (!client->closed && (client->sending || client->view_changed || !client->pending.empty()))
+                if (!client->closed && (client->sending || client->view_changed || !client->pending.empty() ||
+                                        !client->pending_changes.empty()))
                     return false;
             return true;
         });

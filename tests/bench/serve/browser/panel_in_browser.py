@@ -119,6 +119,12 @@ def wait_for(what, predicate, seconds=15):
     return False
 
 
+def drew_nothing_for_a_second(driver):
+    before = stats(driver)["patches"]
+    time.sleep(1)
+    return stats(driver)["patches"] == before
+
+
 def canvas_pixels(driver, box=None):
     """The canvas's pixels (of `box` [x, y, w, h] only) as a list of RGBA bytes."""
     return driver.execute_script("""
@@ -256,6 +262,11 @@ def main():
     try:
         a.get(url + "window/0")
         b.get(url + "window/0?format=png")  # as a browser without WebP is served
+        # b also stands for a slow tablet: its page is busy 150 ms in every
+        # 200, so that it falls behind and is sent whole rectangles between
+        # frames' changes; its picture must come out right all the same.
+        b.execute_script("setInterval(() => { const end = performance.now() + 150; "
+                         "while (performance.now() < end) {} }, 200);")
         g.get(url + "gauge/GIK_2K2?scale=1")
         check("the pages connect and draw", wait_for("pictures", lambda: all(
             stats(d)["patches"] > 0 for d in (a, b, g))), [stats(d) for d in (a, b, g)])
@@ -289,6 +300,12 @@ def main():
         window = difference_from_png(a, end_png, [0, 0, 1280, 800])
         check("the browser's window 0 is the bench's own last picture (under 0.5% of pixels off by over 8)",
               "share" in window and window["share"] < 0.005, window)
+        wait_for("the slow page's last patches drawn", lambda: drew_nothing_for_a_second(b), 10)
+        slow = difference_from_png(b, end_png, [0, 0, 1280, 800])
+        # Exact but for a few pixels: a patch drawn out of its order leaves a
+        # needle's old pixels behind (hundreds of them), which 0.5% would hide.
+        check("so is a slow browser's, served PNG (under 0.01% of pixels off by over 8)",
+              "share" in slow and slow["share"] < 0.0001, (slow, stats(b)["changes"], stats(b)["patches"]))
         gauge_size = g.execute_script("const c = document.getElementById('panel'); return [c.width, c.height];")
         gauge = difference_from_png(g, end_png, [530, 20] + gauge_size)
         check("the browser's gauge is the bench's own (under 0.5% of pixels off by over 8)",
@@ -306,7 +323,11 @@ def main():
               wall is not None and wall < FLIGHT_S * 1.05, wall)
         figures = {"latency_ms_median": statistics.median(latencies_a) if latencies_a else None,
                    "latency_ms_p95": sorted(latencies_a)[int(len(latencies_a) * 0.95)] if latencies_a else None,
-                   "bytes_per_s_window0": rate, "changed_pixels_only_share": stats(a)["changes"] / max(1, stats(a)["patches"]), "bench_cpu_share_3_clients": cpu_served, "wall_s": wall}
+                   "bytes_per_s_window0": rate,
+                   "changed_pixels_only_share": stats(a)["changes"] / max(1, stats(a)["patches"]),
+                   "changed_pixels_only_share_slow": stats(b)["changes"] / max(1, stats(b)["patches"]),
+                   "bench_cpu_share_3_clients": cpu_served, "wall_s": wall,
+                   "differing_share_window0": window.get("share"), "differing_share_slow": slow.get("share")}
         # Measured, not tested: the README's cost table takes them from here.
         print("figures:", json.dumps(figures))
     finally:
