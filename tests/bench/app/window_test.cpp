@@ -60,7 +60,7 @@ TEST(Window, ClickOnABreakerMovesTheLeverOnScreen)
     // errors, but not for leaks: X11, D-Bus and fontconfig keep state for the
     // life of a process that no one frees, and their stacks cannot be told
     // apart from ours. The bench's own code is leak-checked in this program.
-    const std::string command = "ASAN_OPTIONS=\"${ASAN_OPTIONS}:detect_leaks=0\" xvfb-run -a " + (dist / "gaugebench").string() + " window --modules " +
+    const std::string command = "ASAN_OPTIONS=\"${ASAN_OPTIONS}:detect_leaks=0\" " GAUGES_WITH_DISPLAY " " + (dist / "gaugebench").string() + " window --modules " +
                                 dist.string() + " --panel " + (folder / "panel.cfg").string() + " --scenario " +
                                 (folder / "s.toml").string() + " --click 116,54@4 --screenshot " + before +
                                 "@2 --screenshot " + after + "@10 --frames 11 > /dev/null 2>&1";
@@ -107,7 +107,7 @@ protected:
     {
         const fs::path out = folder / "stdout.txt";
         const std::string line = "ASAN_OPTIONS=\"${ASAN_OPTIONS}:detect_leaks=0\" " +
-                                 std::string(display ? "xvfb-run -a " : "") + (dist / "gaugebench").string() + " " +
+                                 std::string(display ? GAUGES_WITH_DISPLAY " " : "") + (dist / "gaugebench").string() + " " +
                                  command + " --quiet --modules " + dist.string() + " --panel " +
                                  (folder / "panel.cfg").string() + " --scenario " + (folder / "s.toml").string() +
                                  " " + options + " > " + out.string() + " 2>&1";

@@ -257,7 +257,7 @@ TEST(FlightgearSession, WindowReplaySeeksOnThroughTheSameFrames)
     const std::string bench = gaugebench_program() + " replay " + recording + " --quiet --out ";
     ASSERT_EQ(std::system((bench + (folder / "headless").string() + " --no-window --fast > /dev/null 2>&1").c_str()), 0);
     // `]` at frame 20: 10 s on, the frames between run at once; the window closes at frame 150 or after.
-    const std::string window = "ASAN_OPTIONS=\"${ASAN_OPTIONS}:detect_leaks=0\" xvfb-run -a " + bench +
+    const std::string window = "ASAN_OPTIONS=\"${ASAN_OPTIONS}:detect_leaks=0\" " GAUGES_WITH_DISPLAY " " + bench +
                                (folder / "window").string() + " --key ]@20 --frames 150 > " + (folder / "log").string() + " 2>&1";
     ASSERT_EQ(std::system(window.c_str()), 0) << read_file(folder / "log");
     const std::string headless = read_file(folder / "headless/trace.csv");
