@@ -117,6 +117,8 @@ void respond_text(mg_connection* conn, int status, const char* reason, const std
     respond(conn, status, reason, "text/plain; charset=utf-8", text.data(), text.size());
 }
 
+PixelRect box_rect(const PanelView& view) { return {view.box.x, view.box.y, view.box.width, view.box.height}; }
+
 // Encoded patch pictures by rectangle and format: clients watching the same
 // part of the panel share one encoding.
 using EncodedPatches =
@@ -131,7 +133,6 @@ EncodedPatches::key_type patch_key(const PixelRect& r, PatchFormat format)
 // with the frame before (they are sent only those pixels), with the
 // pictures made of them so far.
 struct FrameChanges {
-    uint32_t frame = 0;
     std::vector<ChangedRect> rects;
     EncodedPatches encoded;  // guarded by State::mutex
 };
@@ -286,7 +287,7 @@ struct PanelServer::State {
         client->view = v != nullptr ? std::optional<PanelView>(*v) : std::nullopt;
         client->view_changed = true;
         if (v != nullptr && v->shown)
-            add_rect(client->pending, {v->box.x, v->box.y, v->box.width, v->box.height}, kPendingRectsLimit);
+            add_rect(client->pending, box_rect(*v), kPendingRectsLimit);
         clients[client->id] = client;
         client->sender = std::thread([this, client] { send_loop(*client); });
     }
@@ -362,7 +363,7 @@ struct PanelServer::State {
     // left something waiting), so this frame's changes bring it up to date.
     void mark_changed(Client& client, const std::shared_ptr<FrameChanges>& changes)
     {
-        const PixelRect box{client.view->box.x, client.view->box.y, client.view->box.width, client.view->box.height};
+        const PixelRect box = box_rect(*client.view);
         const bool up_to_date = client.pending.empty() && client.pending_changes.empty();
         for (size_t i = 0; i < changes->rects.size(); ++i) {
             const ChangedRect& c = changes->rects[i];
@@ -386,7 +387,7 @@ struct PanelServer::State {
                 PatchKind kind = PatchKind::Whole;
                 Image image;  // to encode, when no client encoded it yet
                 std::shared_ptr<const std::vector<uint8_t>> encoded;
-                std::shared_ptr<FrameChanges> changes;  // where a Changes patch's PNG is kept
+                std::shared_ptr<FrameChanges> changes;  // where a Changes patch's picture is kept
             };
             std::vector<Patch> patches;
             uint32_t patch_frame = 0;
@@ -638,8 +639,8 @@ void PanelServer::publish(const PanelRenderer& renderer, const std::vector<Pixel
     {
         std::lock_guard lock(s.mutex);
         auto changes = std::make_shared<FrameChanges>();
-        changes->rects = s.picture.take(renderer.argb(), renderer.width(), renderer.height(), changed);
-        changes->frame = ++s.frame;
+        changes->rects = s.picture.take(renderer.argb(), renderer.width(), renderer.height(), changed, !s.clients.empty());
+        ++s.frame;
         s.frame_end_ms = now_epoch_ms();
         s.views = std::move(views);
         for (auto& [id, client] : s.clients) {
@@ -651,8 +652,7 @@ void PanelServer::publish(const PanelRenderer& renderer, const std::vector<Pixel
                 client->pending.clear();
                 client->pending_changes.clear();
                 if (view && view->shown)
-                    add_rect(client->pending, {view->box.x, view->box.y, view->box.width, view->box.height},
-                             kPendingRectsLimit);
+                    add_rect(client->pending, box_rect(*view), kPendingRectsLimit);
             } else if (view && view->shown) {
                 s.mark_changed(*client, changes);
             }

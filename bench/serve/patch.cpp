@@ -42,7 +42,7 @@ void put(std::vector<uint8_t>& out, size_t at, T value)
 }  // namespace
 
 std::vector<ChangedRect> PictureCopy::take(const uint32_t* argb, int width, int height,
-                                           const std::vector<PixelRect>& changed)
+                                           const std::vector<PixelRect>& changed, bool with_changes)
 {
     const PixelRect whole{0, 0, width, height};
     std::vector<ChangedRect> out;
@@ -56,10 +56,14 @@ std::vector<ChangedRect> PictureCopy::take(const uint32_t* argb, int width, int 
             out.push_back({whole, {}});
         return out;
     }
-    std::vector<bool> moved;  // per pixel of the dirty rectangle: changed in this frame
+    Image moved;  // the dirty rectangle's pixels that changed, the rest transparent
     for (const PixelRect& dirty : changed) {
         const PixelRect r = intersect(dirty, whole);
-        moved.assign(static_cast<size_t>(std::max(0, r.width)) * std::max(0, r.height), false);
+        if (with_changes) {
+            moved.width = r.width;
+            moved.height = r.height;
+            moved.rgba.assign(static_cast<size_t>(std::max(0, r.width)) * std::max(0, r.height) * 4, 0);
+        }
         int x0 = r.x + r.width, y0 = r.y + r.height, x1 = r.x - 1, y1 = r.y - 1;  // the changed pixels' bounds
         bool opaque = true;
         for (int y = r.y; y < r.y + r.height; ++y)
@@ -70,7 +74,8 @@ std::vector<ChangedRect> PictureCopy::take(const uint32_t* argb, int width, int 
                 if (std::memcmp(now, &image_.rgba[i * 4], 4) == 0)
                     continue;
                 std::memcpy(&image_.rgba[i * 4], now, 4);
-                moved[static_cast<size_t>(y - r.y) * r.width + (x - r.x)] = true;
+                if (with_changes)
+                    std::memcpy(&moved.rgba[(static_cast<size_t>(y - r.y) * r.width + (x - r.x)) * 4], now, 4);
                 opaque = opaque && now[3] == 255;
                 x0 = std::min(x0, x);
                 y0 = std::min(y0, y);
@@ -79,18 +84,8 @@ std::vector<ChangedRect> PictureCopy::take(const uint32_t* argb, int width, int 
             }
         if (x1 < x0)
             continue;
-        ChangedRect c{PixelRect{x0, y0, x1 - x0 + 1, y1 - y0 + 1}, {}};
-        if (opaque) {
-            c.changes.width = c.rect.width;
-            c.changes.height = c.rect.height;
-            c.changes.rgba.assign(static_cast<size_t>(c.rect.width) * c.rect.height * 4, 0);
-            for (int y = y0; y <= y1; ++y)
-                for (int x = x0; x <= x1; ++x)
-                    if (moved[static_cast<size_t>(y - r.y) * r.width + (x - r.x)])
-                        std::memcpy(&c.changes.rgba[(static_cast<size_t>(y - y0) * c.rect.width + (x - x0)) * 4],
-                                    &image_.rgba[(static_cast<size_t>(y) * width + x) * 4], 4);
-        }
-        out.push_back(std::move(c));
+        const PixelRect bounds{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+        out.push_back({bounds, with_changes && opaque ? gaugebench::crop(moved, r.x, r.y, bounds) : Image{}});
     }
     return out;
 }

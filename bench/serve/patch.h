@@ -44,7 +44,10 @@ public:
     // `changes`) and returns where pixels really changed: each rectangle
     // shrunk to the bounds of its changed pixels, those with none left out
     // (the renderer redraws a gauge's whole box when a needle moves).
-    std::vector<ChangedRect> take(const uint32_t* argb, int width, int height, const std::vector<PixelRect>& changed);
+    // Without `with_changes` (no client to send them to) no rectangle has
+    // its `changes`.
+    std::vector<ChangedRect> take(const uint32_t* argb, int width, int height, const std::vector<PixelRect>& changed,
+                                  bool with_changes = true);
     int width() const { return image_.width; }
     int height() const { return image_.height; }
     // The pixels of `r` (clipped to the picture; empty when nothing is left).

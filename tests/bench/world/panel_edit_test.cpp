@@ -66,14 +66,24 @@ struct EditedPanel {
     PanelEditor editor;
 };
 
-// A panel read from its file, with the editor that saves it there.
+// A panel.cfg of these bytes in a scratch folder, read from there, with the
+// editor that saves it there.
 struct PanelFromFile {
-    explicit PanelFromFile(const fs::path& file)
-        : config(gaugebench::read_panel_config(file.string())),
+    PanelFromFile(const std::string& scratch_prefix, const std::string& bytes)
+        : scratch(scratch_prefix),
+          file(written(scratch / "panel.cfg", bytes)),
+          config(gaugebench::read_panel_config(file.string())),
           panel(bench, config, fs::path(gaugetest::module_path("panel_gauges")).parent_path().string()),
           editor(PanelEditor::for_file(panel, file.string()))
     {
     }
+    static fs::path written(const fs::path& path, const std::string& bytes)
+    {
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+    const gaugetest::ScratchFolder scratch;
+    const fs::path file;
     gaugebench::Bench bench;
     gaugebench::PanelConfig config;
     gaugebench::Panel panel;
@@ -274,10 +284,7 @@ TEST(PanelEdit, CountsTheEditsBetweenThePanelAndTheFileSaved)
 {
     // What the window names when it closes on unsaved edits: those made
     // since the save, and the saved ones undone, a drag counted once.
-    const gaugetest::ScratchFolder scratch("panel_edit_unsaved");
-    const fs::path file = scratch / "panel.cfg";
-    std::ofstream(file, std::ios::binary) << kPanel;
-    PanelFromFile from_file(file);
+    PanelFromFile from_file("panel_edit_unsaved", kPanel);
     PanelEditor& editor = from_file.editor;
     EXPECT_EQ(editor.unsaved_edits(), 0u);
 
@@ -309,10 +316,8 @@ TEST(PanelEdit, CountsTheEditsBetweenThePanelAndTheFileSaved)
 
 TEST(PanelEdit, SaveKeepsTheFileAsItWasInTheBak)
 {
-    const gaugetest::ScratchFolder scratch("panel_edit");
-    const fs::path file = scratch / "panel.cfg";
-    std::ofstream(file, std::ios::binary) << kPanel;
-    PanelFromFile from_file(file);
+    PanelFromFile from_file("panel_edit", kPanel);
+    const fs::path& file = from_file.file;
     PanelEditor& editor = from_file.editor;
 
     editor.move({0, 1}, 101, 20);
@@ -353,10 +358,8 @@ TEST(PanelEdit, AUtf16FileIsSavedAsUtf16OfItsOwnOrder)
 {
     for (const bool big_endian : {false, true}) {
         SCOPED_TRACE(big_endian ? "big endian" : "little endian");
-        const gaugetest::ScratchFolder scratch("panel_edit_utf16");
-        const fs::path file = scratch / "panel.cfg";
-        std::ofstream(file, std::ios::binary) << utf16(kPanel, big_endian);
-        PanelFromFile from_file(file);
+        PanelFromFile from_file("panel_edit_utf16", utf16(kPanel, big_endian));
+        const fs::path& file = from_file.file;
         PanelEditor& editor = from_file.editor;
         EXPECT_FALSE(editor.changed());
         editor.move({0, 1}, 101, 20);
