@@ -80,6 +80,36 @@ def masked_text_frame(text):
     return header + mask + bytes(b ^ mask[i % 4] for i, b in enumerate(data))
 
 
+def receive_exactly(s, n):
+    data = b""
+    while len(data) < n:
+        chunk = s.recv(n - len(data))
+        if not chunk:
+            raise EOFError
+        data += chunk
+    return data
+
+
+def got_a_patch(s, seconds=10):
+    """Whether the server's messages on `s` bring a patch within `seconds`
+    (each patch acknowledged as a page would)."""
+    s.settimeout(seconds)
+    try:
+        while True:
+            head = receive_exactly(s, 2)
+            n = head[1] & 127
+            if n == 126:
+                n = int.from_bytes(receive_exactly(s, 2), "big")
+            elif n == 127:
+                n = int.from_bytes(receive_exactly(s, 8), "big")
+            receive_exactly(s, n)
+            if head[0] & 15 == 2:
+                s.sendall(masked_text_frame("drawn"))
+                return True
+    except (OSError, EOFError):
+        return False
+
+
 def closed_by_server(s):
     """Whether the server ends the socket within a few seconds (a close frame, then EOF)."""
     s.settimeout(0.5)
@@ -274,6 +304,12 @@ def main():
         # The breaker of the radio altimeter (AZS_RV at 980,520, 24 wide): the
         # flight switches it on in its first seconds; a click here, once the
         # trace has its state at 3 to 5 s, switches it back.
+        # Ten more watching at once, beside the three browsers and the stalled one.
+        crowd = [open_socket(url, "/live?view=window/0", origin=f"http://127.0.0.1:{port}") for _ in range(10)]
+        check("ten more clients at once are each sent the panel",
+              all(status == 101 and got_a_patch(c) for c, status in crowd), [status for _, status in crowd])
+        for c, _ in crowd:
+            c.close()
         check("patches come as WebP, or PNG where the page asks", stats(a)["format"] == "webp" and
               stats(b)["format"] == "png", (stats(a)["format"], stats(b)["format"]))
         check("the flight goes on past 6 s", wait_for("6 s", lambda: stats(a)["frame"] >= 6 * FRAMES_PER_S, 20),
