@@ -95,28 +95,38 @@ void PartFile::FileBuffer::fail()
         error_ = errno != 0 ? errno : EIO;
 }
 
-PartFile::FileBuffer::int_type PartFile::FileBuffer::overflow(int_type c)
+void PartFile::FileBuffer::attach(std::FILE* file)
 {
-    if (traits_type::eq_int_type(c, traits_type::eof()))
-        return traits_type::not_eof(c);
-    const char byte = traits_type::to_char_type(c);
-    return xsputn(&byte, 1) == 1 ? c : traits_type::eof();
+    file_ = file;
+    std::setvbuf(file_, nullptr, _IONBF, 0);  // the buffer is ours
 }
 
-std::streamsize PartFile::FileBuffer::xsputn(const char* s, std::streamsize n)
+bool PartFile::FileBuffer::drain()
 {
     if (file_ == nullptr || error_ != 0)
-        return 0;
+        return false;
+    const size_t n = static_cast<size_t>(pptr() - pbase());
     errno = 0;
-    const size_t written = std::fwrite(s, 1, static_cast<size_t>(n), file_);
-    if (written != static_cast<size_t>(n))
+    if (n > 0 && std::fwrite(pbase(), 1, n, file_) != n)
         fail();
-    return static_cast<std::streamsize>(written);
+    setp(bytes_, bytes_ + sizeof bytes_);
+    return error_ == 0;
+}
+
+PartFile::FileBuffer::int_type PartFile::FileBuffer::overflow(int_type c)
+{
+    if (!drain())
+        return traits_type::eof();
+    if (traits_type::eq_int_type(c, traits_type::eof()))
+        return traits_type::not_eof(c);
+    *pptr() = traits_type::to_char_type(c);
+    pbump(1);
+    return c;
 }
 
 int PartFile::FileBuffer::sync()
 {
-    if (file_ == nullptr || error_ != 0)
+    if (!drain())
         return -1;
     errno = 0;
     if (std::fflush(file_) != 0) {

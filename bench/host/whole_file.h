@@ -57,23 +57,28 @@ public:
 
 private:
     // The stream's bytes into a C file, keeping errno of the first call that
-    // failed (a std::ofstream forgets why).
+    // failed (a std::ofstream forgets why). The stream fills a buffer of its
+    // own, written out with one fwrite() when full (the C file unbuffered):
+    // a trace row of hundreds of insertions costs no library call each.
     class FileBuffer : public std::streambuf {
     public:
-        void attach(std::FILE* file) { file_ = file; }
+        FileBuffer() { setp(bytes_, bytes_ + sizeof bytes_); }
+        void attach(std::FILE* file);
         int error() const { return error_; }
         // Flushes and closes; false (and error() set) when that failed.
         bool close();
 
     protected:
         int_type overflow(int_type c) override;
-        std::streamsize xsputn(const char* s, std::streamsize n) override;
         int sync() override;
 
     private:
+        // Writes out what the buffer holds; false once anything was lost.
+        bool drain();
         void fail();
         std::FILE* file_ = nullptr;
         int error_ = 0;
+        char bytes_[BUFSIZ];
     };
 
     [[noreturn]] void fail(const char* doing);
