@@ -1,6 +1,8 @@
 #include "bench/app/arguments.h"
 #include "bench/draw/video.h"
 #include "bench/host/number_text.h"
+#include "bench/host/whole_file.h"
+#include "bench/world/cfg_text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -63,14 +65,9 @@ double picture_interval(const std::string& option, const std::string& text)
 const std::string& png_file_name(const std::string& option, const std::string& path)
 {
     namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::file_status status = fs::status(path, ec);
-    if (!ec && fs::exists(status) && !fs::is_regular_file(status) && !fs::is_directory(status))
+    if (writes_straight(path))
         return path;  // a pipe or a device: what it is called is not the format's
-    std::string extension = fs::path(path).extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (extension != ".png")
+    if (cfg_text::lower(fs::path(path).extension().string()) != ".png")
         throw BenchError(option + ": '" + path + "' is not a .png name; the bench writes PNG pictures (name it " +
                          fs::path(path).replace_extension(".png").string() + ")");
     return path;

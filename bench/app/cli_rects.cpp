@@ -2,7 +2,6 @@
 #include "bench/app/cli.h"
 #include "bench/host/number_text.h"
 #include "bench/host/bench.h"
-#include "bench/host/key_event_names.h"
 #include "bench/host/module_files.h"
 #include "bench/host/rectangle_info.h"
 
@@ -23,17 +22,6 @@ const char* const kUsage =
     "a rectangle reaches outside the gauge's background.\n"
     "  MODULE         a module name (found in --modules DIR, default: this program's folder) or a path\n"
     "  --modules DIR  the modules folder\n";
-
-// The event where the handler column has not named the rectangle by it already.
-std::string event_or_help(const MOUSERECT& r, const std::string& handler)
-{
-    std::string text;
-    if (r.event_id != 0 && handler != key_event_name(r.event_id))
-        text = key_event_name(r.event_id);
-    if (r.help_id != 0)
-        text += (text.empty() ? "" : ", ") + std::string("help ") + std::to_string(r.help_id);
-    return text;
-}
 
 std::string joined(const std::vector<std::string>& names)
 {
@@ -85,7 +73,8 @@ int rects_command(const Args& args)
     int outside = 0;
     for (const MOUSERECT* r : rects) {
         const PIXBOX& b = r->relative_box;
-        const std::string handler = handlers.name(*r), event = event_or_help(*r, handler);
+        const std::string& handler = handlers.name(*r);
+        const std::string event = joined(event_and_help(*r, handler));
         std::ostringstream line;
         line << std::setw(4) << ++number << std::setw(6) << b.x << std::setw(6) << b.y << std::setw(6) << b.width
              << std::setw(6) << b.height << "  " << std::left << std::setw(12) << cursor_name(r->cursor)

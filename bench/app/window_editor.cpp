@@ -437,9 +437,10 @@ bool WindowEditor::save()
 
 std::optional<UnsavedEdits> WindowEditor::unsaved() const
 {
-    if (!editor_ || !editor_->changed())
+    const size_t edits = editor_ ? editor_->unsaved_edits() : 0;  // 0 when the text is the file's
+    if (edits == 0)
         return std::nullopt;
-    return UnsavedEdits{editor_->path(), editor_->unsaved_edits()};
+    return UnsavedEdits{editor_->path(), edits};
 }
 
 // After Ctrl+Z: the selection as it stands again.

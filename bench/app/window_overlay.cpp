@@ -1,6 +1,5 @@
 #include "bench/app/window_overlay.h"
 
-#include "bench/host/key_event_names.h"
 
 #include <cfloat>
 #include <optional>
@@ -23,12 +22,16 @@ bool inside_view(const LabelBox& b, ImVec2 view)
     return b.x >= 0 && b.y >= 0 && b.x + b.width <= view.x && b.y + b.height <= view.y;
 }
 
-// One rectangle of a shown gauge, on screen, with its texts.
+// One rectangle of a shown gauge, on screen, with its label and what its
+// full text (under the pointer only) is made of.
 struct Shown {
     LabelBox box;
     std::string label;  // handler and cursor (and "outside" where it is)
-    std::string full;   // all of it, under the pointer
-    bool outside = false;
+    const MOUSERECT* rect = nullptr;
+    const std::string* handler = nullptr;
+    const std::string* gauge = nullptr;
+    std::string outside;
+    int number = 0;
 };
 
 std::string full_text(const MOUSERECT& r, const std::string& handler, const std::string& outside, int number,
@@ -38,10 +41,8 @@ std::string full_text(const MOUSERECT& r, const std::string& handler, const std:
     std::string text = gauge + " #" + std::to_string(number) + "  " + std::to_string(b.x) + "," + std::to_string(b.y) +
                        " " + std::to_string(b.width) + "x" + std::to_string(b.height) + "\n" + cursor_name(r.cursor) +
                        ", " + mouse_flag_names(r.mouse_flags) + "\n" + handler;
-    if (r.event_id != 0 && handler != key_event_name(r.event_id))
-        text += "\n" + key_event_name(r.event_id);
-    if (r.help_id != 0)
-        text += "\nhelp " + std::to_string(r.help_id);
+    for (const std::string& part : event_and_help(r, handler))
+        text += "\n" + part;
     if (!outside.empty())
         text += "\n" + outside;
     return text;
@@ -119,12 +120,13 @@ void MouseOverlay::draw(ImDrawList* list, const Panel& panel, double scale, ImVe
             Shown s;
             s.box = {static_cast<float>(g.box.x * scale + b.x * kx), static_cast<float>(g.box.y * scale + b.y * ky),
                      static_cast<float>(b.width * kx), static_cast<float>(b.height * ky)};
-            const std::string handler = handlers_.name(*r);
-            const std::string outside = outside_background(b, bw, bh);
-            s.outside = !outside.empty();
-            s.label = handler + "\n" + cursor_name(r->cursor) + ((r->mouse_flags & MOUSE_DOWN_REPEAT) ? ", repeat" : "") +
-                      (s.outside ? ", OUTSIDE" : "");
-            s.full = full_text(*r, handler, outside, ++number, g.gauge->name());
+            s.rect = r;
+            s.handler = &handlers_.name(*r);
+            s.gauge = &g.gauge->name();
+            s.number = ++number;
+            s.outside = outside_background(b, bw, bh);
+            s.label = *s.handler + "\n" + cursor_name(r->cursor) + ((r->mouse_flags & MOUSE_DOWN_REPEAT) ? ", repeat" : "") +
+                      (s.outside.empty() ? "" : ", OUTSIDE");
             shown.push_back(std::move(s));
         }
     }
@@ -142,18 +144,20 @@ void MouseOverlay::draw(ImDrawList* list, const Panel& panel, double scale, ImVe
     const Shown* hovered = nullptr;
     for (const Shown& s : shown) {
         const ImVec2 a(s.box.x, s.box.y), z(s.box.x + s.box.width, s.box.y + s.box.height);
-        list->AddRectFilled(a, z, s.outside ? IM_COL32(255, 40, 40, 60) : IM_COL32(255, 50, 230, 30));
-        list->AddRect(a, z, s.outside ? IM_COL32(255, 40, 40, 255) : IM_COL32(255, 80, 230, 255), 0.0f, 0,
-                      s.outside ? 2.0f : 1.0f);
+        list->AddRectFilled(a, z, !s.outside.empty() ? IM_COL32(255, 40, 40, 60) : IM_COL32(255, 50, 230, 30));
+        list->AddRect(a, z, !s.outside.empty() ? IM_COL32(255, 40, 40, 255) : IM_COL32(255, 80, 230, 255), 0.0f, 0,
+                      !s.outside.empty() ? 2.0f : 1.0f);
         if (mouse.x >= a.x && mouse.y >= a.y && mouse.x < z.x && mouse.y < z.y)
             hovered = &s;
     }
     for (size_t i = 0; i < shown.size(); ++i)
         if (labels[i] && &shown[i] != hovered)
             draw_label(list, ImVec2(labels[i]->x, labels[i]->y), shown[i].label,
-                       shown[i].outside ? IM_COL32(255, 150, 140, 255) : IM_COL32(255, 255, 255, 255));
+                       !shown[i].outside.empty() ? IM_COL32(255, 150, 140, 255) : IM_COL32(255, 255, 255, 255));
     if (hovered != nullptr)  // in full, on top of the rest
-        draw_label(list, ImVec2(mouse.x + 14, mouse.y + 4), hovered->full, IM_COL32(255, 255, 120, 255));
+        draw_label(list, ImVec2(mouse.x + 14, mouse.y + 4),
+                   full_text(*hovered->rect, *hovered->handler, hovered->outside, hovered->number, *hovered->gauge),
+                   IM_COL32(255, 255, 120, 255));
 }
 
 void draw_design_box(ImDrawList* list, const Panel& panel, size_t window, const DesignBox& box, double scale,

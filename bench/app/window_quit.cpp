@@ -1,5 +1,7 @@
 #include "bench/app/window_quit.h"
 
+#include "bench/host/number_text.h"
+
 #include <imgui.h>
 
 namespace gaugebench {
@@ -11,8 +13,7 @@ constexpr const char* kTitle = "Unsaved edits";
 
 std::string unsaved_edits_text(const UnsavedEdits& unsaved)
 {
-    return unsaved.path + " has " + std::to_string(unsaved.edits) +
-           (unsaved.edits == 1 ? " unsaved edit" : " unsaved edits");
+    return unsaved.path + " has " + counted(unsaved.edits, "unsaved edit");
 }
 
 QuitAnswer QuitDialog::answer_for(Key key)

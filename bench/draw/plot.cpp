@@ -1,6 +1,7 @@
 #include "bench/draw/plot.h"
 #include "bench/draw/plot_font.h"
 #include "bench/host/bench.h"
+#include "bench/host/element_columns.h"
 #include "bench/host/number_text.h"
 #include "bench/host/whole_file.h"
 
@@ -167,10 +168,7 @@ std::vector<std::pair<double, double>> gap_spans(const TraceTable& table, int ti
 
 std::map<std::string, std::string> read_column_units(const std::string& trace_path)
 {
-    const std::string ending = ".csv";
-    const bool csv = trace_path.size() >= ending.size() &&
-                     trace_path.compare(trace_path.size() - ending.size(), ending.size(), ending) == 0;
-    const std::string path = (csv ? trace_path.substr(0, trace_path.size() - ending.size()) : trace_path) + "_columns.csv";
+    const std::string path = trace_columns_path(trace_path);
     std::map<std::string, std::string> units;
     if (!std::ifstream(path))
         return units;  // a trace from before the columns were explained, or not run's

@@ -37,8 +37,16 @@ std::string CodeSymbols::short_name(const char* mangled)
     }
     // A template argument that points at a member or variable by its
     // qualified name says no more than the name: "&ClockState::stopwatch" -> "stopwatch".
-    const std::regex address_of(R"(&(?:[A-Za-z_][A-Za-z0-9_]*::)*)");
+    static const std::regex address_of(R"(&(?:[A-Za-z_][A-Za-z0-9_]*::)*)");
     return std::regex_replace(name, address_of, "");
+}
+
+std::string CodeSymbols::file_name(const char* path)
+{
+    const char* slash = std::strrchr(path, '/');
+    const char* backslash = std::strrchr(path, '\\');
+    const char* base = slash > backslash ? slash : backslash;
+    return base != nullptr ? base + 1 : path;
 }
 
 }  // namespace gaugebench

@@ -34,6 +34,8 @@ public:
     // The name a reader wants from a symbol: demangled, its argument list
     // and the anonymous namespace left out ("key_event_click<65636u>").
     static std::string short_name(const char* mangled);
+    // A module path's file name, after its last '/' or '\\'.
+    static std::string file_name(const char* path);
 
     struct Table;  // one module file's functions (per platform)
 

@@ -70,12 +70,6 @@ std::unique_ptr<CodeSymbols::Table> read_table(const char* path)
     return table;
 }
 
-std::string file_part(const char* path)
-{
-    const char* slash = std::strrchr(path, '/');
-    return slash != nullptr ? slash + 1 : path;
-}
-
 }  // namespace
 
 CodeSymbols::CodeSymbols() = default;
@@ -87,7 +81,7 @@ std::optional<CodePlace> CodeSymbols::locate(const void* address)
     if (dladdr(address, &info) == 0 || info.dli_fname == nullptr || info.dli_fbase == nullptr)
         return std::nullopt;
     CodePlace place;
-    place.file = file_part(info.dli_fname);
+    place.file = CodeSymbols::file_name(info.dli_fname);
     place.offset = static_cast<uintptr_t>(static_cast<const char*>(address) - static_cast<const char*>(info.dli_fbase));
     std::unique_ptr<Table>& table = tables_[info.dli_fname];
     if (table == nullptr)

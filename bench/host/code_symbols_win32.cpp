@@ -34,14 +34,6 @@ std::string exported_name(HMODULE module, uintptr_t rva)
     return {};
 }
 
-std::string file_part(const char* path)
-{
-    const char* slash = std::strrchr(path, '/');
-    const char* backslash = std::strrchr(path, '\\');
-    const char* base = slash > backslash ? slash : backslash;
-    return base != nullptr ? base + 1 : path;
-}
-
 }  // namespace
 
 CodeSymbols::CodeSymbols() = default;
@@ -56,7 +48,7 @@ std::optional<CodePlace> CodeSymbols::locate(const void* address)
         GetModuleFileNameA(module, path, sizeof path) == 0)
         return std::nullopt;
     CodePlace place;
-    place.file = file_part(path);
+    place.file = CodeSymbols::file_name(path);
     place.offset = static_cast<uintptr_t>(static_cast<const char*>(address) - reinterpret_cast<const char*>(module));
     const std::string name = exported_name(module, place.offset);
     if (!name.empty())

@@ -95,6 +95,12 @@ ElementColumn sprite_column(const ELEMENT_SPRITE& s)
 
 }  // namespace
 
+std::string trace_columns_path(const std::string& trace_path)
+{
+    const std::string base = trace_path.ends_with(".csv") ? trace_path.substr(0, trace_path.size() - 4) : trace_path;
+    return base + "_columns.csv";
+}
+
 std::string token_text(int32_t token)
 {
     const VariableInfo* info = find_variable(token);

@@ -27,6 +27,10 @@ std::vector<ElementColumn> element_columns(const ELEMENT_HEADER& element);
 // "altitude (token 74, feet or metres)"; "token 900 (not known to the bench)".
 std::string token_text(int32_t token);
 
+// Where a trace's column notes are: X_columns.csv beside X.csv (the
+// trace's writer and the plot's unit axes agree on it here).
+std::string trace_columns_path(const std::string& trace_path);
+
 // One line: "needle, bitmap 12001, reads altitude (token 74, feet or metres): the shown angle ... [deg]".
 std::string element_column_text(const ElementColumn& column);
 

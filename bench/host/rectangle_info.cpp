@@ -40,7 +40,16 @@ std::string mouse_flag_names(uint32_t flags)
     return names.empty() ? "none" : names;
 }
 
-std::string HandlerNames::name(const MOUSERECT& rect)
+const std::string& HandlerNames::name(const MOUSERECT& rect)
+{
+    const std::pair<const void*, uint32_t> key{reinterpret_cast<const void*>(rect.mouse_function), rect.event_id};
+    auto found = names_.find(key);
+    if (found == names_.end())
+        found = names_.emplace(key, make_name(rect)).first;
+    return found->second;
+}
+
+std::string HandlerNames::make_name(const MOUSERECT& rect)
 {
     const void* f = reinterpret_cast<const void*>(rect.mouse_function);
     std::optional<CodePlace> place;
@@ -56,6 +65,16 @@ std::string HandlerNames::name(const MOUSERECT& rect)
     if (place)
         return place->file + "+" + hex(place->offset);
     return "handler at " + hex(reinterpret_cast<uintptr_t>(f));
+}
+
+std::vector<std::string> event_and_help(const MOUSERECT& rect, const std::string& handler)
+{
+    std::vector<std::string> parts;
+    if (rect.event_id != 0 && handler != key_event_name(rect.event_id))
+        parts.push_back(key_event_name(rect.event_id));
+    if (rect.help_id != 0)
+        parts.push_back("help " + std::to_string(rect.help_id));
+    return parts;
 }
 
 std::string outside_background(const PIXBOX& box, int width, int height)

@@ -7,7 +7,10 @@
 #include "frame/gauge_module.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace gaugebench {
 
@@ -20,14 +23,22 @@ std::string mouse_flag_names(uint32_t flags);
 // it ("gpk_cage_click"), else the key event the rectangle sends ("event 65883
 // (pressure setting up)"), else where the handler is ("panel_gauges.so+0x8a70",
 // module.gau on Windows); "no handler" when it has neither handler nor event.
-// Keeps each module's symbols once read.
+// Keeps each module's symbols once read, and each name once made (the
+// window's overlay asks for every rectangle on every frame).
 class HandlerNames {
 public:
-    std::string name(const MOUSERECT& rect);
+    const std::string& name(const MOUSERECT& rect);
 
 private:
+    std::string make_name(const MOUSERECT& rect);
     CodeSymbols symbols_;
+    std::map<std::pair<const void*, uint32_t>, std::string> names_;  // by handler and event
 };
+
+// What a rectangle names beside its handler: the key event it sends, where
+// the handler's name is not already that event, and its help text id
+// ("help 42"), each a part, joined as the caller lays them out.
+std::vector<std::string> event_and_help(const MOUSERECT& rect, const std::string& handler);
 
 // Where `box` reaches past a width x height background, in its pixels:
 // "outside the 105x123 background: 11 left", "... 7 below"; empty when it

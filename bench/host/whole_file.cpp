@@ -12,9 +12,9 @@ namespace gaugebench {
 namespace {
 
 // " (No such file or directory)", or "" when the system gave no reason.
-std::string reason()
+std::string reason(int error = errno)
 {
-    return errno != 0 ? std::string(" (") + std::strerror(errno) + ")" : std::string();
+    return error != 0 ? std::string(" (") + std::strerror(error) + ")" : std::string();
 }
 
 }  // namespace
@@ -49,12 +49,11 @@ namespace {
 std::string write_error(const std::string& path, const std::string& doing, int error, bool straight = false)
 {
     const std::string left = straight ? "" : "; " + what_is_left(path);
-    return path + ": cannot " + doing + (error != 0 ? std::string(" (") + std::strerror(error) + ")" : std::string()) +
-           left;
+    return path + ": cannot " + doing + reason(error) + left;
 }
 
-// Whether PATH is something other than a regular file (a device, a pipe),
-// which is written straight rather than renamed over.
+}  // namespace
+
 bool writes_straight(const std::string& path)
 {
     std::error_code ec;
@@ -62,8 +61,6 @@ bool writes_straight(const std::string& path)
     return !ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&
            !std::filesystem::is_directory(status);
 }
-
-}  // namespace
 
 void move_part_into_place(const std::string& path)
 {
@@ -149,14 +146,13 @@ bool PartFile::FileBuffer::close()
 }
 
 PartFile::PartFile(const std::string& path, const std::string& what)
-    : path_(path), what_(what), written_(writes_straight(path) ? path : part_path(path))
+    : path_(path), what_(what), straight_(writes_straight(path)), written_(straight_ ? path : part_path(path))
 {
     errno = 0;
     std::FILE* file = std::fopen(written_.c_str(), "wb");
     if (file == nullptr) {
         const int error = errno;
-        committed_ = true;  // nothing of ours to remove
-        throw BenchError(write_error(path_, "open " + what_ + " for writing", error, written_ == path_));
+        throw BenchError(write_error(path_, "open " + what_ + " for writing", error, straight_));
     }
     buffer_.attach(file);
 }
@@ -170,7 +166,7 @@ PartFile::~PartFile()
 void PartFile::discard()
 {
     buffer_.close();
-    if (written_ != path_)
+    if (!straight_)
         std::remove(written_.c_str());
     committed_ = true;
 }
@@ -179,7 +175,7 @@ void PartFile::fail(const char* doing)
 {
     const int error = buffer_.error();
     discard();
-    throw BenchError(write_error(path_, std::string(doing) + " " + what_, error, written_ == path_));
+    throw BenchError(write_error(path_, std::string(doing) + " " + what_, error, straight_));
 }
 
 void PartFile::check()
@@ -196,7 +192,7 @@ void PartFile::commit()
     if (!buffer_.close())
         fail("write");
     committed_ = true;
-    if (written_ != path_)
+    if (!straight_)
         move_part_into_place(path_);
 }
 

@@ -33,6 +33,9 @@ std::string what_is_left(const std::string& path);
 
 // Where a file is written until it is complete: PATH.part.
 std::string part_path(const std::string& path);
+// Whether PATH is something other than a regular file or a folder (a device,
+// a pipe): written straight rather than through PATH.part and a rename.
+bool writes_straight(const std::string& path);
 // Puts a complete PATH.part in the place of PATH (which it replaces).
 // Throws BenchError naming the file when it cannot; the .part is removed.
 void move_part_into_place(const std::string& path);
@@ -86,7 +89,8 @@ private:
 
     std::string path_;
     std::string what_;
-    std::string written_;  // the name written: PATH.part, or PATH itself when it is not a regular file
+    bool straight_;        // PATH is not a regular file (a device, a pipe): written as it is
+    std::string written_;  // the name written: PATH.part, or PATH itself when straight_
     FileBuffer buffer_;
     std::ostream out_{&buffer_};
     bool committed_ = false;

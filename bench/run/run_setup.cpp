@@ -1,5 +1,7 @@
 #include "bench/run/run_setup.h"
 
+#include "bench/host/number_text.h"
+
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -19,23 +21,22 @@ bool is_directory(const std::string& path)
 }
 
 // "900 s", "20.5 s".
-std::string seconds_text(double s)
-{
-    char text[40];
-    std::snprintf(text, sizeof text, "%g s", s);
-    return text;
-}
+std::string seconds_text(double s) { return six_digits(s) + " s"; }
 
 // "60 s", "60, 240 and 420 s".
 std::string times_text(const std::vector<double>& times)
 {
     std::string text;
-    for (size_t i = 0; i < times.size(); ++i) {
-        char number[32];
-        std::snprintf(number, sizeof number, "%g", times[i]);
-        text += std::string(i == 0 ? "" : i + 1 == times.size() ? " and " : ", ") + number;
-    }
+    for (size_t i = 0; i < times.size(); ++i)
+        text += std::string(i == 0 ? "" : i + 1 == times.size() ? " and " : ", ") + six_digits(times[i]);
     return text + " s";
+}
+
+// "... comes after END and is never taken", for one picture time or more.
+std::string after_the_end(size_t times, const std::string& end_text)
+{
+    return (times == 1 ? " comes after " : " come after ") + end_text +
+           (times == 1 ? " and is never taken" : " and are never taken");
 }
 
 }  // namespace
@@ -89,16 +90,13 @@ std::vector<std::string> RunSetup::pictures_after_the_end(bool ends_with_the_fli
     for (const auto& [line, times] : late_by_line)
         warnings.push_back(scenario.path + ":" + std::to_string(line) + ": warning: " +
                            (times.size() == 1 ? "the picture at " : "the pictures at ") + times_text(times) +
-                           (times.size() == 1 ? " comes after " : " come after ") + end_text +
-                           (times.size() == 1 ? " and is never taken" : " and are never taken"));
+                           after_the_end(times.size(), end_text));
     std::vector<double> late_options;
     for (double t : options.picture_times)
         if (late(t))
             late_options.push_back(t);
     if (!late_options.empty())
-        warnings.push_back("warning: --pictures " + times_text(late_options) +
-                           (late_options.size() == 1 ? " comes after " : " come after ") + end_text +
-                           (late_options.size() == 1 ? " and is never taken" : " and are never taken"));
+        warnings.push_back("warning: --pictures " + times_text(late_options) + after_the_end(late_options.size(), end_text));
     return warnings;
 }
 

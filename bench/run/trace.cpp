@@ -72,15 +72,6 @@ TraceWriter::ColumnNote world_note(const std::string& name)
     return {};
 }
 
-// X.csv: X_columns.csv beside it.
-std::string notes_path_for(const std::string& trace_path)
-{
-    const std::string ending = ".csv";
-    const bool csv = trace_path.size() >= ending.size() &&
-                     trace_path.compare(trace_path.size() - ending.size(), ending.size(), ending) == 0;
-    return (csv ? trace_path.substr(0, trace_path.size() - ending.size()) : trace_path) + "_columns.csv";
-}
-
 // A gauge's element columns described: the gauge as panel.cfg names it,
 // the element's depth, and what element_columns() says of it.
 TraceWriter::ColumnNote element_note(const Gauge& gauge, uint32_t depth, const ElementColumn& c)
@@ -108,7 +99,7 @@ TraceWriter::TraceWriter(const std::string& path, const Panel& panel, const Benc
                 "adf_bearing", "localizer",    "glide_slope",   "course_deviation", "glide_deviation", "step"};
     for (const std::string& c : columns_)
         notes_.push_back(world_note(c));
-    notes_path_ = notes_path_for(path);
+    notes_path_ = trace_columns_path(path);
     std::map<std::string, int> seen;
     for (const PanelWindow& w : panel.windows())
         for (const PlacedGauge& g : w.gauges) {
@@ -119,14 +110,10 @@ TraceWriter::TraceWriter(const std::string& path, const Panel& panel, const Benc
                 name += "#" + std::to_string(n);
             for (const ElementState& e : g.gauge->elements()) {
                 const std::string base = name + "." + std::to_string(e.depth);
-                const std::vector<ElementColumn> notes = element_columns(*e.element);
-                element_columns_.push_back({&g, w.config.ident, e.depth, false});
-                columns_.push_back(base);
-                notes_.push_back(element_note(*g.gauge, e.depth, notes.front()));
-                if (e.element->element_type == ELEMENT_TYPE_MOVING_IMAGE) {
-                    element_columns_.push_back({&g, w.config.ident, e.depth, true});
-                    columns_.push_back(base + ".y");
-                    notes_.push_back(element_note(*g.gauge, e.depth, notes.back()));
+                for (const ElementColumn& c : element_columns(*e.element)) {  // one, or x and y of a moving image
+                    element_columns_.push_back({&g, w.config.ident, e.depth, !c.suffix.empty()});
+                    columns_.push_back(base + c.suffix);
+                    notes_.push_back(element_note(*g.gauge, e.depth, c));
                 }
             }
         }

@@ -21,13 +21,19 @@ Aircraft::Aircraft(const AircraftState& start)
 {
 }
 
-void Aircraft::turn_toward(double heading_deg, double rate_dps, int direction, double dt)
+double turn_degrees(double from_deg, double to_deg, int direction)
 {
-    double diff = wrap_deg_180(heading_deg - state.heading_deg);
+    double diff = wrap_deg_180(to_deg - from_deg);
     if (direction < 0 && diff > 0.5)
         diff -= 360;
     if (direction > 0 && diff < -0.5)
         diff += 360;
+    return diff;
+}
+
+void Aircraft::turn_toward(double heading_deg, double rate_dps, int direction, double dt)
+{
+    const double diff = turn_degrees(state.heading_deg, heading_deg, direction);
     const double max_step = rate_dps * dt;
     const double step = std::clamp(diff, -max_step, max_step);
     state.heading_deg = wrap_deg_360(state.heading_deg + step);

@@ -13,6 +13,10 @@ struct ManualControls {
     double speed_change_kmhps = 0;
 };
 
+// The degrees a turn from one heading to another takes: the shorter way, or
+// round in `direction` (-1 left, +1 right) when more than half a degree off.
+double turn_degrees(double from_deg, double to_deg, int direction);
+
 struct Aircraft {
     // At `start`, holding its speed, height and vertical speed.
     explicit Aircraft(const AircraftState& start);

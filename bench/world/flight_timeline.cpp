@@ -1,6 +1,7 @@
 #include "bench/world/flight_timeline.h"
 
 #include "bench/host/module_files.h"
+#include "bench/world/aircraft.h"
 #include "bench/world/geodesy.h"
 
 #include <algorithm>
@@ -339,18 +340,6 @@ double frames_for(double amount, double per_frame)
     return std::ceil(std::fabs(amount) / per_frame - 1e-9);
 }
 
-// A turn's degrees as Aircraft::turn_toward flies it: the shorter way, or
-// round in the given direction.
-double turn_deg(double from_deg, double to_deg, int direction)
-{
-    double diff = wrap_deg_180(to_deg - from_deg);
-    if (direction < 0 && diff > 0.5)
-        diff -= 360;
-    if (direction > 0 && diff < -0.5)
-        diff += 360;
-    return diff;
-}
-
 }  // namespace
 
 std::optional<double> longest_flight_s(const Scenario& scenario)
@@ -365,7 +354,7 @@ std::optional<double> longest_flight_s(const Scenario& scenario)
         case Kind::Intercept:
             return std::nullopt;
         case Kind::TurnTo:
-            frames += std::max(1.0, frames_for(turn_deg(heading_deg, s.value, s.direction),
+            frames += std::max(1.0, frames_for(turn_degrees(heading_deg, s.value, s.direction),
                                                (s.rate > 0 ? s.rate : kStandardTurnRate) * kFrameSeconds));
             heading_deg = s.value;
             break;

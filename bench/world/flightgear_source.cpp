@@ -250,8 +250,8 @@ std::string FlightgearSource::status() const { return live_now_ ? std::string() 
 std::vector<std::string> FlightgearSource::summary() const
 {
     std::vector<std::string> lines;
-    lines.push_back("FlightGear: " + counted(packets_, "packet") + " read, " + std::to_string(blanks_) +
-                    (blanks_ == 1 ? " blank one" : " blank ones") + " while it started; input packets sent: " +
+    lines.push_back("FlightGear: " + counted(packets_, "packet") + " read, " + counted(blanks_, "blank one") +
+                    " while it started; input packets sent: " +
                     std::to_string(inputs_sent_));
     std::string dropped = "FlightGear: dropped";
     for (size_t i = 0; i < kPacketFaultKinds; ++i)

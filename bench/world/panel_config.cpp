@@ -104,8 +104,7 @@ std::vector<std::string> known_keys()
 
 bool known_key(const std::string& key)
 {
-    const std::vector<std::string> keys = known_keys();
-    return std::find(keys.begin(), keys.end(), key) != keys.end();
+    return simulator_only_keys().count(key) || window_keys_used().count(key) || key == "texture" || key == "pixel_size";
 }
 
 // The names a misspelt key is held against: the known keys, and gaugeNN
@@ -336,7 +335,7 @@ void PanelReader::window_key(const std::string& key, const std::string& value, i
     } else if (key == "ident") {
         if (value.empty())
             throw fail(line, "ident needs a number or a name");
-        if (auto n = parse_int(value)) {
+        if (parse_int(value)) {
             w.ident = static_cast<uint32_t>(whole_in_range(value, 0, kNamedIdentBase - 1, "ident as a number", line));
         } else {
             const bool is_name = std::all_of(value.begin(), value.end(), [](char c) {
@@ -522,16 +521,16 @@ std::optional<std::filesystem::path> entry_in_any_case(const std::filesystem::pa
     return std::nullopt;
 }
 
-// A file of a folder as Windows finds it: each part of the name (split at
-// '/' or a backslash) as written, else the one entry of its folder that
-// differs from it only in case ("SUB\BG.BMP" finds sub/bg.bmp).
+// A file of a folder as Windows finds it: each part of the name (its
+// backslashes already '/') as written, else the one entry of its folder
+// that differs from it only in case ("SUB/BG.BMP" finds sub/bg.bmp).
 std::string file_in_any_case(const std::string& folder, const std::string& name)
 {
     std::filesystem::path at(folder);
     std::error_code error;
     size_t from = 0;
     while (from <= name.size()) {
-        const size_t cut = std::min(name.find_first_of("/\\", from), name.size());
+        const size_t cut = std::min(name.find('/', from), name.size());
         const std::string part = name.substr(from, cut - from);
         from = cut + 1;
         if (part.empty() || part == ".")

@@ -233,13 +233,7 @@ void PanelEditor::place(GaugeRef gauge, int x, int y, int width, int height)
     g.height = std::clamp(height, 1, kMaxCoordinate);
 }
 
-void PanelEditor::move(GaugeRef gauge, int x, int y, bool continues)
-{
-    PlacedGauge& g = placed(gauge);
-    remember({Placement{gauge, g.x, g.y, g.width, g.height}}, Kind::Move, continues);
-    place(gauge, x, y, g.width, g.height);
-    write_gauge_line(gauge);
-}
+void PanelEditor::move(GaugeRef gauge, int x, int y, bool continues) { move_all({{gauge, x, y}}, continues); }
 
 void PanelEditor::resize(GaugeRef gauge, int width, int height, bool keep_aspect, bool continues)
 {

@@ -74,8 +74,7 @@ public:
     {
         const double v = number(node, what, low, high);
         if (v != std::trunc(v))
-            throw fail(node, what + " = " + limit_text(v) + " wants a whole number from " + limit_text(low) + " to " +
-                                 limit_text(high));
+            throw fail(node, range_text(what + " = " + limit_text(v) + " wants a whole number", low, high));
         return static_cast<int64_t>(v);
     }
 
@@ -239,15 +238,12 @@ FlightStep read_step(const Reader& r, const toml::node& node, size_t index)
             throw r.fail(node, what + ": click needs x and y (gauge pixels)");
         step.x = static_cast<int>(r.whole(*t.get("x"), "x", -10000, 10000));
         step.y = static_cast<int>(r.whole(*t.get("y"), "y", -10000, 10000));
-        step.frames = 0;
-        step.times = 1;
         r.read_whole(t, "frames", step.frames, 0, 100000);
         r.read_whole(t, "times", step.times, 1, 1000);
     } else if (command == "key") {
         step.kind = K::Key;
         step.event_id = static_cast<uint32_t>(r.whole(v, "key (event id)", 0x10000, 0xFFFFFFFF));
         r.only_keys(t, {"key", "value"}, what);
-        step.event_value = 0;
         r.read_whole(t, "value", step.event_value, 0, 0xFFFFFFFF);
     } else if (command == "set") {
         step.kind = K::Set;
