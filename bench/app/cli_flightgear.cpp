@@ -6,6 +6,7 @@
 #include "bench/app/cli.h"
 #include "bench/host/number_text.h"
 #include "bench/app/window.h"
+#include "bench/run/run_outputs.h"
 #include "bench/world/flightgear_process.h"
 #include "bench/world/flightgear_recording.h"
 #include "bench/world/flightgear_udp.h"
@@ -217,12 +218,7 @@ void wait_for_first_packet(UdpPort& port, FlightgearSource& source, FgfsProcess*
 // as they are.
 std::string fgfs_log_path(const std::string& out_dir)
 {
-    std::error_code ec;
-    std::filesystem::create_directories(out_dir, ec);
-    if (ec || !std::filesystem::is_directory(out_dir))
-        throw BenchError(out_dir + ": cannot create the output folder for fgfs.log" +
-                         (ec ? " (" + ec.message() + ")" : std::string()));
-    return out_dir + "/fgfs.log";
+    return made_folder(out_dir, "fgfs.log") + "/fgfs.log";
 }
 
 std::unique_ptr<FgfsProcess> start_fgfs(const FlightgearOptions& o, uint16_t port, uint16_t input_port)

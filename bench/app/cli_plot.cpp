@@ -48,8 +48,8 @@ int plot_command(const Args& args)
             const size_t x = v.find('x');
             if (x == std::string::npos)
                 throw BenchError("--size wants WIDTHxHEIGHT, got '" + v + "'");
-            constexpr NumberRange kWidth{"a width in whole pixels", 200, 10000, true};
-            constexpr NumberRange kHeight{"a height in whole pixels", 150, 10000, true};
+            constexpr NumberRange kWidth{"a width in whole pixels", kMinPlotWidth, kMaxPlotSide, true};
+            constexpr NumberRange kHeight{"a height in whole pixels", kMinPlotHeight, kMaxPlotSide, true};
             options.width = static_cast<int>(number_argument(a, v.substr(0, x), kWidth));
             options.height = static_cast<int>(number_argument(a, v.substr(x + 1), kHeight));
         } else if (!a.empty() && a[0] == '-') {

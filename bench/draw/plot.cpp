@@ -412,7 +412,7 @@ void plot_trace(const TraceTable& table, const PlotOptions& o, const std::string
         }
         cols.push_back(c);
     }
-    if (o.width < 200 || o.height < 150 || o.width > 10000 || o.height > 10000)
+    if (o.width < kMinPlotWidth || o.height < kMinPlotHeight || o.width > kMaxPlotSide || o.height > kMaxPlotSide)
         throw BenchError("plot size must be 200x150 to 10000x10000");
     const std::vector<UnitPanel> panels = unit_panels(o.columns, o.units);
     const PlotBox whole{70, 40, o.width - 20.0, o.height - 50.0};

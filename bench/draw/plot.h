@@ -16,6 +16,9 @@ struct TraceTable {
 };
 TraceTable read_trace(const std::string& path);
 
+// A plot's size in pixels: the command line and the plotter keep to these.
+constexpr int kMinPlotWidth = 200, kMinPlotHeight = 150, kMaxPlotSide = 10000;
+
 struct PlotOptions {
     std::vector<std::string> columns;
     std::string time_column = "time_s";

@@ -12,18 +12,19 @@
 #include <utility>
 
 namespace gaugebench {
-namespace {
 
-// The output folder, made before the trace opens in it.
-const std::string& made_folder(const std::string& dir)
+const std::string& made_folder(const std::string& dir, const std::string& for_what)
 {
     namespace fs = std::filesystem;
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec || !fs::is_directory(dir))
-        throw BenchError(dir + ": cannot create the output folder" + (ec ? " (" + ec.message() + ")" : std::string()));
+        throw BenchError(dir + ": cannot create the output folder" + (for_what.empty() ? "" : " for " + for_what) +
+                         (ec ? " (" + ec.message() + ")" : std::string()));
     return dir;
 }
+
+namespace {
 
 // Rectangles kept for a window that has not looked for a while (--fast
 // draws 30 times a second): past this many, the whole picture.

@@ -28,6 +28,10 @@ namespace gaugebench {
 // "0012.5s": how pictures and toggles name a time.
 std::string seconds_label(double t);
 
+// The output folder `dir`, made where it is not yet (the run's files, or
+// `for_what` written there, go in it). Throws BenchError with the reason.
+const std::string& made_folder(const std::string& dir, const std::string& for_what = "");
+
 class RunOutputs {
 public:
     // Creates the output folder and opens the trace; pictures every

@@ -34,7 +34,7 @@ struct WorldColumn {
     const char* shows;
     const char* unit;
 };
-constexpr WorldColumn kWorldColumns[] = {
+constexpr WorldColumn kColumnsBeforeGauges[] = {
     {"time_s", "simulated time since the run began", "s"},
     {"frame", "the frame's number, 18 a second", "frame"},
     {"time_of_day_s", "the time of day (token 557), seconds after midnight", "s"},
@@ -59,18 +59,14 @@ constexpr WorldColumn kWorldColumns[] = {
     {"course_deviation", "localizer deviation (token 40): +-127 for +-2.5 degrees, + the course lies to the right", "units"},
     {"glide_deviation", "glide-slope deviation (token 41): +-119 for +-0.7 degrees, + above the path", "units"},
     {"step", "the flight steps that ran in the frame, in order, with their lines", ""},
+};
+constexpr WorldColumn kColumnsAfterGauges[] = {
     {"events", "the key events sent in the frame, as ID=VALUE", ""},
     {"windows", "the window toggles of the frame, as IDENT=shown or IDENT=hidden", ""},
-    {"link_gap", "1 while FlightGear's stream is quiet for over a second", "0/1"},
 };
+constexpr WorldColumn kLinkGapColumn = {"link_gap", "1 while FlightGear's stream is quiet for over a second", "0/1"};
 
-TraceWriter::ColumnNote world_note(const std::string& name)
-{
-    for (const WorldColumn& c : kWorldColumns)
-        if (name == c.name)
-            return {"", "", "", "", "", c.shows, c.unit};
-    return {};
-}
+TraceWriter::ColumnNote world_note(const WorldColumn& c) { return {"", "", "", "", "", c.shows, c.unit}; }
 
 // A gauge's element columns described: the gauge as panel.cfg names it,
 // the element's depth, and what element_columns() says of it.
@@ -93,12 +89,12 @@ TraceWriter::TraceWriter(const std::string& path, const Panel& panel, const Benc
     : file_(path, "the trace"), out_(file_.stream()), bench_(bench),
       link_column_(feed != nullptr && feed->link_health().has_value())
 {
-    columns_ = {"time_s",      "frame",        "time_of_day_s", "latitude",       "longitude",   "heading",
-                "altitude_m",  "height_agl_m", "airspeed_kmh",  "vertical_speed_ms", "pitch",    "bank",
-                "com_mhz",     "nav_mhz",      "adf_khz",       "pressure_inhg",  "adf_audio",   "adf_signal",
-                "adf_bearing", "localizer",    "glide_slope",   "course_deviation", "glide_deviation", "step"};
-    for (const std::string& c : columns_)
+    auto add_world = [&](const WorldColumn& c) {
+        columns_.push_back(c.name);
         notes_.push_back(world_note(c));
+    };
+    for (const WorldColumn& c : kColumnsBeforeGauges)
+        add_world(c);
     notes_path_ = trace_columns_path(path);
     std::map<std::string, int> seen;
     for (const PanelWindow& w : panel.windows())
@@ -117,12 +113,10 @@ TraceWriter::TraceWriter(const std::string& path, const Panel& panel, const Benc
                 }
             }
         }
-    columns_.push_back("events");
-    columns_.push_back("windows");
+    for (const WorldColumn& c : kColumnsAfterGauges)
+        add_world(c);
     if (link_column_)
-        columns_.push_back("link_gap");
-    while (notes_.size() < columns_.size())  // the world's columns after the gauges'
-        notes_.push_back(world_note(columns_[notes_.size()]));
+        add_world(kLinkGapColumn);
     for (size_t i = 0; i < columns_.size(); ++i)
         out_ << (i ? "," : "") << csv_text(columns_[i]);
     out_ << "\n";
