@@ -125,7 +125,8 @@ private:
     // is there to answer the quit dialog.
     bool unattended_ = false;
     QuitDialog quit_dialog_;
-    std::string quit_error_;  // why saving from the quit dialog failed
+    UnsavedEdits quit_unsaved_;  // what the quit dialog asks about (nothing edits while it is open)
+    std::string quit_error_;     // why saving from the quit dialog failed
     bool edits_discarded_ = false;
     MouseButton button_;
     std::unique_ptr<PanelServer> server_;  // --serve: the panel live to browsers too
@@ -314,10 +315,12 @@ void BenchWindow::handle(const InputEvent& e)
 
 void BenchWindow::ask_to_quit()
 {
-    if (unattended_ || !editor_.unsaved()) {
+    const std::optional<UnsavedEdits> unsaved = editor_.unsaved();
+    if (unattended_ || !unsaved) {
         quit_ = true;
         return;
     }
+    quit_unsaved_ = *unsaved;
     quit_error_.clear();
     quit_dialog_.open();
     button_.release();
@@ -336,8 +339,6 @@ void BenchWindow::handle_while_asking(const InputEvent& e)
 
 void BenchWindow::answer_quit(QuitAnswer answer)
 {
-    if (answer == QuitAnswer::None)
-        return;
     switch (answer) {
     case QuitAnswer::Save:
         if (editor_.save())
@@ -350,7 +351,7 @@ void BenchWindow::answer_quit(QuitAnswer answer)
         quit_ = true;
         break;
     case QuitAnswer::Stay: quit_dialog_.close(); break;
-    case QuitAnswer::None: break;
+    case QuitAnswer::None: return;
     }
     ui_input_frames_ = 2;
     platform_.redraw_all();
@@ -410,7 +411,7 @@ void BenchWindow::build_ui()
                       ImVec2(static_cast<float>(panel_view_width()), static_cast<float>(panel_view_height())));
     editor_.draw_outline(ImGui::GetBackgroundDrawList(), status_.scale);
     if (quit_dialog_.to_build())
-        answer_quit(quit_dialog_.build(editor_.unsaved().value_or(UnsavedEdits{}), quit_error_));
+        answer_quit(quit_dialog_.build(quit_unsaved_, quit_error_));
     ImGui::Render();
     side_panel_built_ = Clock::now();
 }
