@@ -235,7 +235,7 @@ std::vector<DesignBox> WindowEditor::snap_targets(size_t window) const
         const PlacedGauge& g = w.gauges[i];
         const bool moving = !adding_ && is_selected({window, i});
         if (!moving)
-            targets.push_back({g.x, g.y, g.width, g.height});
+            targets.push_back(design_box(g));
     }
     return targets;
 }
@@ -353,23 +353,35 @@ std::optional<WindowEditor::Preview> WindowEditor::landing_at(double x, double y
     return landing;
 }
 
+WindowEditor::LayoutFaults WindowEditor::layout_faults() const
+{
+    LayoutFaults faults;
+    const std::vector<GaugeRef> chosen = selection();
+    for (const GaugeRef g : chosen) {
+        const PanelWindow& w = setup_.panel->windows()[g.window];
+        const DesignBox box = design_box(w.gauges[g.index]);
+        if (!inside(box, {w.design_width, w.design_height}))
+            faults.outside.push_back(g);
+        for (size_t i = 0; i < w.gauges.size(); ++i)
+            if (std::find(chosen.begin(), chosen.end(), GaugeRef{g.window, i}) == chosen.end() &&
+                overlaps(box, design_box(w.gauges[i])))
+                faults.overlaps.emplace_back(g, GaugeRef{g.window, i});
+    }
+    return faults;
+}
+
 std::string WindowEditor::layout_warning() const
 {
+    auto named = [&](GaugeRef g) {
+        const PlacedGauge& p = setup_.panel->windows()[g.window].gauges[g.index];
+        return p.module + "!" + p.name;
+    };
+    const LayoutFaults faults = layout_faults();
     std::string overlaps, outside;
-    for (const GaugeRef g : selection()) {
-        const PanelWindow& w = setup_.panel->windows()[g.window];
-        const PlacedGauge& p = w.gauges[g.index];
-        if (!inside({p.x, p.y, p.width, p.height}, {w.design_width, w.design_height}))
-            outside += (outside.empty() ? "" : ", ") + p.module + "!" + p.name;
-        for (size_t i = 0; i < w.gauges.size(); ++i) {
-            const PlacedGauge& o = w.gauges[i];
-            if (i == g.index || is_selected({g.window, i}))
-                continue;
-            if (!overlapping_pairs({{p.x, p.y, p.width, p.height}, {o.x, o.y, o.width, o.height}}).empty())
-                overlaps += (overlaps.empty() ? "" : ", ") + p.module + "!" + p.name + " overlaps " + o.module + "!" +
-                            o.name;
-        }
-    }
+    for (const GaugeRef g : faults.outside)
+        outside += (outside.empty() ? "" : ", ") + named(g);
+    for (const auto& [g, other] : faults.overlaps)
+        overlaps += (overlaps.empty() ? "" : ", ") + named(g) + " overlaps " + named(other);
     std::string warning;
     if (!overlaps.empty())
         warning += "warning: " + overlaps;
@@ -533,21 +545,18 @@ void WindowEditor::draw_outline(ImDrawList* list, double scale) const
 void WindowEditor::draw_layout_marks(ImDrawList* list, double scale) const
 {
     const Panel& panel = *setup_.panel;
+    const LayoutFaults faults = layout_faults();
+    for (const auto& [g, other] : faults.overlaps)
+        if (panel.shown(g.window))
+            draw_design_box(list, panel, g.window, design_box(panel.windows()[g.window].gauges[other.index]), scale,
+                            kWarning, 2, true);
     for (const GaugeRef g : selection()) {
         if (!panel.shown(g.window))
             continue;
-        const PanelWindow& w = panel.windows()[g.window];
-        const PlacedGauge& p = w.gauges[g.index];
-        const DesignBox box{p.x, p.y, p.width, p.height};
-        for (size_t i = 0; i < w.gauges.size(); ++i) {
-            const PlacedGauge& o = w.gauges[i];
-            const DesignBox other{o.x, o.y, o.width, o.height};
-            if (i != g.index && !is_selected({g.window, i}) && !overlapping_pairs({box, other}).empty())
-                draw_design_box(list, panel, g.window, other, scale, kWarning, 2, true);
-        }
-        const bool within = inside(box, {w.design_width, w.design_height});
+        const bool within = std::find(faults.outside.begin(), faults.outside.end(), g) == faults.outside.end();
         if (!(g == *selected_) || !within)
-            draw_design_box(list, panel, g.window, box, scale, within ? kSelected : kWarning, 2);
+            draw_design_box(list, panel, g.window, design_box(panel.windows()[g.window].gauges[g.index]), scale,
+                            within ? kSelected : kWarning, 2);
     }
     if (!guides_.empty() && guides_window_ < panel.windows().size())
         draw_snap_guides(list, panel, guides_window_, guides_, scale);

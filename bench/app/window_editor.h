@@ -111,6 +111,13 @@ private:
     // The size the gauge being added comes in at, and where it would land at a panel pixel.
     DesignSize adding_size();
     std::optional<Preview> landing_at(double x, double y, bool snap);
+    // The selection's gauges that overlap gauges not selected, and those
+    // partly outside their window.
+    struct LayoutFaults {
+        std::vector<std::pair<GaugeRef, GaugeRef>> overlaps;  // selected, other
+        std::vector<GaugeRef> outside;
+    };
+    LayoutFaults layout_faults() const;
     // The selection's gauges that overlap others, or lie partly outside their window: "" when none do.
     std::string layout_warning() const;
     std::string selection_text() const;

@@ -137,12 +137,15 @@ std::vector<std::pair<size_t, size_t>> overlapping_pairs(const std::vector<Desig
 {
     std::vector<std::pair<size_t, size_t>> pairs;
     for (size_t i = 0; i < boxes.size(); ++i)
-        for (size_t j = i + 1; j < boxes.size(); ++j) {
-            const DesignBox &a = boxes[i], &b = boxes[j];
-            if (a.x < b.right() && b.x < a.right() && a.y < b.bottom() && b.y < a.bottom())
+        for (size_t j = i + 1; j < boxes.size(); ++j)
+            if (overlaps(boxes[i], boxes[j]))
                 pairs.emplace_back(i, j);
-        }
     return pairs;
+}
+
+bool overlaps(const DesignBox& a, const DesignBox& b)
+{
+    return a.x < b.right() && b.x < a.right() && a.y < b.bottom() && b.y < a.bottom();
 }
 
 }  // namespace gaugebench

@@ -74,5 +74,9 @@ Snapped snapped(const DesignBox& moving, const std::vector<DesignBox>& targets, 
 
 // The pairs (i < j) of boxes whose insides overlap; boxes that only touch do not.
 std::vector<std::pair<size_t, size_t>> overlapping_pairs(const std::vector<DesignBox>& boxes);
+// A placed gauge's box in its window's units.
+inline DesignBox design_box(const PlacedGauge& g) { return {g.x, g.y, g.width, g.height}; }
+// Whether two boxes share any area (touching edges do not).
+bool overlaps(const DesignBox& a, const DesignBox& b);
 
 }  // namespace gaugebench
