@@ -7,7 +7,7 @@
 #include "bench/draw/panel_picture.h"
 #include "bench/draw/render.h"
 #include "bench/world/panel_config.h"
-#include "bench/run/script.h"
+#include "bench/host/variables.h"
 
 #include <algorithm>
 #include <iostream>
@@ -57,7 +57,7 @@ int render_vcockpit(const std::string& panel_path, int number, const std::string
     }
     panel.set_vcockpit_running(static_cast<size_t>(it - sections.begin()), true);
     for (const auto& [var, text] : sets)
-        set_variable(bench, var, text);
+        set_variable(bench.variables(), var, text);
     bench.run_frames(static_cast<int>(frames));
     const Image image = render_window(*it, options);
     write_png(out, image);
@@ -128,7 +128,7 @@ int render_command(const Args& args)
     Module& module = bench.load_module(find_module_file(positional[0], modules));
     Gauge& gauge = bench.add_gauge(module, positional[1]);
     for (const auto& [var, text] : sets)
-        set_variable(bench, var, text);
+        set_variable(bench.variables(), var, text);
     bench.run_frames(static_cast<int>(frames));
     const Image image = render_gauge(gauge, options);
     write_png(positional[2], image);

@@ -1,68 +1,10 @@
 #include "bench/host/module.h"
 
-#include <cstring>
+#include "bench/host/module_library.h"
+
 #include <filesystem>
 
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <dlfcn.h>
-#endif
-
 namespace gaugebench {
-
-std::string executable_folder()
-{
-#if defined(_WIN32)
-    char path[MAX_PATH] = {};
-    const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    if (n == 0 || n >= MAX_PATH)
-        return ".";
-    return std::filesystem::path(path).parent_path().string();
-#else
-    std::error_code error;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::string(".") : self.parent_path().string();
-#endif
-}
-namespace {
-
-void* open_library(const std::string& path, std::string& error)
-{
-#if defined(_WIN32)
-    HMODULE h = LoadLibraryA(path.c_str());
-    if (h == nullptr)
-        error = "Windows error " + std::to_string(GetLastError());
-    return reinterpret_cast<void*>(h);
-#else
-    void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (h == nullptr) {
-        const char* e = dlerror();
-        error = e != nullptr ? e : "unknown error";
-    }
-    return h;
-#endif
-}
-
-void* library_symbol(void* library, const char* name)
-{
-#if defined(_WIN32)
-    return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), name));
-#else
-    return dlsym(library, name);
-#endif
-}
-
-void close_library(void* library)
-{
-#if defined(_WIN32)
-    FreeLibrary(static_cast<HMODULE>(library));
-#else
-    dlclose(library);
-#endif
-}
-
-}  // namespace
 
 Module::Module(const std::string& path, PANELS* services) : path_(path)
 {

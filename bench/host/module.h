@@ -4,6 +4,7 @@
 
 #include "bench/host/bench_error.h"
 #include "bench/host/bitmap.h"
+#include "bench/host/module_library.h"
 #include "frame/gauge_module.h"
 
 #include <map>
@@ -11,10 +12,6 @@
 #include <vector>
 
 namespace gaugebench {
-
-// The folder of the running program: where gaugebench looks for the modules
-// and the demo unless told otherwise ("." when it cannot be told).
-std::string executable_folder();
 
 class Module {
 public:

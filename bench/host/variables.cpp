@@ -1,5 +1,6 @@
 #include "bench/host/variables.h"
 
+#include "bench/host/bench_error.h"
 #include "bench/host/number_text.h"
 #include "frame/host_tokens.h"
 
@@ -141,6 +142,48 @@ void VariableStore::fill_other(MODULE_VAR* var) const
     if (slot.form == SlotForm::Unknown)
         ++unknown_lookups_[var->id];
     deliver(*var, slot);
+}
+
+VariableSetting parse_variable_setting(const std::string& var, const std::string& value)
+{
+    VariableSetting setting;
+    if (const VariableInfo* info = find_variable(var)) {
+        setting.token = info->token;
+    } else {
+        const std::optional<int64_t> number = parse_whole_number(var, WholeForm::DecimalOrHex);
+        if (!number || *number < INT32_MIN || *number > INT32_MAX) {
+            std::string names;
+            for (const VariableInfo& v : known_variables())
+                names += std::string(names.empty() ? "" : ", ") + v.name;
+            throw BenchError("unknown variable '" + var + "' (a token number or one of: " + names + ")");
+        }
+        setting.token = static_cast<int32_t>(*number);
+    }
+    if (is_hex_word(value)) {
+        const std::optional<int64_t> bits = parse_whole_number(value, WholeForm::DecimalOrHex);
+        if (!bits || *bits < 0 || *bits > UINT32_MAX)
+            throw BenchError("'" + value + "' is not a 32-bit hex word");
+        setting.raw_word = true;
+        setting.bits = static_cast<uint32_t>(*bits);
+    } else if (const std::optional<double> number = parse_number(value, NonFinite::Allowed)) {
+        setting.value = *number;
+    } else {
+        throw BenchError("'" + value + "' is not a number (value of " + var + ")");
+    }
+    return setting;
+}
+
+void apply_variable_setting(VariableStore& variables, const VariableSetting& setting)
+{
+    if (setting.raw_word)
+        variables.set_bits(setting.token, setting.bits);
+    else
+        variables.set(setting.token, setting.value);
+}
+
+void set_variable(VariableStore& variables, const std::string& var, const std::string& value)
+{
+    apply_variable_setting(variables, parse_variable_setting(var, value));
 }
 
 }  // namespace gaugebench

@@ -98,4 +98,19 @@ private:
     mutable std::map<int32_t, uint64_t> unknown_lookups_;
 };
 
+// A variable's value as words give it (a script's `set VAR VALUE`, render's
+// VAR=VALUE): VAR a token number or a variable name, VALUE decimal or a 0x
+// hex raw 32-bit word.
+struct VariableSetting {
+    int32_t token = 0;
+    bool raw_word = false;
+    uint32_t bits = 0;
+    double value = 0;
+};
+// Throws BenchError naming what is wrong.
+VariableSetting parse_variable_setting(const std::string& var, const std::string& value);
+void apply_variable_setting(VariableStore& variables, const VariableSetting& setting);
+// Both at once; throws BenchError.
+void set_variable(VariableStore& variables, const std::string& var, const std::string& value);
+
 }  // namespace gaugebench

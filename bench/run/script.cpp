@@ -499,7 +499,7 @@ void ScriptRunner::run(const Remove& c, const Command&, ScriptResult&)
 template <>
 void ScriptRunner::run(const Set& c, const Command&, ScriptResult&)
 {
-    apply_variable_setting(bench_, c.setting);
+    apply_variable_setting(bench_.variables(), c.setting);
 }
 
 template <>
@@ -630,48 +630,6 @@ void ScriptRunner::run(const Events&, const Command&, ScriptResult&)
 void ScriptRunner::run(const Command& command, ScriptResult& result)
 {
     std::visit([&](const auto& action) { run(action, command, result); }, command.action);
-}
-
-VariableSetting parse_variable_setting(const std::string& var, const std::string& value)
-{
-    VariableSetting setting;
-    if (const VariableInfo* info = find_variable(var)) {
-        setting.token = info->token;
-    } else {
-        const std::optional<int64_t> number = parse_whole_number(var, WholeForm::DecimalOrHex);
-        if (!number || *number < INT32_MIN || *number > INT32_MAX) {
-            std::string names;
-            for (const VariableInfo& v : known_variables())
-                names += std::string(names.empty() ? "" : ", ") + v.name;
-            throw BenchError("unknown variable '" + var + "' (a token number or one of: " + names + ")");
-        }
-        setting.token = static_cast<int32_t>(*number);
-    }
-    if (is_hex_word(value)) {
-        const std::optional<int64_t> bits = parse_whole_number(value, WholeForm::DecimalOrHex);
-        if (!bits || *bits < 0 || *bits > UINT32_MAX)
-            throw BenchError("'" + value + "' is not a 32-bit hex word");
-        setting.raw_word = true;
-        setting.bits = static_cast<uint32_t>(*bits);
-    } else if (const std::optional<double> number = parse_number(value, NonFinite::Allowed)) {
-        setting.value = *number;
-    } else {
-        throw BenchError("'" + value + "' is not a number (value of " + var + ")");
-    }
-    return setting;
-}
-
-void apply_variable_setting(Bench& bench, const VariableSetting& setting)
-{
-    if (setting.raw_word)
-        bench.set_var_bits(setting.token, setting.bits);
-    else
-        bench.set_var(setting.token, setting.value);
-}
-
-void set_variable(Bench& bench, const std::string& var, const std::string& value)
-{
-    apply_variable_setting(bench, parse_variable_setting(var, value));
 }
 
 }  // namespace gaugebench

@@ -82,19 +82,4 @@ private:
     uint64_t events_printed_ = 0;  // log position of the key events `events` printed
 };
 
-// Shared by the script and the command line.
-// A simulator variable's value as script words give it: VAR a token number
-// or a variable name, VALUE decimal or a 0x hex raw 32-bit word.
-struct VariableSetting {
-    int32_t token = 0;
-    bool raw_word = false;
-    uint32_t bits = 0;
-    double value = 0;
-};
-// Throws BenchError naming what is wrong.
-VariableSetting parse_variable_setting(const std::string& var, const std::string& value);
-void apply_variable_setting(Bench& bench, const VariableSetting& setting);
-// Both at once; throws BenchError.
-void set_variable(Bench& bench, const std::string& var, const std::string& value);
-
 }  // namespace gaugebench

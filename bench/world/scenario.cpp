@@ -122,19 +122,160 @@ double parse_time(const Reader& r, const toml::node& node)
     return parts[0] * 3600.0 + parts[1] * 60.0 + parts[2];
 }
 
+struct StepText;
+using StepReader = void (*)(const StepText& s, FlightStep& step);
+
 // The flight's commands by the names a scenario writes, in the order the
-// documentation lists them ("descend_to": a ClimbTo that says it descends).
+// documentation lists them ("descend_to": a ClimbTo that says it descends),
+// each with its reader and the keys it takes beside its own.
 struct StepCommand {
     const char* name;
     FlightStep::Kind kind;
+    StepReader read;
+    const char* options[4];  // the rest null
 };
+
+// A step as its command's reader has it: the step's table, the command's
+// value, and what messages call the step ("flight step 3").
+struct StepText {
+    const Reader& r;
+    const toml::node& node;
+    const toml::table& t;
+    const toml::node& value;
+    const StepCommand& command;
+    const std::string& what;
+
+    // Refuses every key but the command and its options.
+    void only_its_keys() const
+    {
+        std::set<std::string> keys{command.name};
+        for (const char* option : command.options)
+            if (option != nullptr)
+                keys.insert(option);
+        r.only_keys(t, keys, what);
+    }
+};
+
+void read_turn_to(const StepText& s, FlightStep& step)
+{
+    step.value = s.r.number(s.value, s.command.name, 0, 360);
+    s.only_its_keys();
+    s.r.read_number(s.t, "rate", step.rate, 0.1, 30);
+    if (const toml::node* d = s.t.get("direction")) {
+        const std::string dir = s.r.text(*d, "direction");
+        if (dir != "left" && dir != "right")
+            throw s.r.fail(*d, "direction wants \"left\" or \"right\", got \"" + dir + "\"");
+        step.direction = dir == "left" ? -1 : 1;
+    }
+}
+
+void read_climb_to(const StepText& s, FlightStep& step)
+{
+    step.value = s.r.number(s.value, s.command.name, -500, 15000);
+    s.only_its_keys();
+    s.r.read_number(s.t, "rate", step.rate, 0.1, 50);
+}
+
+void read_descend_to(const StepText& s, FlightStep& step)
+{
+    step.descend = true;
+    read_climb_to(s, step);
+}
+
+void read_hold(const StepText& s, FlightStep& step)
+{
+    step.value = s.r.number(s.value, "hold (seconds)", 0, 86400);
+    s.only_its_keys();
+}
+
+void read_fly_to(const StepText& s, FlightStep& step)
+{
+    step.name = s.r.text(s.value, s.command.name);
+    step.until = 0.5;
+    s.only_its_keys();
+    s.r.read_number(s.t, "until_km", step.until, 0.05, 1000);
+}
+
+void read_intercept(const StepText& s, FlightStep& step)
+{
+    step.name = s.r.text(s.value, s.command.name);
+    step.until = 30;
+    s.only_its_keys();
+    s.r.read_number(s.t, "until_height_m", step.until, 0, 3000);
+}
+
+void read_speed(const StepText& s, FlightStep& step)
+{
+    step.value = s.r.number(s.value, "speed (km/h)", 0, 1200);
+    s.only_its_keys();
+    s.r.read_number(s.t, "rate", step.rate, 0.1, 100);
+}
+
+void read_click(const StepText& s, FlightStep& step)
+{
+    step.name = s.r.text(s.value, s.command.name);
+    s.only_its_keys();
+    if (!s.t.get("x") || !s.t.get("y"))
+        throw s.r.fail(s.node, s.what + ": click needs x and y (gauge pixels)");
+    step.x = static_cast<int>(s.r.whole(*s.t.get("x"), "x", -10000, 10000));
+    step.y = static_cast<int>(s.r.whole(*s.t.get("y"), "y", -10000, 10000));
+    s.r.read_whole(s.t, "frames", step.frames, 0, 100000);
+    s.r.read_whole(s.t, "times", step.times, 1, 1000);
+}
+
+void read_key(const StepText& s, FlightStep& step)
+{
+    step.event_id = static_cast<uint32_t>(s.r.whole(s.value, "key (event id)", 0x10000, 0xFFFFFFFF));
+    s.only_its_keys();
+    s.r.read_whole(s.t, "value", step.event_value, 0, 0xFFFFFFFF);
+}
+
+void read_set(const StepText& s, FlightStep& step)
+{
+    s.only_its_keys();
+    const toml::table& settings = s.r.table(s.value, "set");
+    std::set<std::string> names(world_setting_names().begin(), world_setting_names().end());
+    s.r.only_keys(settings, names, "set");
+    for (const auto& [key, value] : settings)
+        step.settings[std::string(key.str())] = s.r.number(value, std::string(key.str()), -1e9, 1e9);
+    if (step.settings.empty())
+        throw s.r.fail(s.value, "set needs at least one setting");
+}
+
+void read_toggle_window(const StepText& s, FlightStep& step)
+{
+    if (s.value.is_string())  // an ident as panel.cfg writes it: a name
+        step.name = s.r.text(s.value, s.command.name);
+    else
+        step.value = s.r.number(s.value, s.command.name, 0, 1e9);
+    s.only_its_keys();
+}
+
+void read_picture(const StepText& s, FlightStep& step)
+{
+    step.name = s.r.text(s.value, s.command.name);
+    s.only_its_keys();
+    for (char c : step.name)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-'))
+            throw s.r.fail(s.value, "picture names use letters, digits, '_' and '-': \"" + step.name + "\"");
+    if (step.name.empty())
+        throw s.r.fail(s.value, "picture needs a name");
+}
+
+using K = FlightStep::Kind;
 constexpr StepCommand kStepCommands[] = {
-    {"turn_to", FlightStep::Kind::TurnTo},     {"climb_to", FlightStep::Kind::ClimbTo},
-    {"descend_to", FlightStep::Kind::ClimbTo}, {"hold", FlightStep::Kind::Hold},
-    {"fly_to", FlightStep::Kind::FlyTo},       {"intercept", FlightStep::Kind::Intercept},
-    {"speed", FlightStep::Kind::Speed},        {"click", FlightStep::Kind::Click},
-    {"key", FlightStep::Kind::Key},            {"set", FlightStep::Kind::Set},
-    {"toggle_window", FlightStep::Kind::ToggleWindow}, {"picture", FlightStep::Kind::Picture},
+    {"turn_to", K::TurnTo, read_turn_to, {"rate", "direction"}},
+    {"climb_to", K::ClimbTo, read_climb_to, {"rate"}},
+    {"descend_to", K::ClimbTo, read_descend_to, {"rate"}},
+    {"hold", K::Hold, read_hold, {}},
+    {"fly_to", K::FlyTo, read_fly_to, {"until_km"}},
+    {"intercept", K::Intercept, read_intercept, {"until_height_m"}},
+    {"speed", K::Speed, read_speed, {"rate"}},
+    {"click", K::Click, read_click, {"x", "y", "frames", "times"}},
+    {"key", K::Key, read_key, {"value"}},
+    {"set", K::Set, read_set, {}},
+    {"toggle_window", K::ToggleWindow, read_toggle_window, {}},
+    {"picture", K::Picture, read_picture, {}},
 };
 
 // "turn_to, climb_to, ... and picture".
@@ -146,17 +287,22 @@ std::string step_command_list()
     return list;
 }
 
-bool is_step_command(std::string_view key)
+const StepCommand* step_command(std::string_view key)
 {
-    return std::any_of(std::begin(kStepCommands), std::end(kStepCommands),
-                       [&](const StepCommand& c) { return key == c.name; });
+    for (const StepCommand& c : kStepCommands)
+        if (key == c.name)
+            return &c;
+    return nullptr;
 }
 
 // The keys a step may have beside its command ("rate", "x", ...).
 bool is_step_option(std::string_view key)
 {
-    constexpr const char* kOptions[] = {"rate", "direction", "until_km", "until_height_m", "x", "y", "frames", "times", "value"};
-    return std::any_of(std::begin(kOptions), std::end(kOptions), [&](const char* o) { return key == o; });
+    for (const StepCommand& c : kStepCommands)
+        for (const char* option : c.options)
+            if (option != nullptr && key == option)
+                return true;
+    return false;
 }
 
 // A step without a command: refused at its key that looks like a misspelt
@@ -181,97 +327,17 @@ FlightStep read_step(const Reader& r, const toml::node& node, size_t index)
     const toml::table& t = r.table(node, what);
     FlightStep step;
     step.line = static_cast<int>(node.source().begin.line);
-    std::string command;
+    const StepCommand* command = nullptr;
     for (const auto& [key, value] : t)
-        if (is_step_command(key.str())) {
-            if (!command.empty())
-                throw r.fail(value, what + " has two commands: " + command + " and " + std::string(key.str()));
-            command = key.str();
+        if (const StepCommand* c = step_command(key.str())) {
+            if (command != nullptr)
+                throw r.fail(value, what + " has two commands: " + command->name + " and " + std::string(key.str()));
+            command = c;
         }
-    if (command.empty())
+    if (command == nullptr)
         throw no_command(r, node, t, what);
-    const toml::node& v = *t.get(command);
-    using K = FlightStep::Kind;
-    if (command == "turn_to") {
-        step.kind = K::TurnTo;
-        step.value = r.number(v, command, 0, 360);
-        r.only_keys(t, {"turn_to", "rate", "direction"}, what);
-        r.read_number(t, "rate", step.rate, 0.1, 30);
-        if (const toml::node* d = t.get("direction")) {
-            const std::string dir = r.text(*d, "direction");
-            if (dir != "left" && dir != "right")
-                throw r.fail(*d, "direction wants \"left\" or \"right\", got \"" + dir + "\"");
-            step.direction = dir == "left" ? -1 : 1;
-        }
-    } else if (command == "climb_to" || command == "descend_to") {
-        step.kind = K::ClimbTo;
-        step.descend = command == "descend_to";
-        step.value = r.number(v, command, -500, 15000);
-        r.only_keys(t, {command, "rate"}, what);
-        r.read_number(t, "rate", step.rate, 0.1, 50);
-    } else if (command == "hold") {
-        step.kind = K::Hold;
-        step.value = r.number(v, "hold (seconds)", 0, 86400);
-        r.only_keys(t, {"hold"}, what);
-    } else if (command == "fly_to") {
-        step.kind = K::FlyTo;
-        step.name = r.text(v, command);
-        step.until = 0.5;
-        r.only_keys(t, {"fly_to", "until_km"}, what);
-        r.read_number(t, "until_km", step.until, 0.05, 1000);
-    } else if (command == "intercept") {
-        step.kind = K::Intercept;
-        step.name = r.text(v, command);
-        step.until = 30;
-        r.only_keys(t, {"intercept", "until_height_m"}, what);
-        r.read_number(t, "until_height_m", step.until, 0, 3000);
-    } else if (command == "speed") {
-        step.kind = K::Speed;
-        step.value = r.number(v, "speed (km/h)", 0, 1200);
-        r.only_keys(t, {"speed", "rate"}, what);
-        r.read_number(t, "rate", step.rate, 0.1, 100);
-    } else if (command == "click") {
-        step.kind = K::Click;
-        step.name = r.text(v, command);
-        r.only_keys(t, {"click", "x", "y", "frames", "times"}, what);
-        if (!t.get("x") || !t.get("y"))
-            throw r.fail(node, what + ": click needs x and y (gauge pixels)");
-        step.x = static_cast<int>(r.whole(*t.get("x"), "x", -10000, 10000));
-        step.y = static_cast<int>(r.whole(*t.get("y"), "y", -10000, 10000));
-        r.read_whole(t, "frames", step.frames, 0, 100000);
-        r.read_whole(t, "times", step.times, 1, 1000);
-    } else if (command == "key") {
-        step.kind = K::Key;
-        step.event_id = static_cast<uint32_t>(r.whole(v, "key (event id)", 0x10000, 0xFFFFFFFF));
-        r.only_keys(t, {"key", "value"}, what);
-        r.read_whole(t, "value", step.event_value, 0, 0xFFFFFFFF);
-    } else if (command == "set") {
-        step.kind = K::Set;
-        r.only_keys(t, {"set"}, what);
-        const toml::table& s = r.table(v, "set");
-        std::set<std::string> names(world_setting_names().begin(), world_setting_names().end());
-        r.only_keys(s, names, "set");
-        for (const auto& [key, value] : s)
-            step.settings[std::string(key.str())] = r.number(value, std::string(key.str()), -1e9, 1e9);
-        if (step.settings.empty())
-            throw r.fail(v, "set needs at least one setting");
-    } else if (command == "toggle_window") {
-        step.kind = K::ToggleWindow;
-        if (v.is_string())  // an ident as panel.cfg writes it: a name
-            step.name = r.text(v, command);
-        else
-            step.value = r.number(v, command, 0, 1e9);
-        r.only_keys(t, {"toggle_window"}, what);
-    } else {
-        step.kind = K::Picture;
-        step.name = r.text(v, command);
-        r.only_keys(t, {"picture"}, what);
-        for (char c : step.name)
-            if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-'))
-                throw r.fail(v, "picture names use letters, digits, '_' and '-': \"" + step.name + "\"");
-        if (step.name.empty())
-            throw r.fail(v, "picture needs a name");
-    }
+    step.kind = command->kind;
+    command->read(StepText{r, node, t, *t.get(command->name), *command, what}, step);
     return step;
 }
 
