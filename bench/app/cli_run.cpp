@@ -3,6 +3,7 @@
 // with the demo panel and flight, then the window when there is a display.
 #include "bench/app/cli.h"
 #include "bench/host/number_text.h"
+#include "bench/run/frame_loop.h"
 #include "bench/run/run_outputs.h"
 #include "bench/run/run_setup.h"
 #include "bench/run/stop_signals.h"
@@ -137,11 +138,13 @@ int run_headless(const RunOptions& options, std::ostream& out)
         throw BenchError(setup.scenario.path + ": the scenario has no flight; give --seconds");
     const double limit_s = options.seconds.value_or(kLongestRunS);
     RunOutputs outputs(setup, limit_s);
+    FrameLoop frames(sim, &outputs);
 #ifdef GAUGEBENCH_HAS_SERVE
     std::unique_ptr<PanelServer> server;
     if (!options.serve.empty()) {
         server = std::make_unique<PanelServer>(setup, options.serve);
         std::cout << server->banner() << std::flush;
+        frames.listen(*server);
     }
 #else
     if (!options.serve.empty())
@@ -155,26 +158,11 @@ int run_headless(const RunOptions& options, std::ostream& out)
     const double progress_total = options.seconds ? limit_s : static_cast<double>(setup.scenario.flight.size());
     ProgressBar progress(options.progress, progress_total, options.seconds ? "s" : "steps");
     const auto wall_start = std::chrono::steady_clock::now();
-    std::string feed_failure;  // the world from outside went away: the run ends there, its outputs kept
     while (stop.received() == 0) {
         if (options.seconds ? sim.elapsed_s() + 1e-9 >= limit_s : (sim.flight_done() || sim.elapsed_s() >= limit_s))
             break;
-        if (sim.feed() != nullptr)
-            feed_failure = sim.feed()->failure();
-        if (!feed_failure.empty())
-            break;
-#ifdef GAUGEBENCH_HAS_SERVE
-        if (server)
-            server->before_frame();
-#endif
-        sim.step_frame();
-        outputs.after_frame();
-        if (!outputs.write_failure().empty())
-            break;
-#ifdef GAUGEBENCH_HAS_SERVE
-        if (server)
-            server->publish(outputs.renderer(), outputs.update_picture());
-#endif
+        if (!frames.run_frame())
+            break;  // the world from outside went away or a file was not written: the outputs so far kept
         progress.update(options.seconds ? sim.elapsed_s() : static_cast<double>(sim.steps_done()));
         if (!options.fast)
             std::this_thread::sleep_until(wall_start + std::chrono::microseconds(static_cast<int64_t>(sim.elapsed_s() * 1e6)));
@@ -183,7 +171,7 @@ int run_headless(const RunOptions& options, std::ostream& out)
     if (signal == 0 && !options.seconds && !sim.flight_done())
         std::cerr << "warning: the flight did not end within " << kLongestRunS << " s; stopped at " << sim.current_step()
                   << "\n";
-    if (signal == 0 && feed_failure.empty() && outputs.write_failure().empty())
+    if (signal == 0 && frames.failure().empty() && outputs.write_failure().empty())
         progress.update(progress_total);
     const double wall_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
     const std::string summary = outputs.finish(wall_s, signal);
@@ -191,7 +179,7 @@ int run_headless(const RunOptions& options, std::ostream& out)
         std::cerr << sim.warnings()[i] << "\n";
     out << summary;
     // A failed write is said first: what ended the run may be what filled the disk.
-    const std::string& failure = !outputs.write_failure().empty() ? outputs.write_failure() : feed_failure;
+    const std::string& failure = !outputs.write_failure().empty() ? outputs.write_failure() : frames.failure();
     if (!failure.empty()) {
         std::cerr << "\n" << failure << "\nthe run ended there, after " << seconds_label(sim.elapsed_s()) << " ("
                   << counted(sim.frames(), "frame") << "); kept " << outputs.kept() << "\n";

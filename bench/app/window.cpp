@@ -8,6 +8,7 @@
 #include "bench/app/window_side_panel.h"
 #include "bench/draw/panel_renderer.h"
 #include "bench/host/rectangle_info.h"
+#include "bench/run/frame_loop.h"
 #include "bench/run/run_outputs.h"
 #include "bench/serve/panel_server.h"
 
@@ -74,6 +75,16 @@ private:
     std::unique_ptr<PanelRenderer> own_;
 };
 
+// The mouse button held on a gauge: its handler repeats before each frame.
+class ButtonRepeats : public FrameListener {
+public:
+    explicit ButtonRepeats(MouseButton& button) : button_(button) {}
+    void before_frame() override { button_.hold_frame(); }
+
+private:
+    MouseButton& button_;
+};
+
 // The window: its loop runs the frames, draws what changed, and passes the
 // user's input to the panel, the side panel and edit mode.
 class BenchWindow {
@@ -110,6 +121,7 @@ private:
     RunSetup& setup_;
     WindowOptions options_;
     std::unique_ptr<RunOutputs> outputs_;
+    FrameLoop frames_;
     PanelPicture picture_;
     WindowStatus status_;
     PlatformWindow platform_;
@@ -129,6 +141,7 @@ private:
     std::string quit_error_;     // why saving from the quit dialog failed
     bool edits_discarded_ = false;
     MouseButton button_;
+    ButtonRepeats button_repeats_{button_};
     std::unique_ptr<PanelServer> server_;  // --serve: the panel live to browsers too
 
     int ui_input_frames_ = 2;  // Dear ImGui frames still owed to recent input
@@ -140,15 +153,17 @@ BenchWindow::BenchWindow(RunSetup& setup, const WindowScript& script, const Wind
       outputs_(options.write_outputs
                    ? std::make_unique<RunOutputs>(setup, setup.options.seconds.value_or(kLongestRunS))
                    : nullptr),
-      picture_(setup, outputs_.get()), status_(first_status()), platform_("gaugebench", window_width(), window_height()),
+      frames_(*setup.sim, outputs_.get()), picture_(setup, outputs_.get()), status_(first_status()), platform_("gaugebench", window_width(), window_height()),
       script_(script), side_panel_(setup), editor_(setup, options.write_outputs),
       unattended_(script.quit_frame != 0 || setup.options.seconds.has_value() || !script.clicks.empty() ||
                   !script.drags.empty() || !script.keys.empty())
 {
     lay_out();
+    frames_.listen(button_repeats_);
     if (!setup.options.serve.empty()) {
         server_ = std::make_unique<PanelServer>(setup, setup.options.serve);
         std::cout << server_->banner() << std::flush;
+        frames_.listen(*server_);
     }
 }
 
@@ -370,12 +385,7 @@ int BenchWindow::exit_code() const
 void BenchWindow::step()
 {
     const double start = thread_cpu_ms();
-    button_.hold_frame();
-    if (server_)
-        server_->before_frame();
-    setup_.sim->step_frame();
-    if (outputs_)
-        outputs_->after_frame();
+    frames_.step();
     cost_.add_simulation(thread_cpu_ms() - start);
     script_.after_frame(setup_.sim->frames(), platform_);
     for (const std::string& name : script_.picks_after(setup_.sim->frames()))
@@ -422,8 +432,7 @@ void BenchWindow::draw()
     if (server_)
         server_->take_input();  // a browser's press counts paused or not, as the window's own
     const std::vector<PixelRect> dirty = picture_.update(status_.night);
-    if (server_)
-        server_->publish(picture_.renderer(), dirty);
+    frames_.publish(picture_.renderer(), dirty);
     const bool figures_new = cost_.tick();
     const bool rebuild = ui_input_frames_ > 0 || figures_new || status_.overlay || editor_.active() || quit_dialog_.to_build() ||
                          ImGui::IsAnyItemActive() ||
@@ -477,10 +486,8 @@ int BenchWindow::run()
         else if (!status_.paused || step_once_)
             step();
         step_once_ = false;
-        if (sim.feed() != nullptr && !sim.feed()->failure().empty())
-            quit_ = true;  // FlightGear went away: the run ends, its outputs kept
-        if (outputs_ && !outputs_->write_failure().empty())
-            quit_ = true;  // a file that cannot be written: the run ends, what it wrote kept
+        if (!frames_.can_go_on())
+            quit_ = true;  // FlightGear went away or a file could not be written: the run ends, what it wrote kept
         // --fast: the frames run unthrottled, the screen follows at most
         // kFastDrawsPerSecond times a second (and at every screenshot).
         const bool screenshot_due = script_.screenshot_due(sim.frames());

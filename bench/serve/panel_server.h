@@ -6,11 +6,8 @@
 //
 //   PanelServer server(setup, "8018");
 //   std::cout << server.url();
-//   for (;;) {
-//       server.before_frame();            // the browsers' presses, the held buttons' repeats
-//       sim.step_frame();
-//       server.publish(renderer, renderer.update(...));
-//   }
+//   frames.listen(server);   // a FrameLoop (bench/run/frame_loop.h): before_frame() the
+//                            // browsers' presses and the held buttons' repeats, publish() the picture
 //
 // The frame loop never waits for a browser: publish() copies what changed
 // and marks it for each client; a thread per client encodes and sends it.
@@ -30,6 +27,7 @@
 #pragma once
 
 #include "bench/draw/panel_renderer.h"
+#include "bench/run/frame_loop.h"
 #include "bench/run/run_setup.h"
 
 #include <memory>
@@ -53,11 +51,11 @@ struct ServeAddress {
 // Every address but 127.0.0.1 is served with a token.
 ServeAddress parse_serve_address(const std::string& text);
 
-class PanelServer {
+class PanelServer : public FrameListener {
 public:
     // Listens at once; throws BenchError when it cannot.
     PanelServer(RunSetup& setup, const std::string& address);
-    ~PanelServer();
+    ~PanelServer() override;
     PanelServer(const PanelServer&) = delete;
     PanelServer& operator=(const PanelServer&) = delete;
 
@@ -68,12 +66,12 @@ public:
 
     // Before each frame: the presses and releases that came, the repeats of
     // the held buttons (one mouse button per client).
-    void before_frame();
+    void before_frame() override;
     // The presses and releases that came, without a frame (a paused window takes them so).
     void take_input();
     // After the picture was brought up to date: `changed`, the rectangles
     // that changed since the last publish.
-    void publish(const PanelRenderer& renderer, const std::vector<PixelRect>& changed);
+    void publish(const PanelRenderer& renderer, const std::vector<PixelRect>& changed) override;
 
     // Figures for the bench's measurements.
     size_t clients() const;
