@@ -12,6 +12,17 @@ namespace {
 
 using gaugetest::AdfPanel;
 
+// A station well received (signal 50) at `bearing`, the receiver powered up
+// in compass mode.
+struct StationAhead : AdfPanel {
+    explicit StationAhead(double bearing)
+    {
+        bench.set_var(host_token::kAdfSignal, 50);
+        bench.set_var(host_token::kAdfBearing, bearing);
+        power_up();
+    }
+};
+
 // The pointer's values, each time it moved, over one frame per tick.
 std::vector<double> track(AdfPanel& p, int first_tick, int last_tick)
 {
@@ -27,10 +38,7 @@ std::vector<double> track(AdfPanel& p, int first_tick, int last_tick)
 
 TEST(AdfReceiver, PointerTracksTheStationInHalvingStepsOfAtMostFourDegrees)
 {
-    AdfPanel p;
-    p.bench.set_var(host_token::kAdfSignal, 50);
-    p.bench.set_var(host_token::kAdfBearing, 90);
-    p.power_up();
+    StationAhead p(90);
     ASSERT_EQ(p.pointer(), 27.0);
     std::vector<double> expected;
     for (double a = 31; a <= 83; a += 4)
@@ -42,10 +50,7 @@ TEST(AdfReceiver, PointerTracksTheStationInHalvingStepsOfAtMostFourDegrees)
 
 TEST(AdfReceiver, PointerTurnsTheShorterWayAcrossNorth)
 {
-    AdfPanel p;
-    p.bench.set_var(host_token::kAdfSignal, 50);
-    p.bench.set_var(host_token::kAdfBearing, 350);
-    p.power_up();
+    StationAhead p(350);
     for (int i = 0; i < 27; ++i)
         p.loop_left();  // 27 -> 0; tracking waits until the switch springs back at tick 14
     EXPECT_EQ(track(p, 2, 100), (std::vector<double>{0, -4, -7, -8.5, -9, -9.5}));
@@ -55,10 +60,7 @@ TEST(AdfReceiver, BearingsOutsideZeroTo360AreFoldedBeforeTracking)
 {
     for (double bearing : {-400.0, -30.0, 400.0, 360.0}) {
         SCOPED_TRACE(bearing);
-        AdfPanel p;
-        p.bench.set_var(host_token::kAdfSignal, 50);
-        p.bench.set_var(host_token::kAdfBearing, bearing);
-        p.power_up();
+        StationAhead p(bearing);
         track(p, 2, 200);
         const double settled = std::remainder(bearing - p.pointer(), 360.0);
         EXPECT_LT(std::fabs(settled), 1.0);
@@ -67,10 +69,7 @@ TEST(AdfReceiver, BearingsOutsideZeroTo360AreFoldedBeforeTracking)
 
 TEST(AdfReceiver, AtMostOneTrackingStepPerTick)
 {
-    AdfPanel p;
-    p.bench.set_var(host_token::kAdfSignal, 50);
-    p.bench.set_var(host_token::kAdfBearing, 90);
-    p.power_up();
+    StationAhead p(90);
     p.bench.set_var(host_token::kTickCount, 2);
     p.bench.run_frames(50);
     EXPECT_EQ(p.pointer(), 31.0);
@@ -195,10 +194,7 @@ TEST(AdfReceiver, StationAudioIsSentEveryFrameOnlyOnTelegraphWithAStation)
 
 TEST(AdfReceiver, LoopSwitchTurnsThePointerAndSpringsBackAfterTwelveTicks)
 {
-    AdfPanel p;
-    p.bench.set_var(host_token::kAdfSignal, 50);
-    p.bench.set_var(host_token::kAdfBearing, 28);
-    p.power_up();
+    StationAhead p(28);
     p.bench.set_var(host_token::kTickCount, 100);
     p.loop_right();
     std::vector<double> lever;
@@ -255,10 +251,7 @@ TEST(AdfReceiver, NonFiniteTicksFireEachStepTimerOnceAtMost)
     // the tracking timer, which fires once and never re-arms.
     for (double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 1e300}) {
         SCOPED_TRACE(bad);
-        AdfPanel p;
-        p.bench.set_var(host_token::kAdfSignal, 50);
-        p.bench.set_var(host_token::kAdfBearing, 90);
-        p.power_up();
+        StationAhead p(90);
         const double before = p.pointer();
         p.bench.set_var(host_token::kTickCount, bad);
         p.bench.run_frames(40);
