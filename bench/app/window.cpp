@@ -2,6 +2,7 @@
 #include "bench/app/arguments.h"
 
 #include "bench/app/window_editor.h"
+#include "bench/app/window_editor_widget.h"
 #include "bench/app/window_overlay.h"
 #include "bench/app/window_platform.h"
 #include "bench/app/window_quit.h"
@@ -116,6 +117,7 @@ private:
     ScriptedInput script_;
     SidePanel side_panel_;
     WindowEditor editor_;  // edit mode (E)
+    WindowEditorWidget editor_widget_;
     MouseOverlay overlay_;  // the mouse rectangles (O)
     FrameCost cost_;
     std::optional<double> seek_to_s_;  // a replay's seek, asked for
@@ -141,7 +143,7 @@ BenchWindow::BenchWindow(RunSetup& setup, const WindowScript& script, const Wind
                    ? std::make_unique<RunOutputs>(setup, setup.options.seconds.value_or(kLongestRunS))
                    : nullptr),
       picture_(setup, outputs_.get()), status_(first_status()), platform_("gaugebench", window_width(), window_height()),
-      script_(script), side_panel_(setup), editor_(setup, options.write_outputs),
+      script_(script), side_panel_(setup), editor_(setup, options.write_outputs), editor_widget_(editor_),
       unattended_(script.quit_frame != 0 || setup.options.seconds.has_value() || !script.clicks.empty() ||
                   !script.drags.empty() || !script.keys.empty())
 {
@@ -403,13 +405,13 @@ void BenchWindow::build_ui()
 {
     platform_.begin_ui_frame();
     side_panel_.build(static_cast<float>(panel_view_width()), kSidePanelWidth, static_cast<float>(window_height()),
-                      status_, cost_, editor_);
+                      status_, cost_, editor_widget_);
     if (const std::optional<double> to = side_panel_.take_seek_request())
         seek_to_s_ = to;
     if (status_.overlay)
         overlay_.draw(ImGui::GetBackgroundDrawList(), *setup_.panel, status_.scale,
                       ImVec2(static_cast<float>(panel_view_width()), static_cast<float>(panel_view_height())));
-    editor_.draw_outline(ImGui::GetBackgroundDrawList(), status_.scale);
+    editor_widget_.draw_outline(ImGui::GetBackgroundDrawList(), status_.scale);
     if (quit_dialog_.to_build())
         answer_quit(quit_dialog_.build(quit_unsaved_, quit_error_));
     ImGui::Render();

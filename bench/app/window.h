@@ -9,8 +9,9 @@
 // Its parts, one job a file: the loop that ties them (window.cpp), the
 // platform's window (window_platform.h, SDL2), the side panel
 // (window_side_panel.h), the overlay (window_overlay.h), the scripted input
-// (window_script.h), edit mode (window_editor.h) and the question on
-// closing with unsaved edits (window_quit.h).
+// (window_script.h), edit mode (window_editor.h, drawn by
+// window_editor_widget.h) and the question on closing with unsaved edits
+// (window_quit.h).
 #pragma once
 
 #include "bench/app/window_script.h"
