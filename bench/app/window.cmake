@@ -36,13 +36,14 @@ else()
   set(bench_sdl2 SDL2::SDL2-static)
 endif()
 
-# The window: its loop, side panel, overlay, scripted input and edit mode;
-# everything of the platform in window_platform_sdl.cpp and the
-# window_cpu_time_* file of the platform.
-add_library(bench_window STATIC window.cpp window_editor.cpp window_overlay.cpp window_quit.cpp window_script.cpp
+# The window: its loop, side panel, overlay, scripted input and edit mode's
+# widget (edit mode itself is bench_window_editor); everything of the
+# platform in window_platform_sdl.cpp and the window_cpu_time_* file of the
+# platform.
+add_library(bench_window STATIC window.cpp window_editor_widget.cpp window_overlay.cpp window_quit.cpp window_script.cpp
   window_side_panel.cpp window_feed.cpp ${bench_window_platform_sources})
 target_include_directories(bench_window PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(bench_window PUBLIC gaugebench_arguments bench_serve bench_imgui_backends ${bench_sdl2} ${CMAKE_DL_LIBS})
+target_link_libraries(bench_window PUBLIC gaugebench_arguments bench_window_editor bench_serve bench_imgui_backends ${bench_sdl2} ${CMAKE_DL_LIBS})
 target_compile_options(bench_window PRIVATE ${GAUGES_WARNINGS})
 target_sources(gaugebench PRIVATE cli_window.cpp)
 target_link_libraries(gaugebench PRIVATE bench_window)

@@ -2,6 +2,7 @@
 #include "bench/app/arguments.h"
 
 #include "bench/app/window_editor.h"
+#include "bench/app/window_editor_widget.h"
 #include "bench/app/window_overlay.h"
 #include "bench/app/window_platform.h"
 #include "bench/app/window_quit.h"
@@ -85,11 +86,11 @@ private:
     MouseButton& button_;
 };
 
-// The window: its loop runs the frames, draws what changed, and passes the
-// user's input to the panel, the side panel and edit mode.
-class BenchWindow {
+// The window app: its loop runs the frames, draws what changed in its OS
+// window, and passes the user's input to the panel, the side panel and edit mode.
+class WindowApp {
 public:
-    BenchWindow(RunSetup& setup, const WindowScript& script, const WindowOptions& options);
+    WindowApp(RunSetup& setup, const WindowScript& script, const WindowOptions& options);
     int run();
 
 private:
@@ -124,10 +125,11 @@ private:
     FrameLoop frames_;
     PanelPicture picture_;
     WindowStatus status_;
-    PlatformWindow platform_;
+    OsWindow os_window_;
     ScriptedInput script_;
     SidePanel side_panel_;
     WindowEditor editor_;  // edit mode (E)
+    WindowEditorWidget editor_widget_;
     MouseOverlay overlay_;  // the mouse rectangles (O)
     FrameCost cost_;
     std::optional<double> seek_to_s_;  // a replay's seek, asked for
@@ -148,13 +150,14 @@ private:
     Clock::time_point side_panel_built_{};
 };
 
-BenchWindow::BenchWindow(RunSetup& setup, const WindowScript& script, const WindowOptions& options)
+WindowApp::WindowApp(RunSetup& setup, const WindowScript& script, const WindowOptions& options)
     : setup_(setup), options_(options),
       outputs_(options.write_outputs
                    ? std::make_unique<RunOutputs>(setup, setup.options.seconds.value_or(kLongestRunS))
                    : nullptr),
-      frames_(*setup.sim, outputs_.get()), picture_(setup, outputs_.get()), status_(first_status()), platform_("gaugebench", window_width(), window_height()),
-      script_(script), side_panel_(setup), editor_(setup, options.write_outputs),
+      frames_(*setup.sim, outputs_.get()), picture_(setup, outputs_.get()), status_(first_status()),
+      os_window_("gaugebench", window_width(), window_height()),
+      script_(script), side_panel_(setup), editor_(setup, options.write_outputs), editor_widget_(editor_),
       unattended_(script.quit_frame != 0 || setup.options.seconds.has_value() || !script.clicks.empty() ||
                   !script.drags.empty() || !script.keys.empty())
 {
@@ -167,7 +170,7 @@ BenchWindow::BenchWindow(RunSetup& setup, const WindowScript& script, const Wind
     }
 }
 
-WindowStatus BenchWindow::first_status()
+WindowStatus WindowApp::first_status()
 {
     WindowStatus status;
     status.night = setup_.options.night;
@@ -178,20 +181,20 @@ WindowStatus BenchWindow::first_status()
 }
 
 // The window's size and the panel's place in it, after a zoom.
-void BenchWindow::lay_out()
+void WindowApp::lay_out()
 {
-    PlatformWindow::Layout layout;
+    OsWindow::Layout layout;
     layout.width = window_width();
     layout.height = window_height();
     layout.panel_width = picture_.renderer().width();
     layout.panel_height = picture_.renderer().height();
     layout.scale = status_.scale;
     layout.side_x = panel_view_width();
-    platform_.lay_out(layout, picture_.renderer().argb());
+    os_window_.lay_out(layout, picture_.renderer().argb());
     ui_input_frames_ = 2;
 }
 
-void BenchWindow::zoom(double factor)
+void WindowApp::zoom(double factor)
 {
     const double scale = std::clamp(std::round(status_.scale * factor * 20) / 20, kMinScale, kMaxScale);
     if (scale == status_.scale)
@@ -201,7 +204,7 @@ void BenchWindow::zoom(double factor)
     status_.message = "scale " + std::to_string(status_.scale).substr(0, 4);
 }
 
-void BenchWindow::press(int x, int y)
+void WindowApp::press(int x, int y)
 {
     if (!on_panel(x, y))
         return;  // the side panel's
@@ -227,7 +230,7 @@ void BenchWindow::press(int x, int y)
                       "): " + overlay_.handler_name(*button_.rectangle());
 }
 
-void BenchWindow::key(const InputEvent& e)
+void WindowApp::key(const InputEvent& e)
 {
     Simulation& sim = *setup_.sim;
     ManualControls& c = sim.controls();
@@ -264,7 +267,7 @@ void BenchWindow::key(const InputEvent& e)
         if (outputs_)
             outputs_->set_night(status_.night);
         break;
-    case Key::O: status_.overlay = !status_.overlay; platform_.redraw_all(); break;
+    case Key::O: status_.overlay = !status_.overlay; os_window_.redraw_all(); break;
     case Key::M: sim.set_manual(!sim.manual()); break;
     case Key::Left: sim.set_manual(true); c.turn_rate_dps = -3; break;
     case Key::Right: sim.set_manual(true); c.turn_rate_dps = 3; break;
@@ -282,7 +285,7 @@ void BenchWindow::key(const InputEvent& e)
 // Every event of the window comes here (Dear ImGui has seen it first):
 // keys go to edit mode or the bench unless Dear ImGui is taking text, the
 // left button to edit mode or the panel.
-void BenchWindow::handle(const InputEvent& e)
+void WindowApp::handle(const InputEvent& e)
 {
     ui_input_frames_ = 2;  // one frame to take the input, one to show its effect
     if (quit_dialog_.is_open()) {
@@ -301,7 +304,7 @@ void BenchWindow::handle(const InputEvent& e)
         if (e.kind == Kind::KeyDown && e.key == Key::E) {  // edit mode on or off
             editor_.set_active(!editor_.active());
             button_.release();
-            platform_.redraw_all();
+            os_window_.redraw_all();
         } else if (!(editor_.active() && e.kind == Kind::KeyDown && editor_.key(e.key, e.modifiers))) {
             key(e);
         }
@@ -328,7 +331,7 @@ void BenchWindow::handle(const InputEvent& e)
     }
 }
 
-void BenchWindow::ask_to_quit()
+void WindowApp::ask_to_quit()
 {
     const std::optional<UnsavedEdits> unsaved = editor_.unsaved();
     if (unattended_ || !unsaved) {
@@ -343,7 +346,7 @@ void BenchWindow::ask_to_quit()
 
 // The quit dialog has the keys (S, D, Esc) and Dear ImGui the mouse; the
 // program told to stop stops, saying what was not saved.
-void BenchWindow::handle_while_asking(const InputEvent& e)
+void WindowApp::handle_while_asking(const InputEvent& e)
 {
     using Kind = InputEvent::Kind;
     if (e.kind == Kind::Quit)
@@ -352,7 +355,7 @@ void BenchWindow::handle_while_asking(const InputEvent& e)
         answer_quit(QuitDialog::answer_for(e.key));
 }
 
-void BenchWindow::answer_quit(QuitAnswer answer)
+void WindowApp::answer_quit(QuitAnswer answer)
 {
     switch (answer) {
     case QuitAnswer::Save:
@@ -369,10 +372,10 @@ void BenchWindow::answer_quit(QuitAnswer answer)
     case QuitAnswer::None: return;
     }
     ui_input_frames_ = 2;
-    platform_.redraw_all();
+    os_window_.redraw_all();
 }
 
-int BenchWindow::exit_code() const
+int WindowApp::exit_code() const
 {
     const std::optional<UnsavedEdits> unsaved = editor_.unsaved();
     if (!unsaved || edits_discarded_)
@@ -382,12 +385,12 @@ int BenchWindow::exit_code() const
     return 1;
 }
 
-void BenchWindow::step()
+void WindowApp::step()
 {
     const double start = thread_cpu_ms();
     frames_.step();
     cost_.add_simulation(thread_cpu_ms() - start);
-    script_.after_frame(setup_.sim->frames(), platform_);
+    script_.after_frame(setup_.sim->frames(), os_window_);
     for (const std::string& name : script_.picks_after(setup_.sim->frames()))
         side_panel_.pick(name);
 }
@@ -395,7 +398,7 @@ void BenchWindow::step()
 // A replay's seek: forward, the frames up to `time_s` run now (and are
 // written, when the window writes outputs); back, the window closes for its
 // caller to start afresh. Paused there either way.
-void BenchWindow::seek(double time_s)
+void WindowApp::seek(double time_s)
 {
     status_.paused = true;
     if (time_s + 1e-9 < setup_.sim->elapsed_s()) {
@@ -405,28 +408,28 @@ void BenchWindow::seek(double time_s)
     }
     while (setup_.sim->elapsed_s() + 1e-9 < time_s && !replay_at_end())
         step();
-    platform_.redraw_all();
+    os_window_.redraw_all();
     ui_input_frames_ = std::max(ui_input_frames_, 2);
 }
 
-void BenchWindow::build_ui()
+void WindowApp::build_ui()
 {
-    platform_.begin_ui_frame();
+    os_window_.begin_ui_frame();
     side_panel_.build(static_cast<float>(panel_view_width()), kSidePanelWidth, static_cast<float>(window_height()),
-                      status_, cost_, editor_);
+                      status_, cost_, editor_widget_);
     if (const std::optional<double> to = side_panel_.take_seek_request())
         seek_to_s_ = to;
     if (status_.overlay)
         overlay_.draw(ImGui::GetBackgroundDrawList(), *setup_.panel, status_.scale,
                       ImVec2(static_cast<float>(panel_view_width()), static_cast<float>(panel_view_height())));
-    editor_.draw_outline(ImGui::GetBackgroundDrawList(), status_.scale);
+    editor_widget_.draw_outline(ImGui::GetBackgroundDrawList(), status_.scale);
     if (quit_dialog_.to_build())
         answer_quit(quit_dialog_.build(quit_unsaved_, quit_error_));
     ImGui::Render();
     side_panel_built_ = Clock::now();
 }
 
-void BenchWindow::draw()
+void WindowApp::draw()
 {
     const double start = thread_cpu_ms();
     if (server_)
@@ -442,11 +445,11 @@ void BenchWindow::draw()
         ui_input_frames_ = std::max(0, ui_input_frames_ - 1);
     }
     const bool ui_over_panel = status_.overlay || editor_.active() || quit_dialog_.is_open();  // Dear ImGui draws over the panel too
-    platform_.present(picture_.renderer().argb(), dirty, rebuild, ui_over_panel);
+    os_window_.present(picture_.renderer().argb(), dirty, rebuild, ui_over_panel);
     cost_.add_drawing(thread_cpu_ms() - start);
 }
 
-int BenchWindow::run()
+int WindowApp::run()
 {
     Simulation& sim = *setup_.sim;
     const RunOptions& options = setup_.options;
@@ -464,11 +467,11 @@ int BenchWindow::run()
         if (!options.fast && now < next_frame) {
             // Asleep until the next frame is due, or an event comes.
             const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next_frame - now).count();
-            if (const std::optional<InputEvent> e = platform_.next_event(std::max(1, static_cast<int>(wait))))
+            if (const std::optional<InputEvent> e = os_window_.next_event(std::max(1, static_cast<int>(wait))))
                 handle(*e);
             continue;
         }
-        while (const std::optional<InputEvent> e = platform_.next_event(0))
+        while (const std::optional<InputEvent> e = os_window_.next_event(0))
             handle(*e);
         if (quit_)
             break;
@@ -497,7 +500,7 @@ int BenchWindow::run()
             draw();
             last_draw = Clock::now();
         }
-        script_.take_screenshots(sim.frames(), platform_);
+        script_.take_screenshots(sim.frames(), os_window_);
         if (script_.quit_due(sim.frames()))
             quit_ = true;
         if (options.seconds && sim.elapsed_s() + 1e-9 >= *options.seconds)
@@ -517,12 +520,12 @@ int BenchWindow::run()
 
 }  // namespace
 
-void check_window_display() { PlatformWindow::check_display(); }
+void check_window_display() { OsWindow::check_display(); }
 
 int run_window(RunSetup& setup, const WindowScript& script, const WindowOptions& options)
 {
-    BenchWindow window(setup, script, options);
-    return window.run();
+    WindowApp app(setup, script, options);
+    return app.run();
 }
 
 }  // namespace gaugebench

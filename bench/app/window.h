@@ -1,15 +1,16 @@
-// The bench's window: the panel's shown windows at a chosen scale, the
-// mouse on the gauges (press, hold with repeat, release), keyboard flying,
-// pause and single steps, day and night lighting, an overlay of the mouse
-// rectangles that turns a click into a scenario step, a side panel with an
-// inspector in which any host variable can be read and pinned, and edit
-// mode. It flies in real time (18 frames a wall second) unless told --fast,
-// and writes the outputs of a run.
+// The window app (`gaugebench window`): the panel's shown windows at a
+// chosen scale, the mouse on the gauges (press, hold with repeat, release),
+// keyboard flying, pause and single steps, day and night lighting, an
+// overlay of the mouse rectangles that turns a click into a scenario step, a
+// side panel with an inspector in which any host variable can be read and
+// pinned, and edit mode. It flies in real time (18 frames a wall second)
+// unless told --fast, and writes the outputs of a run.
 //
-// Its parts, one job a file: the loop that ties them (window.cpp), the
-// platform's window (window_platform.h, SDL2), the side panel
-// (window_side_panel.h), the overlay (window_overlay.h), the scripted input
-// (window_script.h), edit mode (window_editor.h) and the question on
+// Its parts, one job a file: the loop that ties them (WindowApp,
+// window.cpp), the OS window it shows in (OsWindow, window_platform.h,
+// SDL2), the side panel (window_side_panel.h), the overlay
+// (window_overlay.h), the scripted input (window_script.h), edit mode
+// (window_editor.h, drawn by window_editor_widget.h) and the question on
 // closing with unsaved edits (window_quit.h).
 #pragma once
 

@@ -1,6 +1,4 @@
 #include "bench/app/window_editor.h"
-#include "bench/app/window_overlay.h"
-#include "bench/host/number_text.h"
 #include "bench/host/module_files.h"
 
 #include <algorithm>
@@ -13,26 +11,20 @@
 namespace gaugebench {
 namespace {
 
-constexpr double kHandlePx = 7;  // the resize handle's half size, window pixels
-constexpr double kSnapPx = 6;    // how near a line snaps, panel pixels
-constexpr ImU32 kSelected = IM_COL32(255, 210, 40, 255);
-constexpr ImU32 kOthers = IM_COL32(120, 200, 255, 110);
-constexpr ImU32 kWorkingWindow = IM_COL32(120, 255, 160, 200);
-constexpr ImU32 kLanding = IM_COL32(80, 255, 120, 255);
-constexpr ImU32 kWarning = IM_COL32(255, 70, 50, 255);
+constexpr double kSnapPx = 6;  // how near a line snaps, panel pixels
 
-std::string name_of(const PlacedGauge& g)
+}  // namespace
+
+std::string gauge_label(const PlacedGauge& g)
 {
     return g.module + "!" + g.name + (g.placeholder() ? " (placeholder: module not loaded)" : "");
 }
 
 std::string placement_text(const PlacedGauge& g)
 {
-    return name_of(g) + " at " + std::to_string(g.x) + ", " + std::to_string(g.y) + ", size " +
+    return gauge_label(g) + " at " + std::to_string(g.x) + ", " + std::to_string(g.y) + ", size " +
            std::to_string(g.width) + " x " + std::to_string(g.height);
 }
-
-}  // namespace
 
 WindowEditor::WindowEditor(RunSetup& setup, bool keep_gauges) : setup_(setup), keep_gauges_(keep_gauges) {}
 
@@ -68,6 +60,44 @@ void WindowEditor::set_active(bool on)
     else
         status_ = editor_ && editor_->changed() ? "left edit mode: unsaved edits (E, then Ctrl+S saves)"
                                                 : "left edit mode";
+    if (on && !palette_loaded_)
+        load_palette();
+}
+
+// A module of the modules folder: the one the panel loaded, when it did (the
+// same file named another way would be loaded a second time), else loaded now.
+const Module& WindowEditor::loaded_module(const std::string& file)
+{
+    const std::string name = std::filesystem::path(file).stem().string();
+    for (const auto& gauge : setup_.bench.gauges())
+        if (gauge->module().name() == name)
+            return gauge->module();
+    return setup_.bench.load_module(file);
+}
+
+void WindowEditor::load_palette()
+{
+    palette_loaded_ = true;
+    for (const std::string& file : modules_in_folder(setup_.options.modules_dir)) {
+        try {
+            const Module& module = loaded_module(file);
+            palette_.push_back({module.name(), module.gauge_names(), false, &module});
+        } catch (const BenchError& e) {
+            status_ = std::string("palette: ") + e.what();
+        }
+    }
+    // The panel's gauges of modules that are not loaded, to place more of them.
+    for (const PanelWindow& w : setup_.panel->windows())
+        for (const PlacedGauge& g : w.gauges) {
+            if (!g.placeholder())
+                continue;
+            auto it = std::find_if(palette_.begin(), palette_.end(),
+                                   [&](const PaletteModule& p) { return p.placeholders && p.module == g.module; });
+            if (it == palette_.end())
+                it = palette_.insert(palette_.end(), PaletteModule{g.module, {}, true});
+            if (std::find(it->gauges.begin(), it->gauges.end(), g.name) == it->gauges.end())
+                it->gauges.push_back(g.name);
+        }
 }
 
 void WindowEditor::run(const char* what, const std::function<void()>& action)
@@ -83,6 +113,16 @@ bool WindowEditor::selection_valid() const
 {
     const auto& windows = setup_.panel->windows();
     return selected_ && selected_->window < windows.size() && selected_->index < windows[selected_->window].gauges.size();
+}
+
+std::optional<GaugeRef> WindowEditor::selected() const
+{
+    return selection_valid() ? selected_ : std::nullopt;
+}
+
+const PlacedGauge& WindowEditor::placed(GaugeRef gauge) const
+{
+    return setup_.panel->windows()[gauge.window].gauges[gauge.index];
 }
 
 std::optional<GaugeRef> WindowEditor::gauge_at(double x, double y) const
@@ -144,17 +184,21 @@ void WindowEditor::mouse_move(double x, double y, Modifiers modifiers)
     }
     if (drag_ == Drag::None || !selection_valid())
         return;
-    if (drag_ == Drag::Move) {
+    if (drag_ == Drag::Move)
         move_selection(x, y, !modifiers.alt);
-        return;
-    }
-    const PlacedGauge& g = setup_.panel->windows()[selected_->window].gauges[selected_->index];
+    else
+        resize_selected(x, y, modifiers.shift);
+}
+
+void WindowEditor::resize_selected(double x, double y, bool keep_aspect)
+{
+    const PlacedGauge& g = placed(*selected_);
     const DesignPoint at = setup_.panel->to_design(selected_->window, x, y);
     const int w = std::max(1, static_cast<int>(std::lround(at.x - g.x)));
     const int h = std::max(1, static_cast<int>(std::lround(at.y - g.y)));
-    if (w == g.width && (modifiers.shift || h == g.height))
+    if (w == g.width && (keep_aspect || h == g.height))
         return;
-    run("resize", [&] { editor().resize(*selected_, w, h, modifiers.shift, drag_moved_); });
+    run("resize", [&] { editor().resize(*selected_, w, h, keep_aspect, drag_moved_); });
     drag_moved_ = true;
     status_ = selection_text();
 }
@@ -220,7 +264,7 @@ void WindowEditor::start_move(double x, double y)
     drag_from_ = setup_.panel->to_design(selected_->window, x, y);
     drag_start_.clear();
     for (const GaugeRef g : selection()) {
-        const PlacedGauge& p = setup_.panel->windows()[g.window].gauges[g.index];
+        const PlacedGauge& p = placed(g);
         drag_start_.push_back({g, p.x, p.y});
     }
     drag_ = Drag::Move;
@@ -288,7 +332,7 @@ void WindowEditor::nudge_selection(int dx, int dy)
 {
     std::vector<PanelEditor::Move> moves;
     for (const GaugeRef g : selection()) {
-        const PlacedGauge& p = setup_.panel->windows()[g.window].gauges[g.index];
+        const PlacedGauge& p = placed(g);
         moves.push_back({g, p.x + dx, p.y + dy});
     }
     run("nudge", [&] { editor().move_all(moves); });
@@ -305,13 +349,11 @@ void WindowEditor::delete_selection()
         return;
     }
     for (const GaugeRef g : gauges)
-        if (const Gauge* running = setup_.panel->windows()[g.window].gauges[g.index].gauge;
-            running != nullptr && setup_.sim->clicking(*running)) {
+        if (const Gauge* running = placed(g).gauge; running != nullptr && setup_.sim->clicking(*running)) {
             status_ = "the flight's click step is pressing " + running->name() + ": delete it when the step is done";
             return;
         }
-    const std::string what = gauges.size() == 1 ? name_of(setup_.panel->windows()[gauges[0].window].gauges[gauges[0].index])
-                                                : std::to_string(gauges.size()) + " gauges";
+    const std::string what = gauges.size() == 1 ? gauge_label(placed(gauges[0])) : std::to_string(gauges.size()) + " gauges";
     run("delete", [&] {
         editor().remove_all(gauges);
         status_ = "removed " + what + " (Ctrl+Z brings " + (gauges.size() == 1 ? "it" : "them") + " back)";
@@ -325,7 +367,7 @@ DesignSize WindowEditor::adding_size()
     if (adding_size_)
         return *adding_size_;
     DesignSize size{kPlaceholderSize, kPlaceholderSize};
-    for (const Palette& p : palette_)
+    for (const PaletteModule& p : palette_)
         if (p.loaded != nullptr && p.module == adding_->first)
             run("palette", [&] { size = new_gauge_size(*p.loaded, adding_->second); });
     adding_size_ = size;
@@ -373,7 +415,7 @@ WindowEditor::LayoutFaults WindowEditor::layout_faults() const
 std::string WindowEditor::layout_warning() const
 {
     auto named = [&](GaugeRef g) {
-        const PlacedGauge& p = setup_.panel->windows()[g.window].gauges[g.index];
+        const PlacedGauge& p = placed(g);
         return p.module + "!" + p.name;
     };
     const LayoutFaults faults = layout_faults();
@@ -396,7 +438,7 @@ std::string WindowEditor::selection_text() const
     const std::vector<GaugeRef> list = selection();
     if (list.empty())
         return "nothing selected";
-    std::string text = list.size() == 1 ? placement_text(setup_.panel->windows()[list[0].window].gauges[list[0].index])
+    std::string text = list.size() == 1 ? placement_text(placed(list[0]))
                                         : std::to_string(list.size()) + " gauges selected (Shift-click adds or takes one away)";
     const std::string warning = layout_warning();
     return warning.empty() ? text : text + "; " + warning;
@@ -426,13 +468,88 @@ void WindowEditor::add_at(double x, double y, bool snap)
         return;
     }
     const bool placeholder = std::any_of(palette_.begin(), palette_.end(),
-                                         [&](const Palette& p) { return p.placeholders && p.module == module; });
+                                         [&](const PaletteModule& p) { return p.placeholders && p.module == module; });
     run("add", [&] {
         selected_ = editor().add(at->window, module, gauge, at->box.x, at->box.y, placeholder,
                                  std::make_pair(at->box.width, at->box.height));
         group_.clear();
         status_ = "added " + selection_text();
         report_layout();
+    });
+}
+
+void WindowEditor::palette_press(const PaletteGauge& gauge)
+{
+    palette_pressed_ = gauge;
+    palette_dropped_ = false;
+}
+
+void WindowEditor::palette_drag(const PaletteGauge& gauge)
+{
+    if (adding_dragged_)
+        return;
+    adding_ = gauge;
+    adding_size_.reset();
+    adding_dragged_ = true;
+}
+
+void WindowEditor::palette_click(const PaletteGauge& gauge)
+{
+    if (palette_dropped_) {
+        palette_dropped_ = false;  // the release of the press that dragged it onto the panel
+        return;
+    }
+    adding_ = gauge;
+    adding_dragged_ = false;
+    adding_size_.reset();
+    status_ = "click the panel where " + gauge.first + "!" + gauge.second + " goes (Esc: none)";
+}
+
+void WindowEditor::set_window_visible(size_t window, bool visible)
+{
+    run("visible", [&] { editor().set_window_visible(window, visible); });
+}
+
+bool WindowEditor::typing(Field field) const
+{
+    return typed_ && typed_->field == field && selected_ && typed_->gauge == *selected_;
+}
+
+void WindowEditor::type_number(Field field, int value)
+{
+    if (selected_)
+        typed_ = TypedNumber{field, *selected_, value};
+}
+
+void WindowEditor::take_number(Field field, int shown)
+{
+    const bool typed_here = typing(field);
+    const int taken = typed_here ? typed_->value : shown;
+    if (typed_here)
+        typed_.reset();
+    if (!selection_valid())
+        return;
+    const PlacedGauge& g = placed(*selected_);
+    const int x = g.x, y = g.y, w = g.width, h = g.height;
+    const int now = field == Field::X ? x : field == Field::Y ? y : field == Field::Width ? w : h;
+    if (taken == now)
+        return;
+    if (field == Field::X || field == Field::Y) {
+        run("move", [&] {
+            editor().move(*selected_, field == Field::X ? taken : x, field == Field::Y ? taken : y);
+            status_ = placement_text(placed(*selected_));
+        });
+        return;
+    }
+    run("resize", [&] {
+        if (!keep_aspect_)
+            editor().resize(*selected_, field == Field::Width ? taken : w, field == Field::Height ? taken : h);
+        else if (field == Field::Width)
+            editor().resize(*selected_, taken, h, true);
+        else  // the width that brings this height at the gauge's aspect
+            editor().resize(*selected_, std::max(1, static_cast<int>(std::lround(static_cast<double>(taken) * w / h))),
+                            taken, true);
+        status_ = placement_text(placed(*selected_));
     });
 }
 
@@ -460,7 +577,25 @@ std::string WindowEditor::undone_text() const
 {
     if (!selection_valid())
         return "undone";
-    return "undone: " + placement_text(setup_.panel->windows()[selected_->window].gauges[selected_->index]);
+    return "undone: " + placement_text(placed(*selected_));
+}
+
+void WindowEditor::undo()
+{
+    run("undo", [&] {
+        std::vector<size_t> counts;
+        for (const PanelWindow& w : setup_.panel->windows())
+            counts.push_back(w.gauges.size());
+        const bool undone = editor().undo();
+        for (size_t i = 0; i < counts.size(); ++i)
+            if (setup_.panel->windows()[i].gauges.size() != counts[i])
+                group_.clear();  // the gauges' places in their windows moved: a group would name others
+        if (!selection_valid()) {
+            selected_.reset();
+            group_.clear();
+        }
+        status_ = undone ? undone_text() : "nothing to undo";
+    });
 }
 
 bool WindowEditor::key(Key key, Modifiers modifiers)
@@ -468,20 +603,7 @@ bool WindowEditor::key(Key key, Modifiers modifiers)
     const bool ctrl = modifiers.ctrl;
     const int step = modifiers.shift ? 10 : 1;
     if (ctrl && key == Key::Z) {
-        run("undo", [&] {
-            std::vector<size_t> counts;
-            for (const PanelWindow& w : setup_.panel->windows())
-                counts.push_back(w.gauges.size());
-            const bool undone = editor().undo();
-            for (size_t i = 0; i < counts.size(); ++i)
-                if (setup_.panel->windows()[i].gauges.size() != counts[i])
-                    group_.clear();  // the gauges' places in their windows moved: a group would name others
-            if (!selection_valid()) {
-                selected_.reset();
-                group_.clear();
-            }
-            status_ = undone ? undone_text() : "nothing to undo";
-        });
+        undo();
         return true;
     }
     if (ctrl && key == Key::S) {
@@ -506,268 +628,12 @@ bool WindowEditor::key(Key key, Modifiers modifiers)
         } else if (selected_) {
             selected_.reset();
             group_.clear();
-        }
-        else
+        } else {
             set_active(false);
+        }
         return true;
     }
     return false;
-}
-
-void WindowEditor::draw_outline(ImDrawList* list, double scale) const
-{
-    if (!active_)
-        return;
-    auto at = [&](double x, double y) { return ImVec2(static_cast<float>(x * scale), static_cast<float>(y * scale)); };
-    const Panel& panel = *setup_.panel;
-    const auto& windows = panel.windows();
-    if (working_window_ && *working_window_ < windows.size()) {
-        const PanelBox w = panel.window_box(*working_window_);
-        list->AddRect(at(w.x, w.y), at(w.x + w.width, w.y + w.height), kWorkingWindow, 0, 0, 2);
-    }
-    for (const GaugeOnScreen& g : panel.shown_gauges())
-        list->AddRect(at(g.box.x, g.box.y), at(g.box.x + g.box.width, g.box.y + g.box.height), kOthers);
-    draw_layout_marks(list, scale);
-    if (!selection_valid() || !panel.shown(selected_->window))
-        return;
-    const PanelBox box = panel.gauge_box(selected_->window, selected_->index);
-    const ImVec2 a = at(box.x, box.y), b = at(box.x + box.width, box.y + box.height);
-    list->AddRect(a, b, kSelected, 0, 0, 2);
-    if (group_.empty())  // one gauge is resized by its corner, not a group
-        list->AddRectFilled(ImVec2(b.x - kHandlePx, b.y - kHandlePx), ImVec2(b.x + kHandlePx, b.y + kHandlePx), kSelected);
-    const std::string label = placement_text(windows[selected_->window].gauges[selected_->index]);
-    const ImVec2 text_at(a.x, std::max(0.0f, a.y - ImGui::GetTextLineHeight() - 2));
-    const ImVec2 size = ImGui::CalcTextSize(label.c_str());
-    list->AddRectFilled(text_at, ImVec2(text_at.x + size.x + 4, text_at.y + size.y), IM_COL32(0, 0, 0, 190));
-    list->AddText(ImVec2(text_at.x + 2, text_at.y), kSelected, label.c_str());
-}
-
-void WindowEditor::draw_layout_marks(ImDrawList* list, double scale) const
-{
-    const Panel& panel = *setup_.panel;
-    const LayoutFaults faults = layout_faults();
-    for (const auto& [g, other] : faults.overlaps)
-        if (panel.shown(g.window))
-            draw_design_box(list, panel, g.window, design_box(panel.windows()[g.window].gauges[other.index]), scale,
-                            kWarning, 2, true);
-    for (const GaugeRef g : selection()) {
-        if (!panel.shown(g.window))
-            continue;
-        const bool within = std::find(faults.outside.begin(), faults.outside.end(), g) == faults.outside.end();
-        if (!(g == *selected_) || !within)
-            draw_design_box(list, panel, g.window, design_box(panel.windows()[g.window].gauges[g.index]), scale,
-                            within ? kSelected : kWarning, 2);
-    }
-    if (!guides_.empty() && guides_window_ < panel.windows().size())
-        draw_snap_guides(list, panel, guides_window_, guides_, scale);
-    if (landing_ && adding_) {
-        const ImU32 colour = landing_->fits ? kLanding : kWarning;
-        draw_design_box(list, panel, landing_->window, landing_->box, scale, colour, 2, true);
-        const PanelBox b = panel.to_panel(landing_->window, landing_->box.x, landing_->box.y, 1, 1);
-        const std::string label = adding_->first + "!" + adding_->second + " " + std::to_string(landing_->box.width) +
-                                  " x " + std::to_string(landing_->box.height) +
-                                  (landing_->fits ? "" : ": larger than its window");
-        const ImVec2 text_at(static_cast<float>(b.x * scale), static_cast<float>(b.y * scale) + 2);
-        const ImVec2 size = ImGui::CalcTextSize(label.c_str());
-        list->AddRectFilled(text_at, ImVec2(text_at.x + size.x + 4, text_at.y + size.y), IM_COL32(0, 0, 0, 190));
-        list->AddText(ImVec2(text_at.x + 2, text_at.y), colour, label.c_str());
-    }
-}
-
-void WindowEditor::selection_part()
-{
-    if (!selection_valid()) {
-        ImGui::TextDisabled("no gauge selected: click one on the panel");
-        return;
-    }
-    const PlacedGauge& g = setup_.panel->windows()[selected_->window].gauges[selected_->index];
-    ImGui::Text("%s", name_of(g).c_str());
-    ImGui::TextDisabled("in %s, size_mm units", setup_.panel->windows()[selected_->window].config.title.c_str());
-    ImGui::PushItemWidth(100);
-    position_fields(g);
-    size_fields(g);
-    ImGui::PopItemWidth();
-    if (ImGui::Button("Delete"))
-        key(Key::Delete, {});
-}
-
-// A number field of the selection, showing `value`: what is typed in it
-// is taken when the field is left (Enter, Tab, a click elsewhere), as one
-// edit, not one a keystroke; its - and + buttons count when let go. The
-// new value, once taken, when it differs.
-std::optional<int> WindowEditor::number_field(const char* label, int value)
-{
-    const bool typing_here = typed_ && typed_->field == label && typed_->gauge == *selected_;
-    int shown = typing_here ? typed_->value : value;
-    if (ImGui::InputInt(label, &shown))
-        typed_ = TypedNumber{label, *selected_, shown};
-    if (ImGui::IsItemDeactivatedAfterEdit()) {
-        const bool typed_here = typed_ && typed_->field == label && typed_->gauge == *selected_;
-        const int taken = typed_here ? typed_->value : shown;
-        if (typed_here)
-            typed_.reset();
-        return taken != value ? std::optional<int>(taken) : std::nullopt;
-    }
-    if (typing_here && !ImGui::IsItemActive())
-        typed_.reset();  // left without an edit (Esc)
-    return std::nullopt;
-}
-
-void WindowEditor::position_fields(const PlacedGauge& g)
-{
-    const int x = g.x, y = g.y;
-    const std::optional<int> new_x = number_field("x", x);
-    ImGui::SameLine();
-    const std::optional<int> new_y = number_field("y", y);
-    if (!new_x && !new_y)
-        return;
-    run("move", [&] {
-        editor().move(*selected_, new_x.value_or(x), new_y.value_or(y));
-        status_ = placement_text(setup_.panel->windows()[selected_->window].gauges[selected_->index]);
-    });
-}
-
-// Width and height, and the lock beside them: locked, a new width or height
-// brings the other with it at the gauge's aspect (a gauge at its
-// background's aspect keeps it exactly: its line goes on giving only the width).
-void WindowEditor::size_fields(const PlacedGauge& g)
-{
-    const int w = g.width, h = g.height;
-    const std::optional<int> new_w = number_field("width", w);
-    ImGui::SameLine();
-    const std::optional<int> new_h = number_field("height", h);
-    ImGui::SameLine();
-    ImGui::Checkbox("lock", &keep_aspect_);
-    if (ImGui::IsItemHovered())
-        ImGui::SetTooltip(keep_aspect_ ? "the aspect is kept: a new width brings its height, and back"
-                                       : "width and height change apart");
-    if (!new_w && !new_h)
-        return;
-    run("resize", [&] {
-        if (!keep_aspect_)
-            editor().resize(*selected_, new_w.value_or(w), new_h.value_or(h));
-        else if (new_w)
-            editor().resize(*selected_, *new_w, h, true);
-        else  // the width that brings this height at the gauge's aspect
-            editor().resize(*selected_, std::max(1, static_cast<int>(std::lround(static_cast<double>(*new_h) * w / h))),
-                            *new_h, true);
-        status_ = placement_text(setup_.panel->windows()[selected_->window].gauges[selected_->index]);
-    });
-}
-
-void WindowEditor::windows_part()
-{
-    const auto& windows = setup_.panel->windows();
-    if (ImGui::Selectable("all shown windows", !working_window_))
-        working_window_.reset();
-    for (size_t i = 0; i < windows.size(); ++i) {
-        ImGui::PushID(static_cast<int>(i));
-        bool shown = setup_.panel->shown(i);
-        if (ImGui::Checkbox("##shown", &shown))
-            run("visible", [&] { editor().set_window_visible(i, shown); });
-        if (ImGui::IsItemHovered())
-            ImGui::SetTooltip("shown or hidden (saved as visible=)");
-        ImGui::SameLine();
-        const std::string label = windows[i].config.title + "  (" + counted(windows[i].gauges.size(), "gauge") + ")";
-        if (ImGui::Selectable(label.c_str(), working_window_ == i))
-            working_window_ = i;
-        ImGui::PopID();
-    }
-}
-
-// A module of the modules folder: the one the panel loaded, when it did (the
-// same file named another way would be loaded a second time), else loaded now.
-const Module& WindowEditor::loaded_module(const std::string& file)
-{
-    const std::string name = std::filesystem::path(file).stem().string();
-    for (const auto& gauge : setup_.bench.gauges())
-        if (gauge->module().name() == name)
-            return gauge->module();
-    return setup_.bench.load_module(file);
-}
-
-void WindowEditor::palette_part()
-{
-    if (palette_.empty()) {
-        for (const std::string& file : modules_in_folder(setup_.options.modules_dir)) {
-            try {
-                const Module& module = loaded_module(file);
-                palette_.push_back({module.name(), module.gauge_names(), false, &module});
-            } catch (const BenchError& e) {
-                status_ = std::string("palette: ") + e.what();
-            }
-        }
-        // The panel's gauges of modules that are not loaded, to place more of them.
-        for (const PanelWindow& w : setup_.panel->windows())
-            for (const PlacedGauge& g : w.gauges) {
-                if (!g.placeholder())
-                    continue;
-                auto it = std::find_if(palette_.begin(), palette_.end(),
-                                       [&](const Palette& p) { return p.placeholders && p.module == g.module; });
-                if (it == palette_.end())
-                    it = palette_.insert(palette_.end(), Palette{g.module, {}, true});
-                if (std::find(it->gauges.begin(), it->gauges.end(), g.name) == it->gauges.end())
-                    it->gauges.push_back(g.name);
-            }
-    }
-    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
-    ImGui::TextWrapped("drag a gauge onto the panel, or click one and then the panel");
-    ImGui::PopStyleColor();
-    for (const Palette& p : palette_) {
-        const std::string label = p.module + (p.placeholders ? " (not loaded: placeholders)" : "");
-        if (!ImGui::TreeNode(label.c_str()))
-            continue;
-        for (const std::string& gauge : p.gauges) {
-            const bool chosen = adding_ && adding_->first == p.module && adding_->second == gauge;
-            if (ImGui::Selectable(gauge.c_str(), chosen)) {
-                if (palette_dropped_) {
-                    palette_dropped_ = false;  // the release of the press that dragged it onto the panel
-                } else {
-                    adding_ = std::make_pair(p.module, gauge);
-                    adding_dragged_ = false;
-                    adding_size_.reset();
-                    status_ = "click the panel where " + p.module + "!" + gauge + " goes (Esc: none)";
-                }
-            }
-            if (ImGui::IsItemActivated()) {
-                palette_pressed_ = std::make_pair(p.module, gauge);
-                palette_dropped_ = false;
-            }
-            if (ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left) && !adding_dragged_) {
-                adding_ = std::make_pair(p.module, gauge);
-                adding_size_.reset();
-                adding_dragged_ = true;
-            }
-        }
-        ImGui::TreePop();
-    }
-    if (adding_ && adding_dragged_ && !landing_)  // over the panel its outline shows it
-        ImGui::SetTooltip("%s!%s: drop it on the panel", adding_->first.c_str(), adding_->second.c_str());
-}
-
-void WindowEditor::draw_side_panel()
-{
-    if (!active_)
-        return;
-    if (!ImGui::CollapsingHeader("Edit panel (E)", ImGuiTreeNodeFlags_DefaultOpen))
-        return;
-    ImGui::TextWrapped("%s%s", editor().path().c_str(), editor().changed() ? "  (unsaved edits)" : "");
-    if (ImGui::Button("Undo (Ctrl+Z)"))
-        key(Key::Z, {false, true});
-    ImGui::SameLine();
-    if (ImGui::Button("Save (Ctrl+S)"))
-        save();
-    if (!status_.empty())
-        ImGui::TextWrapped("%s", status_.c_str());
-    ImGui::Separator();
-    ImGui::TextUnformatted("selection");
-    selection_part();
-    ImGui::Separator();
-    ImGui::TextUnformatted("windows");
-    windows_part();
-    ImGui::Separator();
-    ImGui::TextUnformatted("palette");
-    palette_part();
 }
 
 }  // namespace gaugebench

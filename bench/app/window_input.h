@@ -1,7 +1,7 @@
-// What the bench's window is told by the user, in its own terms: the keys
-// it acts on, the left mouse button and the pointer, closing and exposing.
-// The platform's window (window_platform.h) turns its own events into these,
-// so that the rest of the window knows nothing of the platform.
+// What the window app is told by the user, in its own terms: the keys it
+// acts on, the left mouse button and the pointer, closing and exposing. The
+// OS window (window_platform.h) turns the platform's events into these, so
+// that the rest of the app knows nothing of the platform.
 #pragma once
 
 namespace gaugebench {

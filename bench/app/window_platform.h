@@ -1,9 +1,9 @@
-// The bench's window on the platform: SDL2's window with its software
-// renderer, Dear ImGui's SDL backends, the panel's picture and the side
-// panel's layer presented on it, what it shows read back, and the platform's
-// events turned into the window's own (window_input.h). Everything of the
-// window that depends on the platform is here, in window_platform_sdl.cpp
-// and in window_cpu_time_posix.cpp / window_cpu_time_win32.cpp.
+// The window app's OS window: SDL2's window with its software renderer,
+// Dear ImGui's SDL backends, the panel's picture and the side panel's layer
+// presented on it, what it shows read back, and the platform's events turned
+// into the app's own (window_input.h). Everything of the window app that
+// depends on the platform is here, in window_platform_sdl.cpp and in
+// window_cpu_time_posix.cpp / window_cpu_time_win32.cpp.
 #pragma once
 
 #include "bench/app/window_input.h"
@@ -18,17 +18,17 @@
 
 namespace gaugebench {
 
-class PlatformWindow {
+class OsWindow {
 public:
     // Opens the window, centred (throws BenchError when there is no
     // display), and makes Dear ImGui's context current for its life.
-    PlatformWindow(const std::string& title, int width, int height);
-    ~PlatformWindow();
+    OsWindow(const std::string& title, int width, int height);
+    ~OsWindow();
     // Throws BenchError "no display: set DISPLAY or use run" (with what was
     // tried) where no window can be opened: before a run is set up for one.
     static void check_display();
-    PlatformWindow(const PlatformWindow&) = delete;
-    PlatformWindow& operator=(const PlatformWindow&) = delete;
+    OsWindow(const OsWindow&) = delete;
+    OsWindow& operator=(const OsWindow&) = delete;
 
     // The window `width` x `height`, the panel's picture (`panel_width` x
     // `panel_height`, from `argb`) shown at `scale` in its top left, the

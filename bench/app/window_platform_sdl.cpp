@@ -196,7 +196,7 @@ SDL_Keycode key_code(const std::string& name) { return SDL_GetKeyFromName(name.c
 
 }  // namespace
 
-struct PlatformWindow::State {
+struct OsWindow::State {
     Sdl sdl;
     WindowPtr window;
     RendererPtr renderer;
@@ -212,7 +212,7 @@ struct PlatformWindow::State {
     }
 };
 
-PlatformWindow::PlatformWindow(const std::string& title, int width, int height) : state_(std::make_unique<State>())
+OsWindow::OsWindow(const std::string& title, int width, int height) : state_(std::make_unique<State>())
 {
     // The window's pixels go to the display as they are (X11 shared memory),
     // not through an OpenGL context that would copy them again, in software
@@ -228,11 +228,11 @@ PlatformWindow::PlatformWindow(const std::string& title, int width, int height) 
     s.imgui = std::make_unique<ImGuiLayer>(s.window.get(), s.renderer.get());
 }
 
-PlatformWindow::~PlatformWindow() = default;
+OsWindow::~OsWindow() = default;
 
-void PlatformWindow::check_display() { const Sdl probe; }
+void OsWindow::check_display() { const Sdl probe; }
 
-void PlatformWindow::lay_out(const Layout& layout, const uint32_t* argb)
+void OsWindow::lay_out(const Layout& layout, const uint32_t* argb)
 {
     State& s = *state_;
     s.layout = layout;
@@ -249,7 +249,7 @@ void PlatformWindow::lay_out(const Layout& layout, const uint32_t* argb)
     whole_ = true;
 }
 
-std::optional<InputEvent> PlatformWindow::next_event(int wait_ms)
+std::optional<InputEvent> OsWindow::next_event(int wait_ms)
 {
     SDL_Event e;
     if ((wait_ms > 0 ? SDL_WaitEventTimeout(&e, wait_ms) : SDL_PollEvent(&e)) == 0)
@@ -261,14 +261,14 @@ std::optional<InputEvent> PlatformWindow::next_event(int wait_ms)
     return in;
 }
 
-void PlatformWindow::begin_ui_frame()
+void OsWindow::begin_ui_frame()
 {
     ImGui_ImplSDLRenderer_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
 }
 
-void PlatformWindow::present(const uint32_t* argb, const std::vector<PixelRect>& panel_dirty, bool ui_rendered,
+void OsWindow::present(const uint32_t* argb, const std::vector<PixelRect>& panel_dirty, bool ui_rendered,
                              bool ui_over_panel)
 {
     if (panel_dirty.empty() && !ui_rendered && !whole_)
@@ -315,7 +315,7 @@ void PlatformWindow::present(const uint32_t* argb, const std::vector<PixelRect>&
     whole_ = false;
 }
 
-Image PlatformWindow::read_back()
+Image OsWindow::read_back()
 {
     Image shot;
     shot.width = state_->layout.width;
@@ -327,7 +327,7 @@ Image PlatformWindow::read_back()
     return shot;
 }
 
-void PlatformWindow::push_pointer(int x, int y)
+void OsWindow::push_pointer(int x, int y)
 {
     SDL_WarpMouseInWindow(state_->window.get(), x, y);
     SDL_Event e{};
@@ -339,7 +339,7 @@ void PlatformWindow::push_pointer(int x, int y)
     SDL_PushEvent(&e);
 }
 
-void PlatformWindow::push_button(bool down, int x, int y)
+void OsWindow::push_button(bool down, int x, int y)
 {
     if (down)
         SDL_WarpMouseInWindow(state_->window.get(), x, y);  // the pointer goes there first, as a hand's would
@@ -353,7 +353,7 @@ void PlatformWindow::push_button(bool down, int x, int y)
     SDL_PushEvent(&e);
 }
 
-void PlatformWindow::push_key(const std::string& name, Modifiers modifiers)
+void OsWindow::push_key(const std::string& name, Modifiers modifiers)
 {
     const SDL_Keycode code = key_code(name);
     Uint16 mod = KMOD_NONE;
@@ -373,6 +373,6 @@ void PlatformWindow::push_key(const std::string& name, Modifiers modifiers)
     }
 }
 
-bool PlatformWindow::knows_key(const std::string& name) { return key_code(name) != SDLK_UNKNOWN; }
+bool OsWindow::knows_key(const std::string& name) { return key_code(name) != SDLK_UNKNOWN; }
 
 }  // namespace gaugebench

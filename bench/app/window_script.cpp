@@ -25,19 +25,19 @@ std::pair<std::string, Modifiers> key_chord(std::string name)
 
 }  // namespace
 
-bool known_key_name(const std::string& name) { return PlatformWindow::knows_key(key_chord(name).first); }
+bool known_key_name(const std::string& name) { return OsWindow::knows_key(key_chord(name).first); }
 
-void ScriptedInput::after_frame(uint64_t frame, PlatformWindow& window)
+void ScriptedInput::after_frame(uint64_t frame, OsWindow& os_window)
 {
     for (const WindowScript::Click& c : script_.clicks)
         if (c.frame == frame) {
-            window.push_button(true, c.x, c.y);
+            os_window.push_button(true, c.x, c.y);
             releases_.push_back({c.frame + static_cast<uint64_t>(std::max(1, c.hold_frames)), c.x, c.y});
         }
-    drag_after_frame(frame, window);
+    drag_after_frame(frame, os_window);
     for (auto it = releases_.begin(); it != releases_.end();) {
         if (it->frame == frame) {
-            window.push_button(false, it->x, it->y);
+            os_window.push_button(false, it->x, it->y);
             it = releases_.erase(it);
         } else {
             ++it;
@@ -48,23 +48,23 @@ void ScriptedInput::after_frame(uint64_t frame, PlatformWindow& window)
             continue;
         const auto [name, modifiers] = key_chord(k.name);
         for (int i = 0; i < k.times; ++i)
-            window.push_key(name, modifiers);
+            os_window.push_key(name, modifiers);
     }
 }
 
-void ScriptedInput::drag_after_frame(uint64_t frame, PlatformWindow& window) const
+void ScriptedInput::drag_after_frame(uint64_t frame, OsWindow& os_window) const
 {
     for (const WindowScript::Drag& d : script_.drags) {
         const int frames = std::max(1, d.frames);
         if (frame == d.frame) {
-            window.push_button(true, d.x, d.y);
+            os_window.push_button(true, d.x, d.y);
         } else if (frame > d.frame && frame <= d.frame + static_cast<uint64_t>(frames)) {
             const double t = static_cast<double>(frame - d.frame) / frames;
             const int x = static_cast<int>(std::lround(d.x + t * (d.to_x - d.x)));
             const int y = static_cast<int>(std::lround(d.y + t * (d.to_y - d.y)));
-            window.push_pointer(x, y);
+            os_window.push_pointer(x, y);
             if (t >= 1)
-                window.push_button(false, x, y);
+                os_window.push_button(false, x, y);
         }
     }
 }
@@ -84,14 +84,14 @@ bool ScriptedInput::screenshot_due(uint64_t frame) const
                        [&](const auto& s) { return s.first == frame; });
 }
 
-void ScriptedInput::take_screenshots(uint64_t frame, PlatformWindow& window) const
+void ScriptedInput::take_screenshots(uint64_t frame, OsWindow& os_window) const
 {
     for (const auto& [at, path] : script_.screenshots) {
         if (at != frame)
             continue;
         Image shot;
         try {
-            shot = window.read_back();
+            shot = os_window.read_back();
         } catch (const BenchError& e) {
             throw BenchError(path + ": " + e.what());
         }

@@ -11,7 +11,7 @@
 
 namespace gaugebench {
 
-class PlatformWindow;
+class OsWindow;
 
 struct WindowScript {
     struct Click {
@@ -48,16 +48,16 @@ class ScriptedInput {
 public:
     explicit ScriptedInput(const WindowScript& script) : script_(script) {}
     // After frame `frame`: the clicks, drags, releases and keys it names, sent to the window.
-    void after_frame(uint64_t frame, PlatformWindow& window);
+    void after_frame(uint64_t frame, OsWindow& os_window);
     bool screenshot_due(uint64_t frame) const;
     // The screenshots of frame `frame`, of what the window shows now.
-    void take_screenshots(uint64_t frame, PlatformWindow& window) const;
+    void take_screenshots(uint64_t frame, OsWindow& os_window) const;
     bool quit_due(uint64_t frame) const { return script_.quit_frame != 0 && frame >= script_.quit_frame; }
     // The variables to pick after frame `frame`, in order.
     std::vector<std::string> picks_after(uint64_t frame) const;
 
 private:
-    void drag_after_frame(uint64_t frame, PlatformWindow& window) const;
+    void drag_after_frame(uint64_t frame, OsWindow& os_window) const;
 
     struct Release {
         uint64_t frame;

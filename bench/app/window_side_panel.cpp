@@ -1,6 +1,6 @@
 #include "bench/app/window_side_panel.h"
 
-#include "bench/app/window_editor.h"
+#include "bench/app/window_editor_widget.h"
 #include "bench/app/window_feed.h"
 #include "bench/host/element_kind.h"
 
@@ -44,7 +44,7 @@ bool FrameCost::tick()
 SidePanel::SidePanel(RunSetup& setup) : setup_(setup), edit_values_(known_variables().size(), 0) {}
 
 void SidePanel::build(float left, float width, float height, const WindowStatus& status, const FrameCost& cost,
-                      WindowEditor& editor)
+                      WindowEditorWidget& editor)
 {
     ImGui::SetNextWindowPos(ImVec2(left, 0));
     ImGui::SetNextWindowSize(ImVec2(width, height));

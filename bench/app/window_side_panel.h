@@ -15,7 +15,7 @@
 
 namespace gaugebench {
 
-class WindowEditor;
+class WindowEditorWidget;
 
 // Frames per second and what a frame costs, over the last second; in the
 // window's first second, over the time since it opened (a --fast run of a
@@ -59,7 +59,7 @@ public:
     explicit SidePanel(RunSetup& setup);
     // The side panel as a Dear ImGui window, `width` wide from `left`, `height` tall.
     void build(float left, float width, float height, const WindowStatus& status, const FrameCost& cost,
-               WindowEditor& editor);
+               WindowEditorWidget& editor);
     // The inspector's keys: Tab/Shift+Tab pick a variable, PgUp/PgDn nudge
     // it (Shift: ten steps), Return types a value, Delete/Backspace unpin.
     // True when `key` was one of them; `message` says what it did.

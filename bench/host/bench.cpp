@@ -149,13 +149,13 @@ Bench::Bench()
     services_.panel_window_toggle = Services::panel_window_toggle;
     services_.trigger_key_event = Services::trigger_key_event;
     services_.lookup_var = Services::lookup_var;
-    open_host_window();
+    open_simulator_window();
 }
 
-void Bench::open_host_window()
+void Bench::open_simulator_window()
 {
-    if (host_window_ == nullptr && !host_window_turned_off())
-        host_window_ = std::make_unique<HostWindow>();
+    if (simulator_window_ == nullptr && !simulator_window_turned_off())
+        simulator_window_ = std::make_unique<SimulatorMainWindow>();
 }
 
 Bench::~Bench()

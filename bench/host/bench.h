@@ -17,7 +17,7 @@
 #pragma once
 
 #include "bench/host/event_log.h"
-#include "bench/host/host_window.h"
+#include "bench/host/simulator_window.h"
 #include "bench/host/module.h"
 #include "bench/host/mouse.h"
 #include "bench/host/variables.h"
@@ -221,10 +221,11 @@ public:
     bool runs(const Gauge& gauge) const { return !gauge.window_ || window_shown(*gauge.window_); }
     const std::vector<ServiceCall>& service_calls() const { return service_calls_; }
 
-    // The host's main window (bench/host/host_window.h), open from construction
-    // on, as the simulator's is; closing it shows how modules do without one.
-    void close_host_window() { host_window_.reset(); }
-    void open_host_window();
+    // The simulator's main window (bench/host/simulator_window.h), open from
+    // construction on, as in the simulator; closing it shows how modules do
+    // without one.
+    void close_simulator_window() { simulator_window_.reset(); }
+    void open_simulator_window();
 
     // The service table this bench writes into every module it loads.
     PANELS* service_table() { return &services_; }
@@ -253,7 +254,7 @@ private:
     std::map<uint32_t, bool> windows_;
     uint64_t frame_ = 0;
     BOOL32 last_handler_result_ = 0;
-    std::unique_ptr<HostWindow> host_window_;
+    std::unique_ptr<SimulatorMainWindow> simulator_window_;
 };
 
 }  // namespace gaugebench

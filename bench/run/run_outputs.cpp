@@ -1,7 +1,7 @@
 #include "bench/run/run_outputs.h"
 
 #include "bench/draw/png_writer.h"
-#include "bench/host/host_window.h"
+#include "bench/host/simulator_window.h"
 #include "bench/host/number_text.h"
 #include "bench/run/stop_signals.h"
 

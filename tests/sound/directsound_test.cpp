@@ -1,5 +1,5 @@
 // The warning sound on Windows, for real: DirectSound, the multimedia file
-// I/O over the module's resource, and the host's main window. The sound code
+// I/O over the module's resource, and the simulator's main window. The sound code
 // is built into this program as well, so a test can look at the device and
 // buffer it made; the gauges themselves run from panel_gauges.gau.
 //
@@ -13,7 +13,7 @@
 
 #if defined(_WIN32)
 
-#include "bench/host/host_window.h"
+#include "bench/host/simulator_window.h"
 #include "sound/sound.h"
 
 #include <windows.h>
@@ -66,7 +66,7 @@ protected:
     }
     RESOURCE_HANDLE panel_module() { return mb.module.resource_handle(); }
 
-    gaugetest::ModuleBench mb{"panel_gauges"};  // its bench makes the host's main window
+    gaugetest::ModuleBench mb{"panel_gauges"};  // its bench makes the simulator's main window
     SoundDevice device = nullptr;
     SoundBuffer buffer = nullptr;
 };
@@ -242,7 +242,7 @@ int main(int argc, char** argv)
             filter += ":DirectSoundNullDevice.*";
         if (audio_device() == kNoDevice)
             filter += ":DirectSoundNoDevice.*";
-        if (!gaugebench::host_window_turned_off())
+        if (!gaugebench::simulator_window_turned_off())
             filter += ":DirectSoundHostWindow.*";
         testing::GTEST_FLAG(filter) = filter;
     }

@@ -214,7 +214,7 @@ TEST(WarningSound, FailuresSilenceTheModuleAndTheGaugesGoOn)
     };
     const Case cases[] = {
         {"no sound driver", "create", true, "", 0, 0, 0},
-        {"no host window", "", false, "", 0, 0, 0},
+        {"no simulator window", "", false, "", 0, 0, 0},
         {"cooperative level refused", "cooperative", true, "", 0, 0, 0},
         {"no sound file", "", true, "/nonexistent/warning.wav", 1, 0, 0},
         {"truncated sound", "", true, truncated, 1, 0, 0},
@@ -231,7 +231,7 @@ TEST(WarningSound, FailuresSilenceTheModuleAndTheGaugesGoOn)
         ScopedEnv wave_file("GAUGES_SOUND_WAVE_FILE", c.wave_file);
         WarningPanel panel("dummy", c.fail);
         if (!c.window)
-            panel.mb.bench.close_host_window();
+            panel.mb.bench.close_simulator_window();
         panel.close_breaker();
         panel.add_lamp();
         NativeSoundProbe p = panel.probe();

@@ -30,7 +30,7 @@ int main(int argc, char** argv)
 {
     keep_audio_libraries_mapped();
 #if !defined(_WIN32)
-    // The native host window always exists; the sound tests count on it.
+    // The simulator's main window always exists natively; the sound tests count on it.
     unsetenv("GAUGEBENCH_NO_HOST_WINDOW");
 #endif
     // Under Wine the output goes to a pipe, fully buffered: a test that brings

@@ -1,7 +1,7 @@
-// The host's main window on Windows: a hidden top-level window of the class
+// The simulator's main window on Windows: a hidden top-level window of the class
 // that modules look for. The class is registered by the first window of its
 // name and unregistered with the last.
-#include "bench/host/host_window.h"
+#include "bench/host/simulator_window.h"
 
 #include <windows.h>
 
@@ -19,7 +19,7 @@ std::map<std::string, int> class_users;
 // DirectSound itself: a machine without a device is the modules' to report.
 std::string host_sound_note() { return {}; }
 
-HostWindow::HostWindow(const std::string& class_name) : class_name_(class_name)
+SimulatorMainWindow::SimulatorMainWindow(const std::string& class_name) : class_name_(class_name)
 {
     HINSTANCE instance = GetModuleHandleA(nullptr);
     std::lock_guard<std::mutex> lock(class_mutex);
@@ -34,7 +34,7 @@ HostWindow::HostWindow(const std::string& class_name) : class_name_(class_name)
                               640, 480, nullptr, nullptr, instance, nullptr);
 }
 
-HostWindow::~HostWindow()
+SimulatorMainWindow::~SimulatorMainWindow()
 {
     if (handle_ != nullptr)
         DestroyWindow(static_cast<HWND>(handle_));

@@ -1,9 +1,9 @@
-// The host's main window natively: this process's list of open host
-// windows, which modules search through gauge_host_find_window. The function
+// The simulator's main window natively: this process's list of open
+// simulator windows, which modules search through gauge_host_find_window. The function
 // is exported from the executable (see bench/host/CMakeLists.txt), so that
 // a module finds it with dlsym(RTLD_DEFAULT, ...); so is the one through
 // which the modules' sound says that the machine has no sound device.
-#include "bench/host/host_window.h"
+#include "bench/host/simulator_window.h"
 
 #include <unistd.h>
 
@@ -15,7 +15,7 @@ namespace gaugebench {
 namespace {
 
 std::mutex windows_mutex;
-std::vector<const HostWindow*> open_windows;
+std::vector<const SimulatorMainWindow*> open_windows;
 std::string sound_note;  // under windows_mutex
 
 }  // namespace
@@ -26,14 +26,14 @@ std::string host_sound_note()
     return sound_note;
 }
 
-HostWindow::HostWindow(const std::string& class_name) : class_name_(class_name)
+SimulatorMainWindow::SimulatorMainWindow(const std::string& class_name) : class_name_(class_name)
 {
     std::lock_guard<std::mutex> lock(windows_mutex);
     open_windows.push_back(this);
     handle_ = this;
 }
 
-HostWindow::~HostWindow()
+SimulatorMainWindow::~SimulatorMainWindow()
 {
     std::lock_guard<std::mutex> lock(windows_mutex);
     std::erase(open_windows, this);
@@ -49,12 +49,12 @@ extern "C" __attribute__((visibility("default"))) void gauge_host_no_sound_devic
         gaugebench::sound_note = note;
 }
 
-// The first open host window of the class, or null.
+// The first open simulator window of the class, or null.
 extern "C" __attribute__((visibility("default"))) void* gauge_host_find_window(const char* class_name)
 {
     using gaugebench::open_windows;
     std::lock_guard<std::mutex> lock(gaugebench::windows_mutex);
-    for (const gaugebench::HostWindow* w : open_windows)
+    for (const gaugebench::SimulatorMainWindow* w : open_windows)
         if (class_name != nullptr && w->class_name() == class_name)
             return w->handle();
     return nullptr;

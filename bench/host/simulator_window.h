@@ -1,11 +1,12 @@
-// The host's main window as our modules look for it. A gauge module finds
-// the simulator's main window by its class, "FS98MAIN" or "MSCFSMAIN" as the
-// file name of the host's executable says (sound/host_kind.h), and attaches
-// its sound to it. The bench plays the host, so it makes such a window for
-// as long as a HostWindow lives.
+// The simulator's main window as our modules look for it. A gauge module
+// finds it by its class, "FS98MAIN" or "MSCFSMAIN" as the file name of the
+// host's executable says (sound/host_kind.h), and attaches its sound to it
+// (the module's HostWindow handle). The bench plays the simulator, so it
+// makes such a window for as long as a SimulatorMainWindow lives; nothing
+// is ever drawn in it (the window app's window is bench/app's OsWindow).
 //
 // Windows: a real top-level window of that class (never shown).
-// Natively: an entry in this process's list of host windows, which modules
+// Natively: an entry in this process's list of such windows, which modules
 // reach through the exported C function gauge_host_find_window
 // (sound/sound_native_probe.h).
 #pragma once
@@ -16,13 +17,13 @@
 namespace gaugebench {
 
 // The window class that a module looks for under this executable.
-std::string host_window_class();
+std::string simulator_window_class();
 
 // True when the environment variable GAUGEBENCH_NO_HOST_WINDOW is set to
-// anything but "" or "0": the bench then makes no main window, and the
+// anything but "" or "0": the bench then makes no simulator window, and the
 // modules' warning sound finds none and stays silent. For machines where
 // windows cannot be made, such as Wine without a display.
-inline bool host_window_turned_off()
+inline bool simulator_window_turned_off()
 {
     const char* value = std::getenv("GAUGEBENCH_NO_HOST_WINDOW");
     return value != nullptr && *value != '\0' && std::string(value) != "0";
@@ -35,13 +36,13 @@ inline bool host_window_turned_off()
 // where the modules' sound is DirectSound's). A run's summary shows it.
 std::string host_sound_note();
 
-class HostWindow {
+class SimulatorMainWindow {
 public:
-    HostWindow() : HostWindow(host_window_class()) {}
-    explicit HostWindow(const std::string& class_name);
-    ~HostWindow();
-    HostWindow(const HostWindow&) = delete;
-    HostWindow& operator=(const HostWindow&) = delete;
+    SimulatorMainWindow() : SimulatorMainWindow(simulator_window_class()) {}
+    explicit SimulatorMainWindow(const std::string& class_name);
+    ~SimulatorMainWindow();
+    SimulatorMainWindow(const SimulatorMainWindow&) = delete;
+    SimulatorMainWindow& operator=(const SimulatorMainWindow&) = delete;
 
     const std::string& class_name() const { return class_name_; }
     // The window; null when the platform refused to make one.
