@@ -21,7 +21,12 @@ namespace {
 
 const char* const kHelp =
     "usage: gaugebench replay FILE [OPTIONS]\n\n"
+#ifdef GAUGEBENCH_HAS_FLIGHTGEAR
     "Flies a panel again on a FlightGear session kept with gaugebench flightgear --record FILE, frame\n"
+#else
+    // This build cannot fly on FlightGear: its recordings come from the Linux bench.
+    "Flies a panel again on a FlightGear session recorded by the Linux bench (its --record FILE), frame\n"
+#endif
     "for frame, with no FlightGear running: each frame gets the datagrams the session got in it, so the\n"
     "trace is the session's own, byte for byte. The panel, scenario and modules are those the recording\n"
     "names unless given. A recording cut short or damaged replays up to the damage, which is named.\n"

@@ -224,7 +224,9 @@ int demo_command(const Args& args)
     }
     RunOptions options = parse_run_options(args);
     options.fast = true;
-#ifdef GAUGEBENCH_HAS_WINDOW
+#if defined(GAUGEBENCH_HAS_WINDOW) && defined(_WIN32)
+    const bool display = true;  // Windows always has its desktop
+#elif defined(GAUGEBENCH_HAS_WINDOW)
     const bool display = std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
 #else
     const bool display = false;
