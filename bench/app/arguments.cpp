@@ -154,8 +154,8 @@ const char* const kRunOptionsHelp =
     "  --fast              as fast as the machine allows (default: real time)\n"
     "  --night             night lighting in the pictures\n"
     "  --quiet             no progress bar\n"
-    "  --video FILE        a video of the flight, a picture per frame: .mp4 (H.264) or .gif\n"
 #if !defined(_WIN32)
+    "  --video FILE        a video of the flight, a picture per frame: .mp4 (H.264) or .gif\n"
     "  --serve [ADDR:]PORT the panel live to browsers at http://ADDR:PORT/ (ADDR: 127.0.0.1 unless\n"
     "                      given; 0.0.0.0 for the home network, with a one-time token in the URL)\n"
 #endif

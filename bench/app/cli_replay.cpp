@@ -44,7 +44,11 @@ const char* const kHelp =
     "  --click, --key, --screenshot, --frames, --scale   as for window\n"
 #endif
     "  --fast              as fast as the machine allows (default: the session's pace, 18 frames a second)\n"
+#ifdef _WIN32
+    "  --panel, --scenario, --modules, --out, --pictures, --every, --night, --quiet as for run\n"
+#else
     "  --panel, --scenario, --modules, --out, --pictures, --every, --night, --quiet, --video as for run\n"
+#endif
     "  --help              this text\n";
 
 // "at frame 1026 (57.0 s)"
