@@ -54,6 +54,74 @@ Args split_option_values(const Args& args)
     return split;
 }
 
+bool wildcard_match(const std::string& pattern, const std::string& name)
+{
+    const std::string p = cfg_text::lower(pattern), n = cfg_text::lower(name);
+    // The classic backtracking walk: on a mismatch, the last * takes one more character.
+    size_t pi = 0, ni = 0, star = std::string::npos, star_ni = 0;
+    while (ni < n.size()) {
+        if (pi < p.size() && (p[pi] == '?' || p[pi] == n[ni])) {
+            ++pi;
+            ++ni;
+        } else if (pi < p.size() && p[pi] == '*') {
+            star = pi++;
+            star_ni = ni;
+        } else if (star != std::string::npos) {
+            pi = star + 1;
+            ni = ++star_ni;
+        } else {
+            return false;
+        }
+    }
+    while (pi < p.size() && p[pi] == '*')
+        ++pi;
+    return pi == p.size();
+}
+
+namespace {
+
+// The files of word's folder whose names match its last part, in name order.
+Args matching_files(const std::string& word)
+{
+    namespace fs = std::filesystem;
+    const fs::path path(word);
+    const std::string pattern = path.filename().string();
+    const fs::path folder = path.parent_path();
+    std::vector<std::string> names;
+    std::error_code error;
+    for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, error), end; !error && it != end;
+         it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (!it->is_directory(error) && wildcard_match(pattern, name))
+            names.push_back(name);
+    }
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        return std::make_pair(cfg_text::lower(a), a) < std::make_pair(cfg_text::lower(b), b);
+    });
+    Args files;
+    for (const std::string& name : names)
+        files.push_back((folder / name).string());
+    return files;
+}
+
+}  // namespace
+
+Args expand_wildcards(const Args& words)
+{
+    Args expanded;
+    for (const std::string& word : words) {
+        const std::string last = std::filesystem::path(word).filename().string();
+        Args files;
+        if (last.find_first_of("*?") != std::string::npos)
+            files = matching_files(word);
+        if (files.empty())
+            expanded.push_back(word);
+        else
+            expanded.insert(expanded.end(), files.begin(), files.end());
+    }
+    return expanded;
+}
+
 double picture_interval(const std::string& option, const std::string& text)
 {
     const double seconds = number_argument(option, text, kSeconds);
@@ -86,8 +154,8 @@ const char* const kRunOptionsHelp =
     "  --fast              as fast as the machine allows (default: real time)\n"
     "  --night             night lighting in the pictures\n"
     "  --quiet             no progress bar\n"
-    "  --video FILE        a video of the flight, a picture per frame: .mp4 (H.264) or .gif\n"
 #if !defined(_WIN32)
+    "  --video FILE        a video of the flight, a picture per frame: .mp4 (H.264) or .gif\n"
     "  --serve [ADDR:]PORT the panel live to browsers at http://ADDR:PORT/ (ADDR: 127.0.0.1 unless\n"
     "                      given; 0.0.0.0 for the home network, with a one-time token in the URL)\n"
 #endif

@@ -48,6 +48,16 @@ double number_argument(const std::string& option, const std::string& text, const
 // program's arguments) is left as it is. main() hands every command these.
 Args split_option_values(const Args& args);
 
+// The words with each one whose last part holds * or ? replaced by the
+// files of its folder that match, in name order, letters in any case, as
+// Windows matches names: a POSIX shell expands wildcards before the program
+// sees them, Windows' command prompt hands them over as typed. A word with
+// no wildcard, or one that matches no file, stays as it is, so the command
+// names it as a file it cannot open.
+Args expand_wildcards(const Args& words);
+// Whether `name` matches `pattern` (* any run of characters, ? any one), case aside.
+bool wildcard_match(const std::string& pattern, const std::string& name);
+
 // --every's value: seconds above 0 (0 would ask for a picture a frame
 // without end). Throws BenchError "--every wants ..., got 'TEXT'".
 double picture_interval(const std::string& option, const std::string& text);

@@ -21,7 +21,12 @@ namespace {
 
 const char* const kHelp =
     "usage: gaugebench replay FILE [OPTIONS]\n\n"
+#ifdef GAUGEBENCH_HAS_FLIGHTGEAR
     "Flies a panel again on a FlightGear session kept with gaugebench flightgear --record FILE, frame\n"
+#else
+    // This build cannot fly on FlightGear: its recordings come from the Linux bench.
+    "Flies a panel again on a FlightGear session recorded by the Linux bench (its --record FILE), frame\n"
+#endif
     "for frame, with no FlightGear running: each frame gets the datagrams the session got in it, so the\n"
     "trace is the session's own, byte for byte. The panel, scenario and modules are those the recording\n"
     "names unless given. A recording cut short or damaged replays up to the damage, which is named.\n"
@@ -39,7 +44,11 @@ const char* const kHelp =
     "  --click, --key, --screenshot, --frames, --scale   as for window\n"
 #endif
     "  --fast              as fast as the machine allows (default: the session's pace, 18 frames a second)\n"
+#ifdef _WIN32
+    "  --panel, --scenario, --modules, --out, --pictures, --every, --night, --quiet as for run\n"
+#else
     "  --panel, --scenario, --modules, --out, --pictures, --every, --night, --quiet, --video as for run\n"
+#endif
     "  --help              this text\n";
 
 // "at frame 1026 (57.0 s)"

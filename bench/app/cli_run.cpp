@@ -75,10 +75,16 @@ void print_run_help(std::ostream& out, const char* command)
     if (demo)
         out << "Runs the demo panel (all 24 gauges and the window-" << panel_window::kCompassPopup
             << " popup) through the demo flight, an NDB\n"
+#ifdef _WIN32
+               "approach and an ILS approach, as fast as the machine allows, writing pictures, trace.csv and\n"
+               "summary.txt to the output folder; then, unless given --no-window, opens the window, which flies\n"
+               "the demo again in real time and writes nothing.\n\n";
+#else
                "approach and an ILS approach, as fast as the machine allows (in real time with --serve when\n"
                "no window follows), writing pictures, trace.csv and summary.txt to the output folder; then,\n"
                "when a display exists (not with --no-window), opens the window, which flies the demo again\n"
                "in real time and writes nothing.\n\n";
+#endif
     else
         out << "Loads a panel.cfg and its gauge modules, flies a scenario (TOML) and writes, to the output\n"
                "folder: panel pictures (PNG) at chosen times and at the end, trace.csv (per frame the main\n"
@@ -212,7 +218,9 @@ int demo_command(const Args& args)
     }
     RunOptions options = parse_run_options(args);
     options.fast = true;
-#ifdef GAUGEBENCH_HAS_WINDOW
+#if defined(GAUGEBENCH_HAS_WINDOW) && defined(_WIN32)
+    const bool display = true;  // Windows always has its desktop
+#elif defined(GAUGEBENCH_HAS_WINDOW)
     const bool display = std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
 #else
     const bool display = false;

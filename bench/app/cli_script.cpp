@@ -33,6 +33,9 @@ int script_command(const Args& args)
             files.push_back(args[i]);
         }
     }
+#ifdef _WIN32
+    files = expand_wildcards(files);  // the command prompt leaves `examples\*.bench` to us
+#endif
     if (files.empty()) {
         std::cerr << "usage: gaugebench script FILE... [--modules DIR]\n";
         return 2;

@@ -135,10 +135,16 @@ int window_command(const Args& args)
                      "Quitting (Esc, Q, the close button) with unsaved edits asks: S save, D discard, Esc stay. With\n"
                      "--frames, --seconds, --click, --drag or --key no one is asked: the window closes, says on stderr\n"
                      "what was not saved and exits 1 (so it does when told to stop, Ctrl+C).\n"
+#ifdef _WIN32
+                     "With --out, --pictures or --every it writes what run writes (trace.csv, pictures, also\n"
+                     "[output] pictures and picture steps, summary.txt) into the output folder; --seconds closes\n"
+                     "it at that time.\n\n"
+#else
                      "Without a display (DISPLAY or WAYLAND_DISPLAY, one that opens) it fails at once: use run.\n"
                      "With --out, --pictures, --every or --video it writes what run writes (trace.csv, pictures,\n"
                      "also [output] pictures and picture steps, summary.txt, the video of the flight as shown)\n"
                      "into the output folder; --seconds closes it at that time.\n\n"
+#endif
                      "options:\n"
                   << kRunOptionsHelp
                   << "  --scale S                 the panel's view scale, 0.25 to 4 (default: fit a 1366x768 screen)\n"

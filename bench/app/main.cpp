@@ -5,6 +5,10 @@
 #include <iostream>
 #include <string>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace {
 
 struct Command {
@@ -44,11 +48,40 @@ void print_usage(std::ostream& out)
         out << "  " << c.name << std::string(12 - std::string(c.name).size(), ' ') << c.summary << "\n";
 }
 
+#if defined(_WIN32) && defined(GAUGEBENCH_HAS_WINDOW)
+// Started from Explorer (a double-click), the program has a console of its
+// own that closes with it: a usage text would flash past unread.
+bool started_from_explorer()
+{
+    DWORD processes[2];
+    return GetConsoleProcessList(processes, 2) == 1;
+}
+
+// What a double-click opens: the demo panel and flight in the window. An
+// error stays on screen until it has been read.
+int open_demo_window()
+{
+    try {
+        if (gaugebench::cli::window_command({}) == 0)
+            return 0;
+    } catch (const std::exception& e) {
+        std::cerr << "gaugebench: " << e.what() << "\n";
+    }
+    std::cerr << "\n(gaugebench --help in a command prompt lists every command.) Press Enter to close.\n";
+    std::cin.get();
+    return 1;
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     gaugebench::cli::Args args(argv + 1, argv + argc);
+#if defined(_WIN32) && defined(GAUGEBENCH_HAS_WINDOW)
+    if (args.empty() && started_from_explorer())
+        return open_demo_window();
+#endif
     if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         print_usage(std::cout);
         return args.empty() ? 2 : 0;

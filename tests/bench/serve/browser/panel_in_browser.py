@@ -364,7 +364,7 @@ def main():
                    "changed_pixels_only_share_slow": stats(b)["changes"] / max(1, stats(b)["patches"]),
                    "bench_cpu_share_3_clients": cpu_served, "wall_s": wall,
                    "differing_share_window0": window.get("share"), "differing_share_slow": slow.get("share")}
-        # Measured, not tested: the README's cost table takes them from here.
+        # Measured, not tested: docs/cost.md's figures take them from here.
         print("figures:", json.dumps(figures))
     finally:
         for d in (a, b, g):
