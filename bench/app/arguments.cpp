@@ -19,6 +19,58 @@ const std::string& option_value(const Args& args, size_t& i, const std::string& 
     return args[++i];
 }
 
+namespace {
+
+bool is_option(const std::string& a) { return !a.empty() && a[0] == '-'; }
+
+// The options whose value is a path: a path with spaces left unquoted
+// splits into that value and words after it.
+bool takes_a_path(const std::string& option)
+{
+    static const char* const kPathOptions[] = {"--panel", "--scenario", "--modules", "--out",
+                                               "--video", "--screenshot", "--record", "--fgfs"};
+    return std::find(std::begin(kPathOptions), std::end(kPathOptions), option) != std::end(kPathOptions);
+}
+
+// When words that are no option follow the path value at args[i]: "a path
+// with spaces needs quotes: OPTION "VALUE WORDS"", else "".
+std::string quotes_hint(const Args& args, size_t i)
+{
+    if (i < 1 || !takes_a_path(args[i - 1]) || i + 1 >= args.size() || is_option(args[i + 1]))
+        return "";
+    std::string whole = args[i];
+    for (size_t k = i + 1; k < args.size() && !is_option(args[k]); ++k)
+        whole += " " + args[k];
+    return "a path with spaces needs quotes: " + args[i - 1] + " \"" + whole + "\"";
+}
+
+}  // namespace
+
+const std::string& modules_folder_value(const Args& args, size_t& i, const std::string& hint)
+{
+    namespace fs = std::filesystem;
+    const std::string& folder = option_value(args, i, hint);
+    std::error_code ec;
+    const fs::file_status status = fs::status(folder, ec);
+    if (!fs::exists(status)) {
+        const std::string quotes = quotes_hint(args, i);
+        throw BenchError(args[i - 1] + " '" + folder + "': no such folder" + (quotes.empty() ? "" : "; " + quotes));
+    }
+    if (!fs::is_directory(status))
+        throw BenchError(args[i - 1] + " '" + folder + "' is a file, not a folder: give the folder of the modules (" +
+                         fs::path(folder).parent_path().make_preferred().string() + ", say)");
+    return folder;
+}
+
+BenchError unknown_argument(const Args& args, const std::string& stray, const std::string& help)
+{
+    for (size_t j = 2; j < args.size() && !is_option(stray); ++j)
+        if (args[j] == stray)
+            if (const std::string quotes = quotes_hint(args, j - 1); !quotes.empty())
+                return BenchError("'" + stray + "' follows " + args[j - 2] + " " + args[j - 1] + ": " + quotes);
+    return BenchError("unknown option '" + stray + "' (see " + help + ")");
+}
+
 std::string wanted_text(const NumberRange& range)
 {
     if (range.min == kAnyNumber.min && range.max == kAnyNumber.max)
@@ -104,7 +156,7 @@ RunOptions parse_run_options(const Args& args, Args* extra)
         else if (a == "--scenario")
             o.scenario_path = value();
         else if (a == "--modules")
-            o.modules_dir = value();
+            o.modules_dir = modules_folder_value(args, i);
         else if (a == "--out")
             o.out_dir = value();
         else if (a == "--seconds")
@@ -140,7 +192,7 @@ RunOptions parse_run_options(const Args& args, Args* extra)
         else if (extra != nullptr)
             extra->push_back(a);
         else
-            throw BenchError("unknown option '" + a + "' (see --help)");
+            throw unknown_argument(args, a);
     }
     return o;
 }

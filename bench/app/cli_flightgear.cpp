@@ -128,7 +128,7 @@ FlightgearOptions parse_options(const Args& args)
         else if (a == "--wait")
             o.wait_s = number_argument(a, option_value(extra, i), {"seconds", 1, 1e6});
         else
-            throw BenchError("unknown option '" + a + "' (see --help)");
+            throw unknown_argument(ours, a);
     }
     if (o.run.fast)
         throw BenchError("--fast: FlightGear flies in real time");

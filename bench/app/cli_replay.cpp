@@ -133,9 +133,11 @@ int replay_command(const Args& args)
             continue;
 #endif
         if (!a.empty() && a[0] == '-')
-            throw BenchError("unknown option '" + a + "' (see --help)");
-        if (!path.empty())
-            throw BenchError("one recording at a time: '" + a + "'");
+            throw unknown_argument(args, a);
+        if (!path.empty()) {
+            const std::string split = unknown_argument(args, a).what();
+            throw BenchError(split.rfind("unknown option", 0) == 0 ? "one recording at a time: '" + a + "'" : split);
+        }
         path = a;
     }
     if (path.empty())

@@ -1,4 +1,5 @@
 #include "bench/host/module.h"
+#include "bench/host/module_image.h"
 
 #include <cstring>
 #include <filesystem>
@@ -27,12 +28,23 @@ std::string executable_folder()
 }
 namespace {
 
+#if defined(_WIN32)
+// Why LoadLibrary refused a module, in words where the code alone misleads.
+std::string load_error_text(DWORD code)
+{
+    if (code == ERROR_BAD_EXE_FORMAT)
+        return "the file is not a valid 32-bit Windows module: damaged or incomplete (copy it again), or built for "
+               "another system (Windows error 193)";
+    return "Windows error " + std::to_string(code);
+}
+#endif
+
 void* open_library(const std::string& path, std::string& error)
 {
 #if defined(_WIN32)
     HMODULE h = LoadLibraryA(path.c_str());
     if (h == nullptr)
-        error = "Windows error " + std::to_string(GetLastError());
+        error = load_error_text(GetLastError());
     return reinterpret_cast<void*>(h);
 #else
     void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -67,6 +79,8 @@ void close_library(void* library)
 Module::Module(const std::string& path, PANELS* services) : path_(path)
 {
     name_ = std::filesystem::path(path).stem().string();
+    if (const std::string damaged = damaged_module_reason(path); !damaged.empty())
+        throw BenchError(path + ": cannot load the module: " + damaged);
     std::string error;
     handle_ = open_library(path, error);
     if (handle_ == nullptr)

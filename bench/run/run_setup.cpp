@@ -1,10 +1,12 @@
 #include "bench/run/run_setup.h"
 
 #include "bench/host/number_text.h"
+#include "bench/world/cfg_text.h"
 
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <map>
 
 #ifndef GAUGEBENCH_SOURCE_DEMO_DIR
@@ -51,10 +53,35 @@ std::string demo_folder()
     throw BenchError("the demo folder is missing (looked in " + beside + "); give --panel and --scenario");
 }
 
+std::string panel_file(const std::string& given)
+{
+    namespace fs = std::filesystem;
+    if (!is_directory(given))
+        return given;
+    // The simulator on Windows matches names without regard to case: PANEL.CFG, Panel.cfg.
+    const auto file_in = [](const fs::path& folder) -> std::optional<std::string> {
+        std::error_code ec;
+        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+            if (cfg_text::lower(it->path().filename().string()) == "panel.cfg" && it->is_regular_file(ec))
+                return it->path().string();
+        return std::nullopt;
+    };
+    if (const std::optional<std::string> file = file_in(given))
+        return *file;
+    std::error_code ec;
+    for (fs::directory_iterator it(given, ec), end; !ec && it != end; it.increment(ec))
+        if (cfg_text::lower(it->path().filename().string()) == "panel" && it->is_directory(ec))
+            if (const std::optional<std::string> file = file_in(it->path()))
+                return *file;
+    throw BenchError(given + " is a folder with no panel.cfg in it (nor in a panel folder inside it); "
+                     "give the panel.cfg file");
+}
+
 RunSetup::RunSetup(const RunOptions& o) : options(o)
 {
     if (options.panel_path.empty())
         options.panel_path = demo_folder() + "/panel.cfg";
+    options.panel_path = panel_file(options.panel_path);
     if (options.scenario_path.empty())
         options.scenario_path = demo_folder() + "/flight.toml";
     if (options.modules_dir.empty())

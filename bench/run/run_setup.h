@@ -36,6 +36,12 @@ struct RunOptions {
 // source tree's.
 std::string demo_folder();
 
+// The panel.cfg that --panel names: the file itself, or for a folder the
+// panel.cfg inside it (an aircraft's folder: the one in its panel folder),
+// its name matched without regard to case. Throws BenchError for a folder
+// without one.
+std::string panel_file(const std::string& given);
+
 // A bench with the panel loaded and the simulation set up.
 struct RunSetup {
     explicit RunSetup(const RunOptions& options);
