@@ -127,7 +127,9 @@ const std::string& png_file_name(const std::string& option, const std::string& p
 
 const char* const kRunOptionsHelp =
     "  --panel FILE        panel.cfg to load (default: the demo panel)\n"
-    "  --scenario FILE     scenario (TOML) to fly (default: the demo flight)\n"
+    "  --scenario FILE     scenario (TOML) to fly; demo: the demo flight; plain: straight and level\n"
+    "                      for a minute, the breakers of our gauges on the panel closed at the start\n"
+    "                      (default: the demo flight on the demo panel, else plain)\n"
     "  --modules DIR       folder of the gauge modules (default: gaugebench's own folder)\n"
     "  --seconds T         simulated seconds to run, at most 10000000 (default: until the flight\n"
     "                      ends, at most 4 hours); the trace takes about 600 bytes a frame for\n"

@@ -257,7 +257,8 @@ RecordingHeader recording_header(const FlightgearOptions& o)
 {
     RecordingHeader header;
     header["panel"] = absolute(o.run.panel_path.empty() ? demo_folder() + "/panel.cfg" : o.run.panel_path);
-    header["scenario"] = absolute(o.run.scenario_path);
+    const bool named = o.run.scenario_path == kDemoScenario || o.run.scenario_path == kPlainScenario;
+    header["scenario"] = named ? o.run.scenario_path : absolute(o.run.scenario_path);
     header["modules"] = absolute(o.run.modules_dir.empty() ? executable_folder() : o.run.modules_dir);
     header["recorded"] = utc_now();
     header["fgfs"] = o.connect ? "connected to a running fgfs" : "started by the bench";

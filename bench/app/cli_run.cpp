@@ -85,7 +85,7 @@ void print_run_help(std::ostream& out, const char* command)
                "(what each column of the trace is: gauge, element, kind, bitmap, what it reads, shows and\n"
                "its unit) and summary.txt. Warnings about the flight (a click on a gauge the panel lacks, a\n"
                "picture after the end, ...) come before the first frame. Without --panel and --scenario it\n"
-               "runs the demo.\n\n";
+               "runs the demo; a panel of your own without --scenario flies the plain flight.\n\n";
     out << "options:\n" << (demo ? demo_options_help() : std::string(kRunOptionsHelp))
         << (demo ? "  --no-window         no window afterwards\n" : "")
         << "  --help              this text\n";

@@ -206,7 +206,7 @@ std::string RunOutputs::summary(double wall_s, int signal) const
     summary << "panel:     " << setup_.options.panel_path << " (" << counted(setup_.panel->windows().size(), "window")
             << ", " << counted(gauges, "gauge") << (placeholders > 0 ? ", " + counted(placeholders, "placeholder") : "")
             << ")\n"
-            << "scenario:  " << setup_.options.scenario_path << "\n";
+            << "scenario:  " << setup_.scenario.path << "\n";
     char line[256];
     std::snprintf(line, sizeof line, "simulated: %.1f s (%s) in %.1f s of wall time\n", sim.elapsed_s(),
                   counted(sim.frames(), "frame").c_str(), wall_s);

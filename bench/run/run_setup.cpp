@@ -1,6 +1,8 @@
 #include "bench/run/run_setup.h"
 
 #include "bench/host/number_text.h"
+#include "bench/host/whole_file.h"
+#include "bench/run/plain_flight.h"
 #include "bench/world/cfg_text.h"
 
 #include <sys/stat.h>
@@ -77,18 +79,44 @@ std::string panel_file(const std::string& given)
                      "give the panel.cfg file");
 }
 
+namespace {
+
+// Whether `path` is the demo's panel.cfg, or a copy of it as it is.
+bool is_the_demo_panel(const std::string& path)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path demo = fs::path(demo_folder()) / "panel.cfg";
+    if (fs::equivalent(path, demo, ec))
+        return true;
+    try {
+        return fs::file_size(path, ec) == fs::file_size(demo, ec) && !ec &&
+               read_file_whole(path, "the panel configuration") == read_file_whole(demo.string(), "the demo panel");
+    } catch (const BenchError&) {
+        return false;  // what cannot be read is not the demo's; reading the panel says why
+    }
+}
+
+}  // namespace
+
 RunSetup::RunSetup(const RunOptions& o) : options(o)
 {
+    const bool demo_panel = options.panel_path.empty() || is_the_demo_panel(panel_file(options.panel_path));
     if (options.panel_path.empty())
         options.panel_path = demo_folder() + "/panel.cfg";
     options.panel_path = panel_file(options.panel_path);
-    if (options.scenario_path.empty())
+    if (options.scenario_path == kDemoScenario || (options.scenario_path.empty() && demo_panel))
         options.scenario_path = demo_folder() + "/flight.toml";
+    else if (options.scenario_path == kPlainScenario)
+        options.scenario_path.clear();
     if (options.modules_dir.empty())
         options.modules_dir = executable_folder();
     config = read_panel_config(options.panel_path);
-    scenario = read_scenario(options.scenario_path);
+    if (!options.scenario_path.empty())
+        scenario = read_scenario(options.scenario_path);
     panel = std::make_unique<Panel>(bench, config, options.modules_dir);
+    if (options.scenario_path.empty())
+        scenario = plain_flight(*panel);
     sim = std::make_unique<Simulation>(bench, scenario, panel.get());
     sim->set_feed(options.feed);
 }

@@ -17,7 +17,10 @@ namespace gaugebench {
 
 struct RunOptions {
     std::string panel_path;     // empty: the demo's
-    std::string scenario_path;  // empty: the demo's
+    // Empty: the demo's flight on the demo panel, else the plain flight
+    // (bench/run/plain_flight.h); kDemoScenario, kPlainScenario: those. The
+    // set-up leaves it the file read, or empty for the plain flight.
+    std::string scenario_path;
     std::string modules_dir;    // empty: the executable's folder
     std::string out_dir = "bench-out";
     std::optional<double> seconds;       // empty: until the flight ends (run), no end (window)
@@ -31,6 +34,10 @@ struct RunOptions {
     std::string video_path;     // empty: no video; else .mp4 or .gif, a picture per frame
     std::string serve;          // --serve [ADDR:]PORT: the panel live to browsers (bench/serve); empty: not served
 };
+
+// The names --scenario takes for the demo's flight and the plain flight.
+inline constexpr const char* kDemoScenario = "demo";
+inline constexpr const char* kPlainScenario = "plain";
 
 // bench/demo beside the executable (copied there by the build), else the
 // source tree's.
