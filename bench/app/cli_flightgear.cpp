@@ -5,6 +5,7 @@
 // FlightGear as the world, and stops fgfs at the end.
 #include "bench/app/cli.h"
 #include "bench/host/number_text.h"
+#include "bench/host/path_text.h"
 #include "bench/app/window.h"
 #include "bench/run/run_outputs.h"
 #include "bench/world/flightgear_process.h"
@@ -218,7 +219,7 @@ void wait_for_first_packet(UdpPort& port, FlightgearSource& source, FgfsProcess*
 // as they are.
 std::string fgfs_log_path(const std::string& out_dir)
 {
-    return made_folder(out_dir, "fgfs.log") + "/fgfs.log";
+    return path_in(made_folder(out_dir, "fgfs.log"), "fgfs.log");
 }
 
 std::unique_ptr<FgfsProcess> start_fgfs(const FlightgearOptions& o, uint16_t port, uint16_t input_port)
@@ -270,7 +271,8 @@ int report_fgfs_end(FgfsProcess& fgfs, const RunOptions& run, bool wrote_outputs
 {
     std::cerr << fgfs_failure(fgfs, "during the run") << "\n";
     if (wrote_outputs)
-        std::cerr << "the run ended there; kept " << run.out_dir << "/trace.csv (every frame run), trace_columns.csv, summary.txt and its pictures\n";
+        std::cerr << "the run ended there; kept " << path_in(run.out_dir, "trace.csv")
+                  << " (every frame run), trace_columns.csv, summary.txt and its pictures\n";
     return 1;
 }
 

@@ -1,6 +1,7 @@
 #include "bench/run/run_setup.h"
 
 #include "bench/host/number_text.h"
+#include "bench/host/path_text.h"
 #include "bench/host/whole_file.h"
 #include "bench/run/plain_flight.h"
 #include "bench/world/cfg_text.h"
@@ -47,11 +48,11 @@ std::string after_the_end(size_t times, const std::string& end_text)
 
 std::string demo_folder()
 {
-    const std::string beside = executable_folder() + "/demo";
+    const std::string beside = path_in(executable_folder(), "demo");
     if (is_directory(beside))
         return beside;
     if (*GAUGEBENCH_SOURCE_DEMO_DIR != '\0' && is_directory(GAUGEBENCH_SOURCE_DEMO_DIR))
-        return GAUGEBENCH_SOURCE_DEMO_DIR;
+        return native_path(GAUGEBENCH_SOURCE_DEMO_DIR);
     throw BenchError("the demo folder is missing (looked in " + beside + "); give --panel and --scenario");
 }
 
@@ -65,7 +66,7 @@ std::string panel_file(const std::string& given)
         std::error_code ec;
         for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
             if (cfg_text::lower(it->path().filename().string()) == "panel.cfg" && it->is_regular_file(ec))
-                return it->path().string();
+                return native_path(it->path().string());
         return std::nullopt;
     };
     if (const std::optional<std::string> file = file_in(given))
@@ -103,14 +104,15 @@ RunSetup::RunSetup(const RunOptions& o) : options(o)
 {
     const bool demo_panel = options.panel_path.empty() || is_the_demo_panel(panel_file(options.panel_path));
     if (options.panel_path.empty())
-        options.panel_path = demo_folder() + "/panel.cfg";
-    options.panel_path = panel_file(options.panel_path);
+        options.panel_path = path_in(demo_folder(), "panel.cfg");
+    options.panel_path = panel_file(native_path(options.panel_path));
     if (options.scenario_path == kDemoScenario || (options.scenario_path.empty() && demo_panel))
-        options.scenario_path = demo_folder() + "/flight.toml";
+        options.scenario_path = path_in(demo_folder(), "flight.toml");
     else if (options.scenario_path == kPlainScenario)
         options.scenario_path.clear();
-    if (options.modules_dir.empty())
-        options.modules_dir = executable_folder();
+    options.scenario_path = native_path(options.scenario_path);
+    options.modules_dir = options.modules_dir.empty() ? executable_folder() : native_path(options.modules_dir);
+    options.out_dir = native_path(options.out_dir);
     config = read_panel_config(options.panel_path);
     if (!options.scenario_path.empty())
         scenario = read_scenario(options.scenario_path);

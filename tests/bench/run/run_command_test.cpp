@@ -70,6 +70,10 @@ TEST_F(RunCommand, WritesPicturesTraceAndSummary)
         ++rows;
     EXPECT_EQ(rows, 1 + 60) << "a click frame, then a 10-degree turn at 3 degrees a second";
     EXPECT_FALSE(fs::exists(folder / "out" / "trace.csv.part"));
+    // The compass asks for the ADF's station audio every frame: named beside its number.
+    std::ifstream summary((folder / "out" / "summary.txt").string());
+    const std::string text((std::istreambuf_iterator<char>(summary)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("events:\n  65851 (ADF station audio): 61 times, last value 0\n"), std::string::npos) << text;
 }
 
 TEST_F(RunCommand, BadInputNamesTheLineAndWritesNothing)
