@@ -86,15 +86,15 @@ namespace {
 bool is_the_demo_panel(const std::string& path)
 {
     namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::path demo = fs::path(demo_folder()) / "panel.cfg";
-    if (fs::equivalent(path, demo, ec))
-        return true;
     try {
+        std::error_code ec;
+        const fs::path demo = fs::path(demo_folder()) / "panel.cfg";
+        if (fs::equivalent(path, demo, ec))
+            return true;
         return fs::file_size(path, ec) == fs::file_size(demo, ec) && !ec &&
                read_file_whole(path, "the panel configuration") == read_file_whole(demo.string(), "the demo panel");
     } catch (const BenchError&) {
-        return false;  // what cannot be read is not the demo's; reading the panel says why
+        return false;  // no demo folder, or a file that cannot be read (reading the panel says why)
     }
 }
 
