@@ -224,6 +224,8 @@ int demo_command(const Args& args)
     }
     RunOptions options = parse_run_options(args);
     options.fast = true;
+    if (options.scenario_path.empty())
+        options.scenario_path = kDemoScenario;  // the demo's flight, before another panel too
 #ifdef GAUGEBENCH_HAS_WINDOW
     const bool display = std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
 #else
@@ -248,6 +250,8 @@ int demo_command(const Args& args)
             else if (a != "--no-window" && a != "--fast")
                 window_args.push_back(a);
         }
+        if (std::find(args.begin(), args.end(), "--scenario") == args.end())
+            window_args.insert(window_args.end(), {"--scenario", kDemoScenario});
         return window_command(window_args);
     }
 #endif

@@ -100,6 +100,9 @@ void move_part_into_place(const std::string& path)
     if (std::rename(part.c_str(), path.c_str()) != 0) {
         const int error = errno;
         std::remove(part.c_str());
+        // A read-only file is not removed to make room (Windows): say that, not the rename's "File exists".
+        if (const std::string why = why_not_writable(path); !why.empty())
+            throw BenchError(path + ": not replaced: " + why + "; " + what_is_left(path));
         throw BenchError(write_error(path, "move the finished file into place", error));
     }
 }
