@@ -102,10 +102,9 @@ bool is_the_demo_panel(const std::string& path)
 
 RunSetup::RunSetup(const RunOptions& o) : options(o)
 {
-    const bool demo_panel = options.panel_path.empty() || is_the_demo_panel(panel_file(options.panel_path));
-    if (options.panel_path.empty())
-        options.panel_path = path_in(demo_folder(), "panel.cfg");
-    options.panel_path = panel_file(native_path(options.panel_path));
+    const bool panel_given = !options.panel_path.empty();
+    options.panel_path = panel_given ? panel_file(native_path(options.panel_path)) : path_in(demo_folder(), "panel.cfg");
+    const bool demo_panel = !panel_given || is_the_demo_panel(options.panel_path);
     if (options.scenario_path == kDemoScenario || (options.scenario_path.empty() && demo_panel))
         options.scenario_path = path_in(demo_folder(), "flight.toml");
     else if (options.scenario_path == kPlainScenario)
