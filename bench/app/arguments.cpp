@@ -62,13 +62,19 @@ const std::string& modules_folder_value(const Args& args, size_t& i, const std::
     return folder;
 }
 
-BenchError unknown_argument(const Args& args, const std::string& stray, const std::string& help)
+std::string split_path_text(const Args& args, const std::string& stray)
 {
     for (size_t j = 2; j < args.size() && !is_option(stray); ++j)
         if (args[j] == stray)
             if (const std::string quotes = quotes_hint(args, j - 1); !quotes.empty())
-                return BenchError("'" + stray + "' follows " + args[j - 2] + " " + args[j - 1] + ": " + quotes);
-    return BenchError("unknown option '" + stray + "' (see " + help + ")");
+                return "'" + stray + "' follows " + args[j - 2] + " " + args[j - 1] + ": " + quotes;
+    return "";
+}
+
+BenchError unknown_argument(const Args& args, const std::string& stray, const std::string& help)
+{
+    const std::string split = split_path_text(args, stray);
+    return BenchError(!split.empty() ? split : "unknown option '" + stray + "' (see " + help + ")");
 }
 
 std::string wanted_text(const NumberRange& range)

@@ -25,9 +25,13 @@ const std::string& option_value(const Args& args, size_t& i, const std::string& 
 // Throws BenchError "--modules 'DIR': ...".
 const std::string& modules_folder_value(const Args& args, size_t& i, const std::string& hint = "");
 
-// The error for an argument a command does not take: "unknown option 'A'
-// (see HELP)"; when A is a word after a path option's value (--panel
-// C:\My Plane\panel.cfg, unquoted), that a path with spaces needs quotes.
+// When the argument `stray` is a word after a path option's value in `args`
+// (--panel C:\My Plane\panel.cfg, unquoted): "'Plane\panel.cfg' follows
+// --panel C:\My: a path with spaces needs quotes: --panel "C:\My Plane\panel.cfg"";
+// else "".
+std::string split_path_text(const Args& args, const std::string& stray);
+// The error for an argument a command does not take: split_path_text()
+// where it says something, else "unknown option 'A' (see HELP)".
 BenchError unknown_argument(const Args& args, const std::string& stray, const std::string& help = "--help");
 
 // What a number argument may be. `wanted` names it ("seconds", "a UDP

@@ -135,8 +135,8 @@ int replay_command(const Args& args)
         if (!a.empty() && a[0] == '-')
             throw unknown_argument(args, a);
         if (!path.empty()) {
-            const std::string split = unknown_argument(args, a).what();
-            throw BenchError(split.rfind("unknown option", 0) == 0 ? "one recording at a time: '" + a + "'" : split);
+            const std::string split = split_path_text(args, a);
+            throw BenchError(!split.empty() ? split : "one recording at a time: '" + a + "'");
         }
         path = a;
     }
