@@ -132,7 +132,7 @@ const std::string& png_file_name(const std::string& option, const std::string& p
 }
 
 const char* const kRunOptionsHelp =
-    "  --panel FILE        panel.cfg to load (default: the demo panel)\n"
+    "  --panel FILE        panel.cfg to load, or the folder it is in (default: the demo panel)\n"
     "  --scenario FILE     scenario (TOML) to fly; demo: the demo flight; plain: straight and level\n"
     "                      for a minute, the breakers of our gauges on the panel closed at the start\n"
     "                      (default: the demo flight on the demo panel, else plain)\n"
