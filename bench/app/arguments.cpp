@@ -19,6 +19,64 @@ const std::string& option_value(const Args& args, size_t& i, const std::string& 
     return args[++i];
 }
 
+namespace {
+
+bool is_option(const std::string& a) { return !a.empty() && a[0] == '-'; }
+
+// The options whose value is a path: a path with spaces left unquoted
+// splits into that value and words after it.
+bool takes_a_path(const std::string& option)
+{
+    static const char* const kPathOptions[] = {"--panel", "--scenario", "--modules", "--out",
+                                               "--video", "--screenshot", "--record", "--fgfs"};
+    return std::find(std::begin(kPathOptions), std::end(kPathOptions), option) != std::end(kPathOptions);
+}
+
+// When words that are no option follow the path value at args[i]: "a path
+// with spaces needs quotes: OPTION "VALUE WORDS"", else "".
+std::string quotes_hint(const Args& args, size_t i)
+{
+    if (i < 1 || !takes_a_path(args[i - 1]) || i + 1 >= args.size() || is_option(args[i + 1]))
+        return "";
+    std::string whole = args[i];
+    for (size_t k = i + 1; k < args.size() && !is_option(args[k]); ++k)
+        whole += " " + args[k];
+    return "a path with spaces needs quotes: " + args[i - 1] + " \"" + whole + "\"";
+}
+
+}  // namespace
+
+const std::string& modules_folder_value(const Args& args, size_t& i, const std::string& hint)
+{
+    namespace fs = std::filesystem;
+    const std::string& folder = option_value(args, i, hint);
+    std::error_code ec;
+    const fs::file_status status = fs::status(folder, ec);
+    if (!fs::exists(status)) {
+        const std::string quotes = quotes_hint(args, i);
+        throw BenchError(args[i - 1] + " '" + folder + "': no such folder" + (quotes.empty() ? "" : "; " + quotes));
+    }
+    if (!fs::is_directory(status))
+        throw BenchError(args[i - 1] + " '" + folder + "' is a file, not a folder: give the folder of the modules (" +
+                         fs::path(folder).parent_path().make_preferred().string() + ", say)");
+    return folder;
+}
+
+std::string split_path_text(const Args& args, const std::string& stray)
+{
+    for (size_t j = 2; j < args.size() && !is_option(stray); ++j)
+        if (args[j] == stray)
+            if (const std::string quotes = quotes_hint(args, j - 1); !quotes.empty())
+                return "'" + stray + "' follows " + args[j - 2] + " " + args[j - 1] + ": " + quotes;
+    return "";
+}
+
+BenchError unknown_argument(const Args& args, const std::string& stray, const std::string& help)
+{
+    const std::string split = split_path_text(args, stray);
+    return BenchError(!split.empty() ? split : "unknown option '" + stray + "' (see " + help + ")");
+}
+
 std::string wanted_text(const NumberRange& range)
 {
     if (range.min == kAnyNumber.min && range.max == kAnyNumber.max)
@@ -142,8 +200,10 @@ const std::string& png_file_name(const std::string& option, const std::string& p
 }
 
 const char* const kRunOptionsHelp =
-    "  --panel FILE        panel.cfg to load (default: the demo panel)\n"
-    "  --scenario FILE     scenario (TOML) to fly (default: the demo flight)\n"
+    "  --panel FILE        panel.cfg to load, or the folder it is in (default: the demo panel)\n"
+    "  --scenario FILE     scenario (TOML) to fly; demo: the demo flight; plain: straight and level\n"
+    "                      for a minute, the breakers of our gauges on the panel closed at the start\n"
+    "                      (default: the demo flight on the demo panel, else plain)\n"
     "  --modules DIR       folder of the gauge modules (default: gaugebench's own folder)\n"
     "  --seconds T         simulated seconds to run, at most 10000000 (default: until the flight\n"
     "                      ends, at most 4 hours); the trace takes about 600 bytes a frame for\n"
@@ -172,7 +232,7 @@ RunOptions parse_run_options(const Args& args, Args* extra)
         else if (a == "--scenario")
             o.scenario_path = value();
         else if (a == "--modules")
-            o.modules_dir = value();
+            o.modules_dir = modules_folder_value(args, i);
         else if (a == "--out")
             o.out_dir = value();
         else if (a == "--seconds")
@@ -208,7 +268,7 @@ RunOptions parse_run_options(const Args& args, Args* extra)
         else if (extra != nullptr)
             extra->push_back(a);
         else
-            throw BenchError("unknown option '" + a + "' (see --help)");
+            throw unknown_argument(args, a);
     }
     return o;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "bench/draw/render.h"
+#include "bench/host/bench_error.h"
 #include "bench/run/run_setup.h"
 
 #include <cstddef>
@@ -18,6 +19,20 @@ using Args = std::vector<std::string>;
 // The value that follows the option at args[i], moving i onto it; when the
 // option is last, a BenchError "OPTION needs a value" (with the hint after).
 const std::string& option_value(const Args& args, size_t& i, const std::string& hint = "");
+
+// --modules' value, which must name a folder that is there: a modules
+// folder that is not would load no module and fly a panel of placeholders.
+// Throws BenchError "--modules 'DIR': ...".
+const std::string& modules_folder_value(const Args& args, size_t& i, const std::string& hint = "");
+
+// When the argument `stray` is a word after a path option's value in `args`
+// (--panel C:\My Plane\panel.cfg, unquoted): "'Plane\panel.cfg' follows
+// --panel C:\My: a path with spaces needs quotes: --panel "C:\My Plane\panel.cfg"";
+// else "".
+std::string split_path_text(const Args& args, const std::string& stray);
+// The error for an argument a command does not take: split_path_text()
+// where it says something, else "unknown option 'A' (see HELP)".
+BenchError unknown_argument(const Args& args, const std::string& stray, const std::string& help = "--help");
 
 // What a number argument may be. `wanted` names it ("seconds", "a UDP
 // port"); the error says the range after it, from min and max themselves.

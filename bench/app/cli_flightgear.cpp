@@ -5,6 +5,7 @@
 // FlightGear as the world, and stops fgfs at the end.
 #include "bench/app/cli.h"
 #include "bench/host/number_text.h"
+#include "bench/host/path_text.h"
 #include "bench/app/window.h"
 #include "bench/run/run_outputs.h"
 #include "bench/world/flightgear_process.h"
@@ -128,7 +129,7 @@ FlightgearOptions parse_options(const Args& args)
         else if (a == "--wait")
             o.wait_s = number_argument(a, option_value(extra, i), {"seconds", 1, 1e6});
         else
-            throw BenchError("unknown option '" + a + "' (see --help)");
+            throw unknown_argument(ours, a);
     }
     if (o.run.fast)
         throw BenchError("--fast: FlightGear flies in real time");
@@ -218,7 +219,7 @@ void wait_for_first_packet(UdpPort& port, FlightgearSource& source, FgfsProcess*
 // as they are.
 std::string fgfs_log_path(const std::string& out_dir)
 {
-    return made_folder(out_dir, "fgfs.log") + "/fgfs.log";
+    return path_in(made_folder(out_dir, "fgfs.log"), "fgfs.log");
 }
 
 std::unique_ptr<FgfsProcess> start_fgfs(const FlightgearOptions& o, uint16_t port, uint16_t input_port)
@@ -257,7 +258,8 @@ RecordingHeader recording_header(const FlightgearOptions& o)
 {
     RecordingHeader header;
     header["panel"] = absolute(o.run.panel_path.empty() ? demo_folder() + "/panel.cfg" : o.run.panel_path);
-    header["scenario"] = absolute(o.run.scenario_path);
+    const bool named = o.run.scenario_path == kDemoScenario || o.run.scenario_path == kPlainScenario;
+    header["scenario"] = named ? o.run.scenario_path : absolute(o.run.scenario_path);
     header["modules"] = absolute(o.run.modules_dir.empty() ? executable_folder() : o.run.modules_dir);
     header["recorded"] = utc_now();
     header["fgfs"] = o.connect ? "connected to a running fgfs" : "started by the bench";
@@ -269,7 +271,8 @@ int report_fgfs_end(FgfsProcess& fgfs, const RunOptions& run, bool wrote_outputs
 {
     std::cerr << fgfs_failure(fgfs, "during the run") << "\n";
     if (wrote_outputs)
-        std::cerr << "the run ended there; kept " << run.out_dir << "/trace.csv (every frame run), trace_columns.csv, summary.txt and its pictures\n";
+        std::cerr << "the run ended there; kept " << path_in(run.out_dir, "trace.csv")
+                  << " (every frame run), trace_columns.csv, summary.txt and its pictures\n";
     return 1;
 }
 

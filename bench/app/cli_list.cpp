@@ -72,7 +72,7 @@ int list_command(const Args& args)
         if (args[i] == "--elements")
             elements = true;
         else if (args[i] == "--modules")
-            modules = option_value(args, i, " (see gaugebench list --help)");
+            modules = modules_folder_value(args, i, " (see gaugebench list --help)");
         else if (args[i].rfind("--", 0) == 0)
             throw BenchError("unknown option '" + args[i] + "' (see gaugebench list --help)");
         else

@@ -43,7 +43,7 @@ int rects_command(const Args& args)
             std::cout << kUsage;
             return 0;
         } else if (a == "--modules") {
-            modules = option_value(args, i, " (see gaugebench rects --help)");
+            modules = modules_folder_value(args, i, " (see gaugebench rects --help)");
         } else if (a.rfind("--", 0) == 0) {
             throw BenchError("unknown option '" + a + "' (see gaugebench rects --help)");
         } else {

@@ -96,7 +96,7 @@ int render_command(const Args& args)
         } else if (a == "--night") {
             options.night = true;
         } else if (a == "--modules") {
-            modules = value();
+            modules = modules_folder_value(args, i, " (see gaugebench render --help)");
         } else if (a == "--set") {
             do {
                 const std::string& pair = value();
@@ -116,7 +116,7 @@ int render_command(const Args& args)
             std::cerr << kUsage;
             return 2;
         }
-        return render_vcockpit(panel_path, static_cast<int>(*vcockpit), png_file_name("OUT.png", positional[0]), modules,
+        return render_vcockpit(panel_file(panel_path), static_cast<int>(*vcockpit), png_file_name("OUT.png", positional[0]), modules,
                                sets, frames, options);
     }
     if (positional.size() != 3) {

@@ -142,9 +142,11 @@ int replay_command(const Args& args)
             continue;
 #endif
         if (!a.empty() && a[0] == '-')
-            throw BenchError("unknown option '" + a + "' (see --help)");
-        if (!path.empty())
-            throw BenchError("one recording at a time: '" + a + "'");
+            throw unknown_argument(args, a);
+        if (!path.empty()) {
+            const std::string split = split_path_text(args, a);
+            throw BenchError(!split.empty() ? split : "one recording at a time: '" + a + "'");
+        }
         path = a;
     }
     if (path.empty())

@@ -92,7 +92,7 @@ void print_run_help(std::ostream& out, const char* command)
                "(what each column of the trace is: gauge, element, kind, bitmap, what it reads, shows and\n"
                "its unit) and summary.txt. Warnings about the flight (a click on a gauge the panel lacks, a\n"
                "picture after the end, ...) come before the first frame. Without --panel and --scenario it\n"
-               "runs the demo.\n\n";
+               "runs the demo; a panel of your own without --scenario flies the plain flight.\n\n";
     out << "options:\n" << (demo ? demo_options_help() : std::string(kRunOptionsHelp))
         << (demo ? "  --no-window         no window afterwards\n" : "")
         << "  --help              this text\n";
@@ -218,6 +218,8 @@ int demo_command(const Args& args)
     }
     RunOptions options = parse_run_options(args);
     options.fast = true;
+    if (options.scenario_path.empty())
+        options.scenario_path = kDemoScenario;  // the demo's flight, before another panel too
 #if defined(GAUGEBENCH_HAS_WINDOW) && defined(_WIN32)
     const bool display = true;  // Windows always has its desktop
 #elif defined(GAUGEBENCH_HAS_WINDOW)
@@ -244,6 +246,8 @@ int demo_command(const Args& args)
             else if (a != "--no-window" && a != "--fast")
                 window_args.push_back(a);
         }
+        if (std::find(args.begin(), args.end(), "--scenario") == args.end())
+            window_args.insert(window_args.end(), {"--scenario", kDemoScenario});
         return window_command(window_args);
     }
 #endif

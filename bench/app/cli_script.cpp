@@ -24,9 +24,7 @@ int script_command(const Args& args)
             return 0;
         }
         if (args[i] == "--modules") {
-            if (i + 1 >= args.size())
-                throw BenchError("--modules needs a folder");
-            modules = args[++i];
+            modules = modules_folder_value(args, i, " (a folder)");
         } else if (args[i].rfind("--", 0) == 0) {
             throw BenchError("unknown option '" + args[i] + "' (see gaugebench script --help)");
         } else {

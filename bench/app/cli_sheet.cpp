@@ -242,7 +242,7 @@ int sheet_command(const Args& args)
         } else if (a == "--night") {
             options.night = true;
         } else if (a == "--modules") {
-            modules = value();
+            modules = modules_folder_value(args, i, " (see gaugebench sheet --help)");
         } else if (a == "--scale") {
             options.scale = number_argument(a, value(), kPanelScale);
         } else {

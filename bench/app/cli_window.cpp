@@ -164,7 +164,7 @@ int window_command(const Args& args)
     window.write_outputs = asks_for_outputs(args);
     for (size_t i = 0; i < extra.size(); ++i)
         if (!parse_window_option(extra, i, script, window))
-            throw BenchError("unknown option '" + extra[i] + "' (see --help)");
+            throw unknown_argument(args, extra[i]);
     check_window_display();
     RunSetup setup(options);
     for (const std::string& w : setup.warnings_before_the_flight(false))

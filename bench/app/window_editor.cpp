@@ -558,9 +558,14 @@ bool WindowEditor::save()
     bool saved_now = false;
     run("not saved", [&] {
         const PanelEditor::Saved saved = editor().save();
-        status_ = "saved " + saved.path + " (" + saved.backup + " keeps it as it was before this session's edits)";
+        const auto name = [](const std::string& path) { return std::filesystem::path(path).filename().string(); };
+        status_ = "saved " + saved.path + "; " + name(saved.backup) + " holds it as it was before this session's edits, " +
+                  name(saved.original) + " as it was before the bench first saved it";
+        std::cout << status_ << std::endl;  // where the files are, for the terminal too
         saved_now = true;
     });
+    if (!saved_now)
+        std::cerr << status_ << std::endl;
     return saved_now;
 }
 

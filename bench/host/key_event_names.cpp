@@ -25,10 +25,12 @@ std::string key_event_words(uint32_t id)
     }
 }
 
-std::string key_event_name(uint32_t id)
+std::string key_event_number(uint32_t id)
 {
     const std::string words = key_event_words(id);
-    return "event " + std::to_string(id) + (words.empty() ? "" : " (" + words + ")");
+    return std::to_string(id) + (words.empty() ? "" : " (" + words + ")");
 }
+
+std::string key_event_name(uint32_t id) { return "event " + key_event_number(id); }
 
 }  // namespace gaugebench

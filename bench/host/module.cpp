@@ -1,5 +1,6 @@
 #include "bench/host/module.h"
 
+#include "bench/host/module_image.h"
 #include "bench/host/module_library.h"
 
 #include <filesystem>
@@ -9,6 +10,10 @@ namespace gaugebench {
 Module::Module(const std::string& path, PANELS* services) : path_(path)
 {
     name_ = std::filesystem::path(path).stem().string();
+    if (const std::string damaged = damaged_module_reason(path); !damaged.empty())
+        throw BenchError(path + ": cannot load the module: " + damaged);
+    if (const std::string damaged = damaged_module_reason(path); !damaged.empty())
+        throw BenchError(path + ": cannot load the module: " + damaged);
     std::string error;
     handle_ = open_library(path, error);
     if (handle_ == nullptr)

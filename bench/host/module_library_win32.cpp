@@ -8,6 +8,19 @@
 
 namespace gaugebench {
 
+namespace {
+
+// Why LoadLibrary refused a module, in words where the code alone misleads.
+std::string load_error_text(DWORD code)
+{
+    if (code == ERROR_BAD_EXE_FORMAT)
+        return "the file is not a valid 32-bit Windows module: damaged or incomplete (copy it again), or built for "
+               "another system (Windows error 193)";
+    return "Windows error " + std::to_string(code);
+}
+
+}  // namespace
+
 std::string executable_folder()
 {
     char path[MAX_PATH] = {};
@@ -21,7 +34,7 @@ void* open_library(const std::string& path, std::string& error)
 {
     HMODULE h = LoadLibraryA(path.c_str());
     if (h == nullptr)
-        error = "Windows error " + std::to_string(GetLastError());
+        error = load_error_text(GetLastError());
     return reinterpret_cast<void*>(h);
 }
 

@@ -8,6 +8,13 @@
 #include <fstream>
 #include <sstream>
 
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace gaugebench {
 namespace {
 
@@ -33,6 +40,29 @@ std::string read_file_whole(const std::string& path, const std::string& what)
 }
 
 std::string part_path(const std::string& path) { return path + ".part"; }
+
+std::string why_not_writable(const std::string& path)
+{
+    const std::string quoted = "\"" + path + "\"";
+#if defined(_WIN32)
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+        (attributes & FILE_ATTRIBUTE_READONLY) != 0)
+        return "the file is read-only (its Read-only attribute is set): untick Read-only in the file's Properties "
+               "(or run attrib -r " + quoted + ") and try again";
+    return "";
+#else
+    struct stat st {};
+    if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || access(path.c_str(), W_OK) != 0))
+        return "the file is read-only (no write permission): chmod u+w " + quoted + " and try again";
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    errno = 0;
+    if (access(folder.empty() ? "." : folder.c_str(), W_OK) != 0)
+        return "its folder cannot be written to" + reason();
+    return "";
+#endif
+}
 
 std::string what_is_left(const std::string& path)
 {
@@ -70,6 +100,9 @@ void move_part_into_place(const std::string& path)
     if (std::rename(part.c_str(), path.c_str()) != 0) {
         const int error = errno;
         std::remove(part.c_str());
+        // A read-only file is not removed to make room (Windows): say that, not the rename's "File exists".
+        if (const std::string why = why_not_writable(path); !why.empty())
+            throw BenchError(path + ": not replaced: " + why + "; " + what_is_left(path));
         throw BenchError(write_error(path, "move the finished file into place", error));
     }
 }

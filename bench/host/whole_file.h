@@ -31,6 +31,13 @@ void write_file_whole(const std::string& path, std::span<const uint8_t> bytes);
 // "nothing was written under that name", as PATH stands now.
 std::string what_is_left(const std::string& path);
 
+// Why PATH cannot be written in place, or "" when nothing stands in the
+// way: a file marked read-only (on Windows its Read-only attribute;
+// natively no write permission bit, or access() refuses) or a folder that
+// cannot be written to. The words say what to do about it. Asked before
+// anything is written, so that a refused save leaves no backup behind.
+std::string why_not_writable(const std::string& path);
+
 // Where a file is written until it is complete: PATH.part.
 std::string part_path(const std::string& path);
 // Whether PATH is something other than a regular file or a folder (a device,

@@ -2,7 +2,9 @@
 
 #include "bench/draw/png_writer.h"
 #include "bench/host/simulator_window.h"
+#include "bench/host/key_event_names.h"
 #include "bench/host/number_text.h"
+#include "bench/host/path_text.h"
 #include "bench/run/stop_signals.h"
 
 #include <algorithm>
@@ -40,7 +42,7 @@ std::string seconds_label(double t)
 }
 
 RunOutputs::RunOutputs(RunSetup& setup, double limit_s)
-    : setup_(setup), trace_(made_folder(setup.options.out_dir) + "/trace.csv", *setup.panel, setup.bench, setup.sim->feed())
+    : setup_(setup), trace_(path_in(made_folder(setup.options.out_dir), "trace.csv"), *setup.panel, setup.bench, setup.sim->feed())
 {
     const RunOptions& options = setup.options;
     render_.night = options.night;
@@ -60,7 +62,7 @@ RunOutputs::RunOutputs(RunSetup& setup, double limit_s)
 
 void RunOutputs::take_picture(const std::string& name)
 {
-    const std::string path = setup_.options.out_dir + "/" + name + ".png";
+    const std::string path = path_in(setup_.options.out_dir, name + ".png");
     draw();
     write_file_whole(path, encode_png(renderer_.image()));
     pictures_.push_back(path);
@@ -169,7 +171,7 @@ std::string RunOutputs::finish(double wall_s, int signal)
     const std::string text = summary(wall_s, signal);
     summary_kept_ = false;
     try_write([&] {
-        write_file_whole(setup_.options.out_dir + "/summary.txt", text);
+        write_file_whole(path_in(setup_.options.out_dir, "summary.txt"), text);
         summary_kept_ = true;
     });
     return text;
@@ -179,9 +181,9 @@ std::string RunOutputs::kept() const
 {
     std::vector<std::string> files;
     if (trace_kept_)
-        files.push_back(setup_.options.out_dir + "/trace.csv (every frame run), trace_columns.csv");
+        files.push_back(path_in(setup_.options.out_dir, "trace.csv") + " (every frame run), trace_columns.csv");
     if (summary_kept_)
-        files.push_back(files.empty() ? setup_.options.out_dir + "/summary.txt" : "summary.txt");
+        files.push_back(files.empty() ? path_in(setup_.options.out_dir, "summary.txt") : "summary.txt");
 #if !defined(_WIN32)
     if (video_ && video_kept_)
         files.push_back(video_->path());
@@ -206,7 +208,7 @@ std::string RunOutputs::summary(double wall_s, int signal) const
     summary << "panel:     " << setup_.options.panel_path << " (" << counted(setup_.panel->windows().size(), "window")
             << ", " << counted(gauges, "gauge") << (placeholders > 0 ? ", " + counted(placeholders, "placeholder") : "")
             << ")\n"
-            << "scenario:  " << setup_.options.scenario_path << "\n";
+            << "scenario:  " << setup_.scenario.path << "\n";
     char line[256];
     std::snprintf(line, sizeof line, "simulated: %.1f s (%s) in %.1f s of wall time\n", sim.elapsed_s(),
                   counted(sim.frames(), "frame").c_str(), wall_s);
@@ -230,7 +232,7 @@ std::string RunOutputs::summary(double wall_s, int signal) const
             summary << feed_line << "\n";
     summary << "events:\n";
     for (const auto& [id, c] : event_counts_)
-        summary << "  " << id << ": " << counted(c.first, "time") << ", last value " << c.second << "\n";
+        summary << "  " << key_event_number(id) << ": " << counted(c.first, "time") << ", last value " << c.second << "\n";
     summary << "window toggles:" << (toggles_.empty() ? " none" : "") << "\n";
     for (const std::string& t : toggles_)
         summary << "  " << t << "\n";
@@ -250,7 +252,7 @@ std::string RunOutputs::summary(double wall_s, int signal) const
     if (video_)
         summary << "video:     " << video_->path() << " (" << video_->description() << ")\n";
 #endif
-    summary << "trace:     " << setup_.options.out_dir << "/trace.csv ("
+    summary << "trace:     " << path_in(setup_.options.out_dir, "trace.csv") << " ("
             << (trace_kept_ ? counted(trace_.columns().size(), "column") : std::string("not kept: it could not be written"))
             << ")\n";
     std::vector<std::string> warnings = setup_.panel->warnings();

@@ -1,10 +1,15 @@
 #include "bench/run/run_setup.h"
 
 #include "bench/host/number_text.h"
+#include "bench/host/path_text.h"
+#include "bench/host/whole_file.h"
+#include "bench/run/plain_flight.h"
+#include "bench/world/cfg_text.h"
 
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <map>
 
 #ifndef GAUGEBENCH_SOURCE_DEMO_DIR
@@ -43,25 +48,76 @@ std::string after_the_end(size_t times, const std::string& end_text)
 
 std::string demo_folder()
 {
-    const std::string beside = executable_folder() + "/demo";
+    const std::string beside = path_in(executable_folder(), "demo");
     if (is_directory(beside))
         return beside;
     if (*GAUGEBENCH_SOURCE_DEMO_DIR != '\0' && is_directory(GAUGEBENCH_SOURCE_DEMO_DIR))
-        return GAUGEBENCH_SOURCE_DEMO_DIR;
+        return native_path(GAUGEBENCH_SOURCE_DEMO_DIR);
     throw BenchError("the demo folder is missing (looked in " + beside + "); give --panel and --scenario");
 }
 
+std::string panel_file(const std::string& given)
+{
+    namespace fs = std::filesystem;
+    if (!is_directory(given))
+        return given;
+    // The simulator on Windows matches names without regard to case: PANEL.CFG, Panel.cfg.
+    const auto file_in = [](const fs::path& folder) -> std::optional<std::string> {
+        std::error_code ec;
+        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+            if (cfg_text::lower(it->path().filename().string()) == "panel.cfg" && it->is_regular_file(ec))
+                return native_path(it->path().string());
+        return std::nullopt;
+    };
+    if (const std::optional<std::string> file = file_in(given))
+        return *file;
+    std::error_code ec;
+    for (fs::directory_iterator it(given, ec), end; !ec && it != end; it.increment(ec))
+        if (cfg_text::lower(it->path().filename().string()) == "panel" && it->is_directory(ec))
+            if (const std::optional<std::string> file = file_in(it->path()))
+                return *file;
+    throw BenchError(given + " is a folder with no panel.cfg in it (nor in a panel folder inside it); "
+                     "give the panel.cfg file");
+}
+
+namespace {
+
+// Whether `path` is the demo's panel.cfg, or a copy of it as it is.
+bool is_the_demo_panel(const std::string& path)
+{
+    namespace fs = std::filesystem;
+    try {
+        std::error_code ec;
+        const fs::path demo = fs::path(demo_folder()) / "panel.cfg";
+        if (fs::equivalent(path, demo, ec))
+            return true;
+        return fs::file_size(path, ec) == fs::file_size(demo, ec) && !ec &&
+               read_file_whole(path, "the panel configuration") == read_file_whole(demo.string(), "the demo panel");
+    } catch (const BenchError&) {
+        return false;  // no demo folder, or a file that cannot be read (reading the panel says why)
+    }
+}
+
+}  // namespace
+
 RunSetup::RunSetup(const RunOptions& o) : options(o)
 {
-    if (options.panel_path.empty())
-        options.panel_path = demo_folder() + "/panel.cfg";
-    if (options.scenario_path.empty())
-        options.scenario_path = demo_folder() + "/flight.toml";
-    if (options.modules_dir.empty())
-        options.modules_dir = executable_folder();
+    const bool panel_given = !options.panel_path.empty();
+    options.panel_path = panel_given ? panel_file(native_path(options.panel_path)) : path_in(demo_folder(), "panel.cfg");
+    const bool demo_panel = !panel_given || is_the_demo_panel(options.panel_path);
+    if (options.scenario_path == kDemoScenario || (options.scenario_path.empty() && demo_panel))
+        options.scenario_path = path_in(demo_folder(), "flight.toml");
+    else if (options.scenario_path == kPlainScenario)
+        options.scenario_path.clear();
+    options.scenario_path = native_path(options.scenario_path);
+    options.modules_dir = options.modules_dir.empty() ? executable_folder() : native_path(options.modules_dir);
+    options.out_dir = native_path(options.out_dir);
     config = read_panel_config(options.panel_path);
-    scenario = read_scenario(options.scenario_path);
+    if (!options.scenario_path.empty())
+        scenario = read_scenario(options.scenario_path);
     panel = std::make_unique<Panel>(bench, config, options.modules_dir);
+    if (options.scenario_path.empty())
+        scenario = plain_flight(*panel);
     sim = std::make_unique<Simulation>(bench, scenario, panel.get());
     sim->set_feed(options.feed);
 }

@@ -17,7 +17,10 @@ namespace gaugebench {
 
 struct RunOptions {
     std::string panel_path;     // empty: the demo's
-    std::string scenario_path;  // empty: the demo's
+    // Empty: the demo's flight on the demo panel, else the plain flight
+    // (bench/run/plain_flight.h); kDemoScenario, kPlainScenario: those. The
+    // set-up leaves it the file read, or empty for the plain flight.
+    std::string scenario_path;
     std::string modules_dir;    // empty: the executable's folder
     std::string out_dir = "bench-out";
     std::optional<double> seconds;       // empty: until the flight ends (run), no end (window)
@@ -32,9 +35,19 @@ struct RunOptions {
     std::string serve;          // --serve [ADDR:]PORT: the panel live to browsers (bench/serve); empty: not served
 };
 
+// The names --scenario takes for the demo's flight and the plain flight.
+inline constexpr const char* kDemoScenario = "demo";
+inline constexpr const char* kPlainScenario = "plain";
+
 // bench/demo beside the executable (copied there by the build), else the
 // source tree's.
 std::string demo_folder();
+
+// The panel.cfg that --panel names: the file itself, or for a folder the
+// panel.cfg inside it (an aircraft's folder: the one in its panel folder),
+// its name matched without regard to case. Throws BenchError for a folder
+// without one.
+std::string panel_file(const std::string& given);
 
 // A bench with the panel loaded and the simulation set up.
 struct RunSetup {

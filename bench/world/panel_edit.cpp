@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <set>
 #include <sstream>
 
@@ -98,6 +99,20 @@ std::string with_value(const std::string& text, const std::string& value)
         return text.substr(0, eq + 1) + value + old + text.substr(cut);
     const size_t e = old.find_last_not_of(" \t") + 1;
     return text.substr(0, eq + 1) + old.substr(0, b) + value + old.substr(e) + text.substr(cut);
+}
+
+// PATH.original is written once, at the first save ever: the file as it
+// was before the bench changed it (as the aircraft shipped it), which the
+// per-session PATH.bak is not after a second session. A .bak an earlier
+// bench left, there before any .original, is older than the file now: it
+// is the nearer to the shipped file and becomes the original.
+void keep_the_original(const PanelEditor::Saved& saved, const std::string& now_on_disk)
+{
+    std::error_code ec;
+    if (std::filesystem::exists(saved.original, ec))
+        return;
+    const bool earlier_backup = std::filesystem::is_regular_file(saved.backup, ec);
+    write_file_whole(saved.original, earlier_backup ? read_file_whole(saved.backup, "the earlier backup") : now_on_disk);
 }
 
 }  // namespace
@@ -420,10 +435,13 @@ PanelEditor::Saved PanelEditor::save()
     const std::string now_on_disk = read_file_whole(path_, "the panel configuration");
     if (now_on_disk != cfg_text::encode_text(on_disk_, encoding_, path_))
         throw BenchError(path_ + ": changed on disk since the bench read it; not saved (nothing was written)");
+    if (const std::string why = why_not_writable(path_); !why.empty())
+        throw BenchError(path_ + ": nothing was written: " + why);
     const std::string new_text = text();
     const std::string bytes = cfg_text::encode_text(new_text, encoding_, path_);  // before anything is written
-    const Saved saved{path_, path_ + ".bak"};
+    const Saved saved{path_, path_ + ".bak", path_ + ".original"};
     if (!backup_made_) {
+        keep_the_original(saved, now_on_disk);
         write_file_whole(saved.backup, now_on_disk);
         backup_made_ = true;
     }

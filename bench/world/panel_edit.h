@@ -6,7 +6,7 @@
 //   editor.move({0, 3}, 540, 25);       // window 0's fourth gauge, in size_mm units
 //   editor.add(1, "panel_gauges", "ADF", 10, 10);
 //   editor.undo();                      // the ADF is gone again
-//   editor.save();                      // my/panel.cfg.bak kept, my/panel.cfg written
+//   editor.save();                      // my/panel.cfg.bak (and .original once) kept, my/panel.cfg written
 //
 // The saved file is the file read with only the edited lines changed: other
 // lines stay byte for byte (comments, blank lines, order, line endings, a
@@ -90,11 +90,15 @@ public:
     size_t unsaved_edits() const;
     // Writes text() in place. The first save of the session first copies the
     // file as it is to PATH.bak, so the .bak holds the panel from before the
-    // session's edits. Throws BenchError when the file changed on disk since
-    // it was read (nothing written) or cannot be written.
+    // session's edits, and, when there is no PATH.original yet, to that: it
+    // keeps the file as it was before the bench first saved it, never
+    // written again. Throws BenchError when the file changed on disk since
+    // it was read or is read-only (nothing written then, no backup either)
+    // or cannot be written.
     struct Saved {
         std::string path;
-        std::string backup;
+        std::string backup;    // PATH.bak: before this session's edits
+        std::string original;  // PATH.original: before the bench's first save
     };
     Saved save();
 

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -78,6 +79,46 @@ TEST_F(CommandLine, ValuesThatCannotBeMeantAreRefusedBeforeAnythingRuns)
     // Any case of .png, and a device rather than a file, are taken.
     EXPECT_EQ(run("render panel_gauges GIK_2K2 " + in_scratch("GIK.PNG") + " --modules " + dist.string()), 0) << err;
     EXPECT_EQ(run("render panel_gauges GIK_2K2 /dev/null --modules " + dist.string()), 0) << err;
+}
+
+// Paths a user gets slightly wrong: each says what is wrong with it, or is
+// taken as meant (a folder holding a panel.cfg, its name in any case).
+TEST_F(CommandLine, PathsThatMissTheirMarkSayWhatIsWrong)
+{
+    const std::string plane = in_scratch("My Plane"), panel_folder = plane + "/panel";
+    fs::create_directories(panel_folder);
+    fs::create_directories(in_scratch("empty"));
+    std::ofstream(panel_folder + "/Panel.CFG") << "[Window00]\nsize_mm=100,100\ngauge00=timepiece_gauges!Clock, 0, 0, 100\n";
+    const std::string modules = " --modules " + dist.string();
+    const std::string fly = "run --fast --quiet --seconds 0.1 --out " + in_scratch("out") + " ";
+    for (const std::string& folder : {panel_folder, plane}) {
+        EXPECT_EQ(run(fly + "--panel '" + folder + "'" + modules), 0) << folder << ": " << err;
+        EXPECT_NE(out.find("panel:     " + panel_folder + "/Panel.CFG (1 window, 1 gauge)"), std::string::npos) << out;
+    }
+    std::ofstream(in_scratch("clock.so")) << "not a folder";
+    const struct {
+        std::string arguments;
+        std::string message;
+        std::vector<std::string> commands;
+    } cases[] = {
+        {"--panel " + in_scratch("empty") + modules,
+         in_scratch("empty") + " is a folder with no panel.cfg in it (nor in a panel folder inside it)", {"run"}},
+        {"--modules " + in_scratch("nowhere"), "--modules '" + in_scratch("nowhere") + "': no such folder",
+         {"run", "list", "render", "rects", "script", "sheet"}},
+        {"--modules " + in_scratch("clock.so"), "is a file, not a folder", {"run", "list"}},
+        {"--modules " + plane, "--modules '" + in_scratch("My") + "': no such folder; a path with spaces needs quotes: "
+                               "--modules \"" + plane + "\"", {"list"}},
+        // A stray word after a path, where the command takes no such word.
+        {"--panel " + panel_folder + "/Panel.CFG" + modules,
+         "'Plane/panel/Panel.CFG' follows --panel " + in_scratch("My") +
+             ": a path with spaces needs quotes: --panel \"" + panel_folder + "/Panel.CFG\"",
+         {"run", "window", "replay recorded.fgrec"}},
+    };
+    for (const auto& c : cases)
+        for (const std::string& command : c.commands) {
+            EXPECT_EQ(run(command + " " + c.arguments), 1) << command << " " << c.arguments;
+            EXPECT_NE(err.find(c.message), std::string::npos) << command << " " << c.arguments << ": " << err;
+        }
 }
 
 TEST_F(CommandLine, DemosHelpListsNoSpeedChoiceItDoesNotHave)

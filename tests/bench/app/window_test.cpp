@@ -253,6 +253,38 @@ TEST_F(WindowRun, ScriptedDragInEditModeAndCtrlSMoveOneGaugeLine)
     EXPECT_EQ(file_text(folder / "panel.cfg.bak"), before);
 }
 
+TEST_F(WindowRun, ASecondSessionKeepsTheShippedFileAndSaysWhichFileHoldsWhat)
+{
+    const std::string shipped = file_text(folder / "panel.cfg");
+    const std::string edit = "--scale 1 --key E@2 --drag 176,54:166,74@3+3 --key Ctrl+S@8 --frames 10";
+    run("window", edit);
+    const std::string after_first = file_text(folder / "panel.cfg");
+    ASSERT_NE(after_first, shipped);
+    const std::string printed = run("window", edit);
+    EXPECT_NE(printed.find("saved " + (folder / "panel.cfg").string() +
+                           "; panel.cfg.bak holds it as it was before this session's edits, "
+                           "panel.cfg.original as it was before the bench first saved it"),
+              std::string::npos) << printed;
+    EXPECT_EQ(file_text(folder / "panel.cfg.bak"), after_first);
+    EXPECT_EQ(file_text(folder / "panel.cfg.original"), shipped);
+}
+
+TEST_F(WindowRun, SavingAReadOnlyPanelSaysSoAndWritesNoBackup)
+{
+    const std::string before = file_text(folder / "panel.cfg");
+    fs::permissions(folder / "panel.cfg", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    const std::string printed =
+        run("window", "--scale 1 --key E@2 --drag 176,54:166,74@3+3 --key Ctrl+S@8 --frames 10", true, 1);
+    EXPECT_NE(printed.find("not saved: " + (folder / "panel.cfg").string() +
+                           ": nothing was written: the file is read-only"),
+              std::string::npos) << printed;
+    EXPECT_EQ(printed.find("File exists"), std::string::npos) << printed;
+    EXPECT_EQ(file_text(folder / "panel.cfg"), before);
+    EXPECT_FALSE(fs::exists(folder / "panel.cfg.bak"));
+    EXPECT_FALSE(fs::exists(folder / "panel.cfg.original"));
+}
+
 TEST_F(WindowRun, ClosingOnUnsavedEditsSaysWhatWasNotSavedAndFails)
 {
     // No one is there to ask in a scripted window: it closes, at --frames or

@@ -8,6 +8,9 @@
 #include "frame/key_events.h"
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -26,9 +29,20 @@ protected:
     ProbeLog* log = nullptr;
 };
 
+// The first half of a real module, as a download cut short leaves it.
+std::string damaged_module(const std::filesystem::path& folder)
+{
+    std::ifstream in(gaugetest::module_path("timepiece_gauges"), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::filesystem::path path = folder / ("damaged" + std::filesystem::path(gaugetest::module_path("timepiece_gauges")).extension().string());
+    std::ofstream(path, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    return path.string();
+}
+
 TEST(ModuleLoading, RejectsFilesThatAreNotGaugeModulesNamingFileAndFault)
 {
     gaugebench::Bench bench;
+    const gaugetest::ScratchFolder scratch{"module_loading"};
     struct Case {
         std::string path;
         std::string expected;
@@ -37,6 +51,11 @@ TEST(ModuleLoading, RejectsFilesThatAreNotGaugeModulesNamingFileAndFault)
         {gaugetest::fixture_path("no_exports_module"), "missing export ImportTable Linkage"},
         {gaugetest::fixture_path("wrong_id_module"), "Linkage identifier is 18, expected 19"},
         {gaugetest::fixture_path("does_not_exist"), "cannot load the module"},
+#if defined(_WIN32)
+        {damaged_module(scratch.path()), "not a valid 32-bit Windows module: damaged or incomplete"},
+#else
+        {damaged_module(scratch.path()), "cannot load the module: the file is cut short"},
+#endif
     };
     for (const Case& c : cases) {
         try {

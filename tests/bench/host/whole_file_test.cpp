@@ -68,6 +68,26 @@ TEST(WholeFile, TheOldFileStaysUntilTheNewOneIsCompleteAndAnUnfinishedOneLeavesN
     EXPECT_FALSE(fs::exists(path + ".part"));
 }
 
+#if defined(_WIN32)
+// Windows does not remove a read-only file to make room for the new one:
+// the error says it is read-only and what to do, not the rename's "File exists".
+TEST(WholeFile, AReadOnlyFileIsNotReplacedAndSaysWhy)
+{
+    const gaugetest::ScratchFolder scratch("gaugebench_whole_file_read_only");
+    const std::string path = (scratch / "summary.txt").string();
+    gaugebench::write_file_whole(path, std::string("old"));
+    fs::permissions(path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    const std::string e = error_of([&] { gaugebench::write_file_whole(path, std::string("new")); });
+    EXPECT_NE(e.find(path + ": not replaced: the file is read-only (its Read-only attribute is set)"), std::string::npos)
+        << e;
+    EXPECT_NE(e.find("the earlier " + path + " is left as it was"), std::string::npos) << e;
+    EXPECT_EQ(gaugebench::read_file_whole(path, "the summary"), "old");
+    EXPECT_FALSE(fs::exists(path + ".part"));
+    fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);  // for the scratch folder's removal
+}
+#endif
+
 #if !defined(_WIN32)
 // Write errors say why (the system's words for it) and what is left under
 // the name: a device that is full, a folder on a read-only device, a device

@@ -3,6 +3,7 @@
 #include "tests/bench/draw/video_probe.h"
 #include "tests/support/test_support.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -69,6 +70,10 @@ TEST_F(RunCommand, WritesPicturesTraceAndSummary)
         ++rows;
     EXPECT_EQ(rows, 1 + 60) << "a click frame, then a 10-degree turn at 3 degrees a second";
     EXPECT_FALSE(fs::exists(folder / "out" / "trace.csv.part"));
+    // The compass asks for the ADF's station audio every frame: named beside its number.
+    std::ifstream summary((folder / "out" / "summary.txt").string());
+    const std::string text((std::istreambuf_iterator<char>(summary)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("events:\n  65851 (ADF station audio): 61 times, last value 0\n"), std::string::npos) << text;
 }
 
 TEST_F(RunCommand, BadInputNamesTheLineAndWritesNothing)
@@ -124,6 +129,61 @@ TEST_F(RunCommand, WhatTheFlightWillNotDoIsWarnedBeforeItFlies)
         EXPECT_EQ(errors.find("at 1,"), std::string::npos) << errors;
         EXPECT_EQ(errors.find("--pictures 1.5"), std::string::npos) << errors;
     }
+}
+
+std::string file_text(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The cells of a trace's column, a row a frame.
+std::vector<std::string> trace_column(const fs::path& trace, const std::string& name)
+{
+    std::ifstream in(trace);
+    std::vector<std::string> cells;
+    size_t index = std::string::npos;
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> row;
+        std::stringstream fields(line);
+        for (std::string f; std::getline(fields, f, ',');)
+            row.push_back(f);
+        if (index == std::string::npos)
+            index = static_cast<size_t>(std::find(row.begin(), row.end(), name) - row.begin());
+        else
+            cells.push_back(index < row.size() ? row[index] : "");
+    }
+    return cells;
+}
+
+// Without --scenario a panel of the user's own flies straight and level
+// with the breakers it has closed, clicking nothing it lacks; the demo's
+// panel (or a copy of it) flies the demo, as does --scenario demo.
+TEST_F(RunCommand, ThePlainFlightForTheirOwnPanelTheDemoFlightForTheDemos)
+{
+    std::string errors;
+    ASSERT_EQ(run(common(), &errors), 0) << errors;
+    EXPECT_EQ(errors, "");
+    const std::string summary = file_text(folder / "stdout.txt");
+    EXPECT_NE(summary.find("scenario:  the plain flight: straight and level for 60 s, AZS_GIK closed at the start\n"),
+              std::string::npos) << summary;
+    EXPECT_NE(summary.find("flight:    finished\naircraft:  heading 90.0, altitude 800.0 m"), std::string::npos) << summary;
+    const std::vector<std::string> lever = trace_column(folder / "out" / "trace.csv", "AZS_GIK.1");
+    ASSERT_GT(lever.size(), 1000u);
+    EXPECT_EQ(lever[4], "2") << "closed (lever up) at the start";
+    EXPECT_EQ(lever.back(), "2");
+
+    ASSERT_EQ(run(common() + " --seconds 0.5 --scenario demo", &errors), 0) << errors;
+    EXPECT_NE(errors.find("flight.toml:"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("warning: no gauge 'AZS_GPK' on the panel"), std::string::npos) << errors;
+
+    for (const char* file : {"panel.cfg", "panel_background.bmp"})
+        fs::copy_file(dist / "demo" / file, folder / file, fs::copy_options::overwrite_existing);
+    ASSERT_EQ(run(common() + " --seconds 0.5", &errors), 0) << errors;
+    EXPECT_NE(file_text(folder / "stdout.txt").find("scenario:  " + (dist / "demo" / "flight.toml").string() + "\n"),
+              std::string::npos) << file_text(folder / "stdout.txt");
 }
 
 // trace_columns.csv beside the trace: a row for each of its columns, in its

@@ -345,6 +345,69 @@ TEST(PanelEdit, SaveKeepsTheFileAsItWasInTheBak)
     EXPECT_FALSE(fs::exists(file.string() + ".part"));
 }
 
+// An editor of another session on the file a PanelFromFile wrote.
+struct NextSession {
+    explicit NextSession(const fs::path& file)
+        : config(gaugebench::read_panel_config(file.string())),
+          panel(bench, config, fs::path(gaugetest::module_path("panel_gauges")).parent_path().string()),
+          editor(PanelEditor::for_file(panel, file.string()))
+    {
+    }
+    gaugebench::Bench bench;
+    gaugebench::PanelConfig config;
+    gaugebench::Panel panel;
+    PanelEditor editor;
+};
+
+TEST(PanelEdit, TheFileAsShippedOutlivesLaterSessionsInTheOriginal)
+{
+    PanelFromFile from_file("panel_edit_sessions", kPanel);
+    const std::string file = from_file.file.string();
+    from_file.editor.move({0, 1}, 101, 20);
+    const PanelEditor::Saved first = from_file.editor.save();
+    EXPECT_EQ(first.original, file + ".original");
+    const std::string after_first = read(file);
+
+    NextSession second(file);
+    second.editor.move({0, 1}, 102, 20);
+    second.editor.save();
+    EXPECT_EQ(read(file + ".bak"), after_first) << "the .bak: before this session's edits";
+    EXPECT_EQ(read(file + ".original"), kPanel) << "the .original: as shipped, not written again";
+
+    // A .bak an earlier bench left without an .original is the older file: it becomes the original.
+    fs::remove(file + ".original");
+    NextSession third(file);
+    third.editor.move({0, 1}, 103, 20);
+    third.editor.save();
+    EXPECT_EQ(read(file + ".original"), after_first);
+}
+
+TEST(PanelEdit, AReadOnlyFileIsNotSavedAndSaysSoWithNoBackupWritten)
+{
+    PanelFromFile from_file("panel_edit_read_only", kPanel);
+    const fs::path& file = from_file.file;
+    fs::permissions(file, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    from_file.editor.move({0, 1}, 101, 20);
+    try {
+        from_file.editor.save();
+        ADD_FAILURE() << "saved over a read-only file";
+    } catch (const BenchError& e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find("read-only"), std::string::npos) << what;
+        EXPECT_NE(what.find("nothing was written"), std::string::npos) << what;
+        EXPECT_NE(what.find("try again"), std::string::npos) << "what to do: " << what;
+    }
+    EXPECT_EQ(read(file), kPanel);
+    for (const char* left_out : {".bak", ".original", ".part"})
+        EXPECT_FALSE(fs::exists(file.string() + left_out)) << left_out;
+    EXPECT_TRUE(from_file.editor.changed()) << "the edit is still there to save";
+
+    fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
+    from_file.editor.save();
+    EXPECT_EQ(read(file), replaced(kPanel, "100, 20, 150", "101, 20, 150"));
+}
+
 // ASCII text as UTF-16 code units of either order, the byte-order mark first.
 std::string utf16(const std::string& ascii, bool big_endian)
 {
