@@ -277,7 +277,8 @@ std::vector<std::string> FlightgearSource::summary() const
     std::vector<std::string> lines;
     lines.push_back("FlightGear: " + counted(packets_, "packet") + " read, " + counted(blanks_, "blank one") +
                     " while it started; input packets sent: " +
-                    std::to_string(inputs_sent_));
+                    std::to_string(inputs_sent_) +
+                    (resends_ > 0 ? " (the panel's radios sent again " + counted(resends_, "time") + " when it came back)" : ""));
     std::string dropped = "FlightGear: dropped";
     for (size_t i = 0; i < kPacketFaultKinds; ++i)
         dropped += std::string(i == 0 ? " " : ", ") + std::to_string(faults_[i]) + " " +
@@ -305,6 +306,7 @@ std::vector<std::string> FlightgearSource::summary() const
             lines.push_back(tuning_line(static_cast<TunedRadio>(i)));
     if (!live_now_)
         lines.push_back("FlightGear: waiting for FlightGear at the end (no packet for more than 1 s)");
+    lines.insert(lines.end(), notes_.begin(), notes_.end());
     return lines;
 }
 

@@ -83,6 +83,8 @@ public:
     std::optional<LinkHealth> link_health() const override;
     // What failure() asks (whether the fgfs the bench started still runs).
     void set_failure_check(std::function<std::string()> check) { failure_check_ = std::move(check); }
+    // A line of the summary's own about where the stream came from (a replay's damaged recording).
+    void add_summary_note(std::string line) { notes_.push_back(std::move(line)); }
     // Told when the stream goes quiet and when it comes back ("FlightGear went quiet at 12.3 s").
     void set_link_notes(std::function<void(const std::string&)> note) { link_note_ = std::move(note); }
 
@@ -126,6 +128,7 @@ private:
     std::array<Tuning, kTunedRadios> tunings_{};
     std::function<std::string()> failure_check_;
     std::function<void(const std::string&)> link_note_;
+    std::vector<std::string> notes_;
 };
 
 // The world a packet describes (exposed for tests): aircraft, radios as
