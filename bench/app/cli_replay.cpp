@@ -47,7 +47,7 @@ const char* const kHelp =
 #ifdef _WIN32
     "  --panel, --scenario, --modules, --out, --pictures, --every, --night, --quiet as for run\n"
 #else
-    "  --panel, --scenario, --modules, --out, --pictures, --every, --night, --quiet, --video as for run\n"
+    "  --panel, --scenario, --modules, --out, --pictures, --every, --night, --quiet, --video, --serve as for run\n"
 #endif
     "  --help              this text\n";
 
@@ -94,7 +94,20 @@ struct ReplayWindowOptions {
     WindowOptions window;
 };
 
-int replay_in_window(const Recording& recording, RunOptions run, ReplayWindowOptions o)
+// Where a damaged recording stopped and what is replayed of it, for the terminal and the summary.
+std::string damage_note(const std::string& path, const Recording& recording)
+{
+    return path + ": " + recording.damage + "; replaying what came before, up to " + frame_label(recording.last_frame());
+}
+
+// The replay's source of the recording's datagrams, its summary saying where a damaged one stopped.
+void note_damage(FlightgearSource& source, const std::string& path, const Recording& recording)
+{
+    if (!recording.damage.empty())
+        source.add_summary_note("recording: " + damage_note(path, recording));
+}
+
+int replay_in_window(const std::string& path, const Recording& recording, RunOptions run, ReplayWindowOptions o)
 {
     WindowReplay replay;
     replay.frames = recording.last_frame();
@@ -104,6 +117,7 @@ int replay_in_window(const Recording& recording, RunOptions run, ReplayWindowOpt
     while (true) {
         ReplayPort port(recording);
         FlightgearSource source(port);
+        note_damage(source, path, recording);
         read_the_wait(port, source);
         run.feed = &source;
         RunSetup setup(run);
@@ -155,8 +169,7 @@ int replay_command(const Args& args)
     const Recording recording = read_recording_file(path);
     const uint64_t frames = recording.last_frame();
     if (!recording.damage.empty())
-        std::cerr << path << ": " << recording.damage << "; replaying what came before, up to " << frame_label(frames)
-                  << "\n";
+        std::cerr << damage_note(path, recording) << "\n";
     take_recorded_paths(recording, run);
     const double length_s = static_cast<double>(frames) * kFrameSeconds;
     if (run.seconds && *run.seconds > length_s + 1e-9)
@@ -167,11 +180,12 @@ int replay_command(const Args& args)
     if (!run.no_window) {
         if (!run.seconds || *run.seconds >= length_s)
             run.seconds.reset();  // the window stays open at the end, for seeking back
-        return replay_in_window(recording, run, window);
+        return replay_in_window(path, recording, run, window);
     }
 #endif
     ReplayPort port(recording);
     FlightgearSource source(port);
+    note_damage(source, path, recording);
     read_the_wait(port, source);
     run.feed = &source;
     const int status = run_headless(run, std::cout);

@@ -42,7 +42,7 @@ struct WindowOptions {
 // stderr), else 0.
 int run_window(RunSetup& setup, const WindowScript& script, const WindowOptions& options);
 
-// Throws BenchError "no display: set DISPLAY or use run" where the window
+// Throws BenchError "no display: set DISPLAY, or run without a window (…)" where the window
 // cannot open; for the commands to call before they set up a run for it.
 void check_window_display();
 

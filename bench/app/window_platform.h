@@ -24,7 +24,7 @@ public:
     // display), and makes Dear ImGui's context current for its life.
     OsWindow(const std::string& title, int width, int height);
     ~OsWindow();
-    // Throws BenchError "no display: set DISPLAY or use run" (with what was
+    // Throws BenchError "no display: set DISPLAY, or run without a window (…)" (with what was
     // tried) where no window can be opened: before a run is set up for one.
     static void check_display();
     OsWindow(const OsWindow&) = delete;

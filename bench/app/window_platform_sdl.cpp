@@ -22,7 +22,7 @@ struct SdlError : BenchError {
 };
 
 #if !defined(_WIN32)
-constexpr const char* kNoDisplay = "no display: set DISPLAY or use run";
+constexpr const char* kNoDisplay = "no display: set DISPLAY, or run without a window (--no-window, or the run command)";
 
 std::string environment(const char* name)
 {

@@ -151,11 +151,23 @@ std::string FgfsProcess::how_it_ended()
 {
     if (running())
         return {};
-    if (WIFEXITED(status_)) {
-        const int code = WEXITSTATUS(status_);
-        return code == 127 ? "could not be started (exit status 127)" : "exited with status " + std::to_string(code);
-    }
-    return "was stopped by signal " + std::to_string(WTERMSIG(status_));
+    if (!WIFEXITED(status_))
+        return killed_by_signal_text(WTERMSIG(status_));  // the keeper itself
+    const int code = WEXITSTATUS(status_);
+    if (code == 127)
+        return "could not be started (exit status 127)";
+    // The keeper passes fgfs's death by a signal on as 128 + the signal's number.
+    if (code > 128 && code - 128 < NSIG)
+        return killed_by_signal_text(code - 128);
+    return "exited with status " + std::to_string(code);
+}
+
+std::string killed_by_signal_text(int signal)
+{
+    std::string text = "was killed by signal " + std::to_string(signal);
+    if (const char* abbrev = sigabbrev_np(signal))
+        text += std::string(" (SIG") + abbrev + ": " + strsignal(signal) + ")";
+    return text;
 }
 
 std::vector<std::string> FgfsProcess::last_lines(size_t count) const

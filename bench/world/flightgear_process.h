@@ -21,6 +21,9 @@ struct FgfsLaunch {
 // fgfs on PATH or in Debian's games folder; throws BenchError naming where it looked.
 std::string find_fgfs();
 
+// "was killed by signal 9 (SIGKILL: Killed)".
+std::string killed_by_signal_text(int signal);
+
 class FgfsProcess {
 public:
     // Starts fgfs; throws BenchError when it cannot.
@@ -30,7 +33,7 @@ public:
     FgfsProcess& operator=(const FgfsProcess&) = delete;
 
     bool running();
-    // "exited with status 1", "was stopped by signal 9"; empty while it runs.
+    // "exited with status 1", "was killed by signal 9 (SIGKILL: Killed)"; empty while it runs.
     std::string how_it_ended();
     // The last `count` lines of its output.
     std::vector<std::string> last_lines(size_t count) const;

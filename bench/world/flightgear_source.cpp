@@ -91,8 +91,11 @@ bool FlightgearSource::poll(double time_s)
             ++late_;
             continue;
         }
-        if (latest_)
+        if (latest_) {
             longest_gap_s_ = std::max(longest_gap_s_, time_s - latest_s_);
+            if (packet.elapsed_s + kLateWithinS <= latest_->elapsed_s)
+                restarted_ = true;  // its clock went back: a FlightGear started afresh, with its own radios
+        }
         latest_ = packet;
         latest_s_ = time_s;
         ++packets_;
@@ -128,6 +131,11 @@ void FlightgearSource::fill(World& world, double time_s)
         shown_ = world.radios;
         return;
     }
+    // A FlightGear that comes back (after a silence, or started afresh) may have
+    // its own radios again: it is given the panel's, which show until echoed.
+    if ((!was_live && silences_ > 0) || restarted_)
+        resend_panel_radios();
+    restarted_ = false;
     apply_packet(*latest_, world);
     note_echoes(world.radios, time_s);
     hold_commanded(world.radios, time_s);
@@ -190,29 +198,46 @@ std::string FlightgearSource::tuning_line(TunedRadio radio) const
     return line;
 }
 
-void FlightgearSource::radios_changed(const Radios& radios)
+void FlightgearSource::resend_panel_radios()
 {
-    if (!live_now_)
-        return;  // FlightGear is not there to tune; what it streams next wins
+    const Radios& panel = shown_;
+    send_tuning(panel, {true, true, true, true});
+    ++resends_;
+    if (link_note_) {
+        char line[160];
+        std::snprintf(line, sizeof line, "FlightGear: sent it the panel's radios again at %.1f s (ADF %d kHz, COM %.3f MHz, NAV %.2f MHz, %.2f inHg)",
+                      now_s_, panel.adf_khz, panel.com_khz / 1000.0, panel.nav_khz / 1000.0, panel.pressure_inhg);
+        link_note_(line);
+    }
+}
+
+void FlightgearSource::send_tuning(const Radios& radios, const std::array<bool, kTunedRadios>& changed)
+{
     const double until_s = now_s_ + kRadioEchoWaitS;
-    bool tuned = false;
-    auto note = [&](bool changed, double& field_until_s, TunedRadio radio, double value) {
-        if (changed) {
-            field_until_s = until_s;
-            tuned = true;
-            tunings_[radio] = Tuning{true, value, now_s_, -1};
-        }
-    };
-    note(radios.adf_khz != shown_.adf_khz, adf_until_s_, kTunedAdf, radios.adf_khz);
-    note(radios.com_khz != shown_.com_khz, com_until_s_, kTunedCom, radios.com_khz);
-    note(radios.nav_khz != shown_.nav_khz, nav_until_s_, kTunedNav, radios.nav_khz);
-    note(!same_pressure(radios.pressure_inhg, shown_.pressure_inhg), pressure_until_s_, kTunedPressure,
-         radios.pressure_inhg);
-    if (!tuned)
-        return;
+    double* const until[kTunedRadios] = {&adf_until_s_, &com_until_s_, &nav_until_s_, &pressure_until_s_};
+    const double values[kTunedRadios] = {static_cast<double>(radios.adf_khz), static_cast<double>(radios.com_khz),
+                                         static_cast<double>(radios.nav_khz), radios.pressure_inhg};
+    for (size_t r = 0; r < kTunedRadios; ++r) {
+        if (!changed[r])
+            continue;
+        *until[r] = until_s;
+        tunings_[r] = Tuning{true, values[r], now_s_, -1};
+    }
     commanded_ = shown_ = radios;
     port_.send(input_packet(radios.adf_khz, radios.com_khz, radios.nav_khz, radios.pressure_inhg));
     ++inputs_sent_;
+}
+
+void FlightgearSource::radios_changed(const Radios& radios)
+{
+    if (!live_now_)
+        return;  // FlightGear is not there to tune: it is sent the panel's radios when it comes back
+    const std::array<bool, kTunedRadios> changed = {radios.adf_khz != shown_.adf_khz, radios.com_khz != shown_.com_khz,
+                                                    radios.nav_khz != shown_.nav_khz,
+                                                    !same_pressure(radios.pressure_inhg, shown_.pressure_inhg)};
+    if (std::find(changed.begin(), changed.end(), true) == changed.end())
+        return;
+    send_tuning(radios, changed);
 }
 
 void FlightgearSource::write_variables(Bench& bench) const
@@ -252,7 +277,8 @@ std::vector<std::string> FlightgearSource::summary() const
     std::vector<std::string> lines;
     lines.push_back("FlightGear: " + counted(packets_, "packet") + " read, " + counted(blanks_, "blank one") +
                     " while it started; input packets sent: " +
-                    std::to_string(inputs_sent_));
+                    std::to_string(inputs_sent_) +
+                    (resends_ > 0 ? " (the panel's radios sent again " + counted(resends_, "time") + " when it came back)" : ""));
     std::string dropped = "FlightGear: dropped";
     for (size_t i = 0; i < kPacketFaultKinds; ++i)
         dropped += std::string(i == 0 ? " " : ", ") + std::to_string(faults_[i]) + " " +
@@ -280,6 +306,7 @@ std::vector<std::string> FlightgearSource::summary() const
             lines.push_back(tuning_line(static_cast<TunedRadio>(i)));
     if (!live_now_)
         lines.push_back("FlightGear: waiting for FlightGear at the end (no packet for more than 1 s)");
+    lines.insert(lines.end(), notes_.begin(), notes_.end());
     return lines;
 }
 

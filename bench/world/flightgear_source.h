@@ -72,6 +72,7 @@ public:
     uint64_t blanks() const { return blanks_; }
     uint64_t inputs_sent() const { return inputs_sent_; }
     uint64_t late() const { return late_; }
+    uint64_t resends() const { return resends_; }
 
     void fill(World& world, double time_s) override;
     void write_variables(Bench& bench) const override;
@@ -82,6 +83,8 @@ public:
     std::optional<LinkHealth> link_health() const override;
     // What failure() asks (whether the fgfs the bench started still runs).
     void set_failure_check(std::function<std::string()> check) { failure_check_ = std::move(check); }
+    // A line of the summary's own about where the stream came from (a replay's damaged recording).
+    void add_summary_note(std::string line) { notes_.push_back(std::move(line)); }
     // Told when the stream goes quiet and when it comes back ("FlightGear went quiet at 12.3 s").
     void set_link_notes(std::function<void(const std::string&)> note) { link_note_ = std::move(note); }
 
@@ -97,6 +100,9 @@ private:
 
     void take(const std::string& datagram, double time_s);
     void hold_commanded(Radios& radios, double time_s);
+    // Sends `radios` to FlightGear; those `changed` show until it echoes them.
+    void send_tuning(const Radios& radios, const std::array<bool, kTunedRadios>& changed);
+    void resend_panel_radios();
     void note_echoes(const Radios& flightgear_radios, double time_s);
     std::string tuning_line(TunedRadio radio) const;
 
@@ -111,6 +117,8 @@ private:
     std::array<uint64_t, kPacketFaultKinds> faults_{};
     uint64_t silences_ = 0;  // times the stream went quiet after it began
     uint64_t late_ = 0;
+    uint64_t resends_ = 0;    // times a FlightGear come back was given the panel's radios again
+    bool restarted_ = false;  // a packet of this poll showed FlightGear started afresh
     double longest_gap_s_ = 0;
     std::deque<double> recent_s_;  // when the good packets of the last second came
     // What the panel last set and until when it shows without FlightGear's echo.
@@ -120,6 +128,7 @@ private:
     std::array<Tuning, kTunedRadios> tunings_{};
     std::function<std::string()> failure_check_;
     std::function<void(const std::string&)> link_note_;
+    std::vector<std::string> notes_;
 };
 
 // The world a packet describes (exposed for tests): aircraft, radios as

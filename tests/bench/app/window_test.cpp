@@ -318,7 +318,7 @@ TEST(WindowWithoutDisplay, FailsAtOnceSayingSo)
         const int status = std::system(line.c_str());
         const std::string printed = file_text(out);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << line << "\n" << printed;
-        EXPECT_NE(printed.find("gaugebench window: no display: set DISPLAY or use run"), std::string::npos) << printed;
+        EXPECT_NE(printed.find("gaugebench window: no display: set DISPLAY, or run without a window (--no-window, or the run command)"), std::string::npos) << printed;
         EXPECT_EQ(printed.find("XDG_RUNTIME_DIR"), std::string::npos) << printed;
     }
 }

@@ -207,6 +207,40 @@ TEST(FlightgearSession, FgfsEndingMidRunEndsTheRunWithItsOutputs)
     EXPECT_EQ(read_file(folder / "replay/trace.csv"), read_file(folder / "out/trace.csv"));
 }
 
+// fgfs killed (by the kernel's OOM killer, or kill -9): said as killed by its
+// signal, not as the keeper's exit status.
+TEST(FlightgearSession, FgfsKilledBySignalIsSaidSo)
+{
+    const gaugetest::ScratchFolder scratch("fg_killed");
+    const fs::path folder = scratch.path();
+    const fs::path fake = folder / "fgfs";
+    std::ofstream(fake) << "#!/bin/bash\n"
+                           "for a in \"$@\"; do case \"$a\" in --generic=socket,out,*) IFS=, read -r _ _ _ host port _ <<< \"${a#--generic=}\";; esac; done\n"
+                           "head -n 20 '" GAUGES_FLIGHTGEAR_TEST_DIR "/keflavik_stream.txt' | while read -r _ line; do\n"
+                           "  echo \"$line\" > /dev/udp/$host/$port; sleep 0.05; done\n"
+                           "kill -KILL $$\n";
+    fs::permissions(fake, fs::perms::owner_all);
+    const fs::path recording = folder / "session.fgrec";
+    const int status = std::system((gaugebench_program() + " flightgear --fgfs " + fake.string() +
+                                    " --no-window --quiet --seconds 60 --wait 120 --record " + recording.string() +
+                                    " --out " + (folder / "out").string() + " > " + (folder / "log").string() + " 2>&1")
+                                       .c_str());
+    const std::string log = read_file(folder / "log");
+    ASSERT_TRUE(WIFEXITED(status)) << log;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << log;
+    EXPECT_THAT(log, HasSubstr("fgfs was killed by signal 9 (SIGKILL: Killed) during the run"));
+
+    // Its recording cut short (as a disk filled up): the replay's summary says where it stopped.
+    fs::resize_file(recording, fs::file_size(recording) - 7);
+    const int replayed = std::system((gaugebench_program() + " replay " + recording.string() +
+                                      " --no-window --fast --quiet --out " + (folder / "replay").string() + " > " +
+                                      (folder / "replay.log").string() + " 2>&1")
+                                         .c_str());
+    ASSERT_EQ(replayed, 0) << read_file(folder / "replay.log");
+    EXPECT_THAT(read_file(folder / "replay/summary.txt"),
+                HasSubstr("recording: " + recording.string() + ": stopped at byte "));
+}
+
 // A run that ends before fgfs does: the bench stops fgfs and keeps its
 // output in the output folder, saying where.
 TEST(FlightgearSession, FgfsOutputIsKeptInTheOutputFolderAfterTheRun)

@@ -169,6 +169,48 @@ TEST(FlightgearWorld, PanelTuningGoesToFlightgearAndShowsUntilEchoed)
     EXPECT_THAT(line_of("pressure 29.93"), HasSubstr("did not take the panel's pressure 29.93 inHg"));
 }
 
+// FlightGear that comes back (after a silence, or started afresh with its
+// clock near zero) has its own radios again: it is sent the panel's, which
+// show until it echoes them.
+TEST(FlightgearWorld, FlightgearThatComesBackIsGivenThePanelsRadios)
+{
+    struct Case {
+        const char* name;
+        int silent_frames;  // frames without a packet before it comes back
+    };
+    for (const Case c : {Case{"after a silence", 40}, Case{"started afresh", 0}}) {
+        SCOPED_TRACE(c.name);
+        FlightgearBench fg(kNoSteps);
+        Packet fg_state;
+        fg.port.waiting.push_back(fg_state.line());
+        fg.frames(1);
+        fg.bench().inject(gaugebench::SendKeyEvent{key_event::kAdfFrequencyBelow1000, 0x3550});
+        fg.frames(1);
+        fg_state.adf_khz = 355;  // taken
+        for (int i = 0; i < 4; ++i) {
+            fg.port.waiting.push_back(fg_state.line());
+            fg.frames(1);
+        }
+        ASSERT_EQ(fg.port.sent.size(), 1u);
+        fg.frames(c.silent_frames);
+
+        Packet restarted;  // FlightGear's own ADF, its clock from the start
+        restarted.elapsed = 0.5;
+        fg.port.waiting.push_back(restarted.line());
+        fg.frames(1);
+        ASSERT_EQ(fg.port.sent.size(), 2u);
+        EXPECT_EQ(fg.port.sent.back(), "355,118.300,109.500,29.92\n");
+        EXPECT_EQ(fg.sim().radios().adf_khz, 355);  // the panel's, until FlightGear echoes it
+        EXPECT_EQ(fg.source.resends(), 1u);
+        restarted.elapsed = 0.6;
+        restarted.adf_khz = 355;
+        fg.port.waiting.push_back(restarted.line());
+        fg.frames(1);
+        EXPECT_EQ(fg.sim().radios().adf_khz, 355);
+        EXPECT_EQ(fg.port.sent.size(), 2u);
+    }
+}
+
 // The link's health as the side panel and the summary show it, and the
 // trace's link_gap column: a stream at 18 packets a second; a packet out of
 // order and a bad datagram; two seconds of silence; FlightGear started
