@@ -1,5 +1,5 @@
-// The Windows bench's panel server: there is none (Debian builds no civetweb
-// for mingw-w64), so one that is asked for refuses to start. The argument
+// The Windows bench's panel server while it has no libwebp: there is none
+// (no WebP encoder for mingw-w64 yet), so one that is asked for refuses to start. The argument
 // reader already turns --serve down there; this keeps the window's code the
 // same on both platforms.
 #include "bench/serve/panel_server.h"
