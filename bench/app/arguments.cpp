@@ -2,6 +2,7 @@
 #include "bench/draw/video.h"
 #include "bench/host/number_text.h"
 #include "bench/host/whole_file.h"
+#include "bench/serve/serve_limits.h"
 #include "bench/world/cfg_text.h"
 
 #include <algorithm>
@@ -90,6 +91,7 @@ const char* const kRunOptionsHelp =
 #if !defined(_WIN32)
     "  --serve [ADDR:]PORT the panel live to browsers at http://ADDR:PORT/ (ADDR: 127.0.0.1 unless\n"
     "                      given; 0.0.0.0 for the home network, with a one-time token in the URL)\n"
+    GAUGEBENCH_SERVE_LIMITS_HELP
 #endif
     ;
 
