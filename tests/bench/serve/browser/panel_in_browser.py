@@ -53,10 +53,11 @@ def http_status(url, headers=None):
         return e.code, ""
 
 
-def open_socket(url, path, origin=None):
-    """A WebSocket handshake by hand; returns (socket, HTTP status of the answer)."""
+def open_socket(url, path, origin=None, source="127.0.0.1"):
+    """A WebSocket handshake by hand, from the address `source`; returns
+    (socket, HTTP status of the answer)."""
     host, port = re.match(r"http://([^:/]+):(\d+)", url).groups()
-    s = socket.create_connection((host, int(port)), timeout=5)
+    s = socket.create_connection((host, int(port)), timeout=5, source_address=(source, 0))
     key = base64.b64encode(os.urandom(16)).decode()
     request = (f"GET {path} HTTP/1.1\r\nHost: {host}:{port}\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
                f"Sec-WebSocket-Key: {key}\r\nSec-WebSocket-Version: 13\r\n")
@@ -71,6 +72,16 @@ def open_socket(url, path, origin=None):
         answer += chunk
     status = int(answer.split(b" ")[1]) if answer.startswith(b"HTTP/") else 0
     return s, status
+
+
+def http_answer_status(s, seconds):
+    """The status of the HTTP answer that comes on `s` within `seconds`, or None."""
+    s.settimeout(seconds)
+    try:
+        answer = s.recv(64)
+    except OSError:
+        return None
+    return int(answer.split(b" ")[1]) if answer.startswith(b"HTTP/") else None
 
 
 def masked_text_frame(text):
@@ -252,6 +263,80 @@ def check_hidden_window(gaugebench, driver, out):
         bench.wait()
 
 
+HELD = 200
+
+
+def check_held_connections(gaugebench, out):
+    """Connections that hold their place without using it, all from
+    127.0.0.1, and one that floods its messages from 127.0.0.3: a browser on
+    127.0.0.2 is served at once all the same, and the frames keep time."""
+    seconds = 16
+    bench, url = start_bench(gaugebench, "127.0.0.1:0", os.path.join(out, "held-run"), seconds)
+    host, port = re.match(r"http://([^:/]+):(\d+)", url).groups()
+    origin = f"http://127.0.0.1:{port}"
+    held = []
+    try:
+        time.sleep(1)
+        idle = [open_socket(url, "/live?view=window/0", origin) for _ in range(HELD // 2)]
+        half = []
+        for _ in range(HELD // 2):
+            s = socket.create_connection((host, int(port)), timeout=5, source_address=("127.0.0.1", 0))
+            s.sendall(f"GET /window/0 HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\n".encode())
+            half.append(s)
+        idle_refused = [status for _, status in idle if status != 101]
+        half_answers = [http_answer_status(s, 0.05) for s in half]
+        held = [s for s, status in idle if status == 101] + [s for s, a in zip(half, half_answers) if a is None]
+        check(f"of {HELD} held from one address, those past its limits are refused at once with 503",
+              set(idle_refused) == {503} and set(half_answers) == {None, 503}, (idle_refused[:3], half_answers[:3]))
+        print(f"figures: of {HELD} from 127.0.0.1 ({HELD // 2} idle WebSockets, {HELD // 2} half requests) "
+              f"{len(held)} held, {HELD - len(held)} refused", flush=True)
+
+        start = time.time()
+        page = socket.create_connection((host, int(port)), timeout=5, source_address=("127.0.0.2", 0))
+        page.sendall(f"GET /window/0 HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\n\r\n".encode())
+        status = http_answer_status(page, 2)
+        page_s = time.time() - start
+        live, live_status = open_socket(url, "/live?view=window/0", origin, source="127.0.0.2")
+        patched = live_status == 101 and got_a_patch(live, 2)
+        live_s = time.time() - start
+        check(f"with {len(held)} of them held, a browser elsewhere gets /window/0 and its picture within 2 s",
+              status == 200 and patched and live_s < 2, (status, live_status, round(page_s, 3), round(live_s, 3)))
+        print(f"figures: {len(held)} held: /window/0 from 127.0.0.2 in "
+              f"{page_s * 1000:.1f} ms, its first patch {live_s * 1000:.1f} ms", flush=True)
+
+        big = socket.create_connection((host, int(port)), timeout=5, source_address=("127.0.0.4", 0))
+        big.sendall(f"GET / HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\nX-Pad: {'x' * 9000}\r\n\r\n".encode())
+        check("headers over 8192 bytes are answered 431", http_answer_status(big, 5) == 431)
+        big.close()
+        check("a request not sent whole within 5 s is answered 408", http_answer_status(half[0], 6) == 408)
+
+        # A page that sends presses as fast as it can.
+        flood, flood_status = open_socket(url, "/live?view=window/0", origin, source="127.0.0.3")
+        flood.settimeout(5)
+        message = masked_text_frame("press 600 400") + masked_text_frame("release")
+        flood_end = time.time() + 3
+        sent = 0
+        while time.time() < flood_end:
+            flood.sendall(message * 200)
+            sent += 400
+        watcher, _ = open_socket(url, "/live?view=window/0", origin, source="127.0.0.5")
+        check(f"a page that floods ({sent} messages in 3 s) leaves others served",
+              flood_status == 101 and got_a_patch(watcher, 2), sent)
+        print(f"figures: flood of {sent} messages in 3 s", flush=True)
+        bench.wait(timeout=seconds + 60)
+        with open(os.path.join(out, "held-run", "summary.txt")) as f:
+            found = re.search(r"in ([0-9.]+) s of wall time", f.read())
+        wall = float(found.group(1)) if found else None
+        check("and the frames keep real time through it all (wall time within 5% of flight time)",
+              bench.returncode == 0 and wall is not None and wall < seconds * 1.05, (bench.returncode, wall))
+    finally:
+        for s in held:
+            s.close()
+        if bench.poll() is None:
+            bench.kill()
+        bench.wait()
+
+
 def main():
     gaugebench, out = sys.argv[1], sys.argv[2]
     os.makedirs(out, exist_ok=True)
@@ -377,6 +462,7 @@ def main():
         check_hidden_window(gaugebench, hidden, out)
     finally:
         hidden.quit()
+    check_held_connections(gaugebench, out)
 
     # Beyond 127.0.0.1 the token is wanted (127.0.0.2 stands for the network here).
     bench, url = start_bench(gaugebench, "127.0.0.2:0", os.path.join(out, "token-run"), 10)
