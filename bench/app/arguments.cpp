@@ -88,11 +88,9 @@ const char* const kRunOptionsHelp =
     "  --night             night lighting in the pictures\n"
     "  --quiet             no progress bar\n"
     "  --video FILE        a video of the flight, a picture per frame: .mp4 (H.264) or .gif\n"
-#if !defined(_WIN32)
     "  --serve [ADDR:]PORT the panel live to browsers at http://ADDR:PORT/ (ADDR: 127.0.0.1 unless\n"
     "                      given; 0.0.0.0 for the home network, with a one-time token in the URL)\n"
     GAUGEBENCH_SERVE_LIMITS_HELP
-#endif
     ;
 
 RunOptions parse_run_options(const Args& args, Args* extra)
@@ -131,13 +129,9 @@ RunOptions parse_run_options(const Args& args, Args* extra)
         else if (a == "--video") {
             o.video_path = value();
             video_format(o.video_path);  // a name it cannot write stops the run before it starts
-        } else if (a == "--serve") {
-#if defined(_WIN32)
-            throw BenchError("--serve: the Windows bench has no panel server; run the Linux bench for it");
-#else
+        } else if (a == "--serve")
             o.serve = value();
-#endif
-        } else if (a == "--no-window")
+        else if (a == "--no-window")
             o.no_window = true;
         else if (extra != nullptr)
             extra->push_back(a);

@@ -4,6 +4,7 @@
 
 #include <boost/asio/ip/address_v4.hpp>
 
+#include <algorithm>
 #include <random>
 #include <string_view>
 
@@ -71,7 +72,9 @@ ServeAddress parse_serve_address(const std::string& text)
             a.host = "127.0.0.1";
         boost::system::error_code error;
         boost::asio::ip::make_address_v4(a.host, error);
-        if (error || a.host.find_first_not_of("0123456789.") != std::string::npos)
+        // Four numbers, on every platform (Windows' reader takes "1.2.3" too).
+        if (error || a.host.find_first_not_of("0123456789.") != std::string::npos ||
+            std::count(a.host.begin(), a.host.end(), '.') != 3)
             throw BenchError("--serve: '" + text + "': ADDR must be an IPv4 address such as 0.0.0.0 or 192.168.1.20");
         // Only 127.0.0.1 goes without the token: a page of another loopback
         // address (127.0.0.2, ...) needs it as one on the network would.
