@@ -4,7 +4,10 @@ chromium-driver): the bench flies the demo with --serve on the loopback, and
 the browsers look at it and click it.
 
 usage: panel_in_browser.py GAUGEBENCH OUT_DIR
+       panel_in_browser.py --windows GAUGEBENCH_EXE OUT_DIR
 Writes its screenshots and figures to OUT_DIR; ends with "N passed, M failed".
+With --windows the Windows bench serves, under Wine (as the environment sets
+it up: WINEPREFIX and the like), and a browser on Linux looks and clicks.
 """
 import base64
 import csv
@@ -36,8 +39,10 @@ def check(name, ok, detail=""):
 
 
 def start_bench(gaugebench, address, out, seconds, extra=()):
-    bench = subprocess.Popen([gaugebench, "run", "--serve", address, "--seconds", str(seconds), "--quiet",
-                              "--out", out, *extra], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    """`gaugebench` the program, or a list: the program and what runs it (wine)."""
+    command = [gaugebench] if isinstance(gaugebench, str) else list(gaugebench)
+    bench = subprocess.Popen(command + ["run", "--serve", address, "--seconds", str(seconds), "--quiet",
+                                        "--out", out, *extra], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     for line in bench.stdout:
         m = re.search(r"serving the panel at (http://\S+)", line)
         if m:
@@ -337,7 +342,59 @@ def check_held_connections(gaugebench, out):
         bench.wait()
 
 
+BREAKER = [980, 520, 24, 46]  # AZS_RV's box in window 0: the flight switches it on in its first seconds
+
+
+def windows_main(gaugebench_exe, out):
+    """The Windows bench under Wine serves; Chromium on Linux shows window 0
+    and clicks the breaker."""
+    seconds = 30
+    os.makedirs(out, exist_ok=True)
+    run_out = os.path.join(out, "run")
+    profiles = tempfile.TemporaryDirectory()
+    driver = browser(os.path.join(profiles.name, "w"))
+    started = time.time()
+    bench, url = start_bench(["wine", gaugebench_exe], "127.0.0.1:0", run_out, seconds)
+    print(f"figures: the Windows bench listened {time.time() - started:.1f} s after its start", flush=True)
+    try:
+        status, index = http_status(url)
+        check("the Windows bench serves / on the loopback", status == 200 and 'href="/window/0"' in index, status)
+        check("and refuses a foreign Host", http_status(url, {"Host": "attacker.example:80"})[0] == 403)
+        driver.get(url + "window/0")
+        check("its window 0 connects and draws", wait_for("picture", lambda: stats(driver)["patches"] > 0, 20),
+              stats(driver))
+        check("the flight goes on past 6 s",
+              wait_for("6 s", lambda: stats(driver)["frame"] >= 6 * FRAMES_PER_S, 30), stats(driver))
+        before = canvas_pixels(driver, BREAKER)
+        click_panel(driver, BREAKER[0] + 8, BREAKER[1] + 17)
+        check("a click in the browser is drawn back", wait_for("change", lambda: canvas_pixels(driver, BREAKER) != before, 5))
+        bench.wait(timeout=seconds + 120)
+        check("the Windows bench ends cleanly", bench.returncode == 0, bench.returncode)
+        wait_for("the last patches drawn", lambda: drew_nothing_for_a_second(driver), 10)
+        window = difference_from_png(driver, os.path.join(run_out, "panel_end.png"), [0, 0, 1280, 800])
+        check("the browser's window 0 is the Windows bench's own last picture (under 0.5% of pixels off by over 8)",
+              "share" in window and window["share"] < 0.005, window)
+        column = trace_column(os.path.join(run_out, "trace.csv"), "AZS_RV.1")
+        start = [v for t, v in column if 3 < t < 5]
+        end = [v for t, v in column if t > seconds - 1]
+        check("the click changed the Windows bench's trace", start and end and start[-1] != end[-1],
+              (start[-1:], end[-1:]))
+        latencies = stats(driver)["latencies"]
+        if latencies:
+            print("figures:", json.dumps({"windows_latency_ms_median": statistics.median(latencies),
+                                          "windows_latency_ms_p95": sorted(latencies)[int(len(latencies) * 0.95)]}))
+    finally:
+        driver.quit()
+        if bench.poll() is None:
+            bench.kill()
+        bench.wait()
+    print(f"{len(PASSED)} passed, {len(FAILED)} failed")
+    return 1 if FAILED else 0
+
+
 def main():
+    if sys.argv[1] == "--windows":
+        return windows_main(sys.argv[2], sys.argv[3])
     gaugebench, out = sys.argv[1], sys.argv[2]
     os.makedirs(out, exist_ok=True)
     run_out = os.path.join(out, "run")
@@ -399,11 +456,10 @@ def main():
               stats(b)["format"] == "png", (stats(a)["format"], stats(b)["format"]))
         check("the flight goes on past 6 s", wait_for("6 s", lambda: stats(a)["frame"] >= 6 * FRAMES_PER_S, 20),
               stats(a))
-        breaker = [980, 520, 24, 46]
-        before_b = canvas_pixels(b, breaker)
-        click_panel(a, 980 + 8, 520 + 17)
+        before_b = canvas_pixels(b, BREAKER)
+        click_panel(a, BREAKER[0] + 8, BREAKER[1] + 17)
         check("a click in one browser changes what a second one sees",
-              wait_for("change", lambda: canvas_pixels(b, breaker) != before_b, 5))
+              wait_for("change", lambda: canvas_pixels(b, BREAKER) != before_b, 5))
         time.sleep(2)
         latencies_a = stats(a)["latencies"]
         bytes_start, t_start = stats(a)["bytes"], time.time()
