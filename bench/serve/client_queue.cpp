@@ -24,7 +24,7 @@ std::string view_message(const std::optional<PanelView>& view)
         m["shown"] = view->shown;
         m["title"] = view->title;
     }
-    return m.dump();
+    return m.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);  // a title need not be UTF-8
 }
 
 ClientQueue::ClientQueue(std::string view_path, PatchFormat format, const std::optional<PanelView>& view,

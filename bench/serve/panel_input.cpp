@@ -10,8 +10,8 @@ bool PanelInput::push(const PanelPress& press)
         Waiting::Client& client = w.clients[press.client];
         const bool release = press.close || press.message.kind == ClientMessage::Kind::Release;
         // Past the limit a press is dropped; a release is kept (a button
-        // must come up) unless one already waits last.
-        if (client.count >= kInputsPerFrame && (!release || client.released))
+        // must come up) unless one already waits last; a client's leaving, always.
+        if (!press.close && client.count >= kInputsPerFrame && (!release || client.released))
             return false;
         ++client.count;
         client.released = release;

@@ -354,6 +354,10 @@ TEST(ClientQueue, UpToDateGetsChangedPixelsBehindGetsTheLatestPicture)
     EXPECT_EQ(behind->patches[1].frame, behind->patches[0].frame + 1);
     EXPECT_EQ(pixel(behind->patches[1].image, 0, 0), (std::vector<uint8_t>{0, 0xFF, 0, 0xFF}));
 
+    gaugebench::PanelView cp1251 = views.windows[0];
+    cp1251.title = "\xCF\xE0\xED\xE5\xEB\xFC";  // a panel.cfg's title in its own code page
+    EXPECT_NE(gaugebench::view_message(cp1251).find("\"title\""), std::string::npos);
+
     publisher.remove_client(queue.get());
     EXPECT_EQ(publisher.clients(), 0u);
 }
@@ -382,6 +386,9 @@ TEST(PanelInput, AFloodingPageHasItsPressesCappedButItsButtonComesUp)
     EXPECT_TRUE(input.push(release)) << "past the cap a release still comes";
     EXPECT_FALSE(input.push(release)) << "once";
     EXPECT_TRUE(input.push(other)) << "another page has its own cap";
+    gaugebench::PanelPress left = release;
+    left.close = true;
+    EXPECT_TRUE(input.push(left)) << "a page's leaving always comes";
     input.take();
     EXPECT_TRUE(input.push(press)) << "a new frame, a new cap";
 }
