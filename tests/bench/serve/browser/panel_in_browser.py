@@ -271,6 +271,15 @@ def check_hidden_window(gaugebench, driver, out):
 HELD = 200
 
 
+def page_from(source, port):
+    """The status /window/0 is answered with, asked from the address `source` (None: none within 2 s)."""
+    page = socket.create_connection(("127.0.0.1", int(port)), timeout=5, source_address=(source, 0))
+    page.sendall(f"GET /window/0 HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\n\r\n".encode())
+    status = http_answer_status(page, 2)
+    page.close()
+    return status
+
+
 def check_held_connections(gaugebench, out):
     """Connections that hold their place without using it, all from
     127.0.0.1, and one that floods its messages from 127.0.0.3: a browser on
@@ -297,9 +306,7 @@ def check_held_connections(gaugebench, out):
               f"{len(held)} held, {HELD - len(held)} refused", flush=True)
 
         start = time.time()
-        page = socket.create_connection((host, int(port)), timeout=5, source_address=("127.0.0.2", 0))
-        page.sendall(f"GET /window/0 HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\n\r\n".encode())
-        status = http_answer_status(page, 2)
+        status = page_from("127.0.0.2", port)
         page_s = time.time() - start
         live, live_status = open_socket(url, "/live?view=window/0", origin, source="127.0.0.2")
         patched = live_status == 101 and got_a_patch(live, 2)
@@ -308,6 +315,18 @@ def check_held_connections(gaugebench, out):
               status == 200 and patched and live_s < 2, (status, live_status, round(page_s, 3), round(live_s, 3)))
         print(f"figures: {len(held)} held: /window/0 from 127.0.0.2 in "
               f"{page_s * 1000:.1f} ms, its first patch {live_s * 1000:.1f} ms", flush=True)
+
+        # Not the limits alone: half requests from as many addresses, all held, cost the server nothing either.
+        for i in range(150):
+            s = socket.create_connection((host, int(port)), timeout=5, source_address=(f"127.0.1.{i + 1}", 0))
+            s.sendall(f"GET /window/0 HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\n".encode())
+            held.append(s)
+        start = time.time()
+        status = page_from("127.0.0.2", port)
+        spread_s = time.time() - start
+        check(f"with {len(held)} held from 151 addresses, /window/0 comes within 2 s",
+              status == 200 and spread_s < 2, (status, spread_s))
+        print(f"figures: {len(held)} held from 151 addresses: /window/0 in {spread_s * 1000:.1f} ms", flush=True)
 
         big = socket.create_connection((host, int(port)), timeout=5, source_address=("127.0.0.4", 0))
         big.sendall(f"GET / HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\nX-Pad: {'x' * 9000}\r\n\r\n".encode())
