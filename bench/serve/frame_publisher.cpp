@@ -12,12 +12,12 @@ std::optional<PanelView> view_in(const PanelViews& views, const std::string& pat
     return found != nullptr ? std::optional<PanelView>(*found) : std::nullopt;
 }
 
-}  // namespace
-
 double now_epoch_ms()
 {
     return std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
+
+}  // namespace
 
 FramePublisher::FramePublisher(PanelViews views) : views_(std::move(views)) {}
 

@@ -49,6 +49,4 @@ private:
     Guarded<std::vector<std::shared_ptr<ClientQueue>>> clients_;
 };
 
-double now_epoch_ms();
-
 }  // namespace gaugebench
