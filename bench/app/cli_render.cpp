@@ -6,7 +6,7 @@
 #include "bench/draw/png_writer.h"
 #include "bench/draw/panel_picture.h"
 #include "bench/draw/render.h"
-#include "bench/world/panel_config.h"
+#include "bench/world/panel.h"
 #include "bench/run/script.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 // program's: bench/app/arguments.h.)
 #pragma once
 
-#include "bench/world/panel_config.h"
+#include "bench/world/panel.h"
 #include "bench/world/scenario.h"
 #include "bench/world/simulation.h"
 

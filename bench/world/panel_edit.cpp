@@ -308,7 +308,7 @@ GaugeRef PanelEditor::add(size_t window, const std::string& module, const std::s
 
     GaugePlacement placement;
     placement.module = module;
-    placement.gauge = gauge;
+    placement.name = gauge;
     placement.x = std::clamp(x, -kMaxCoordinate, kMaxCoordinate);
     placement.y = std::clamp(y, -kMaxCoordinate, kMaxCoordinate);
     if (size) {
@@ -330,16 +330,7 @@ GaugeRef PanelEditor::add(size_t window, const std::string& module, const std::s
 PanelEditor::Removed PanelEditor::take_out(GaugeRef gauge)
 {
     const PlacedGauge& g = placed(gauge);
-    GaugePlacement placement;
-    placement.module = g.module;
-    placement.gauge = g.name;
-    placement.parameters = g.parameters;
-    placement.x = g.x;
-    placement.y = g.y;
-    placement.width = g.width;
-    placement.height = g.height;
-    placement.line = g.line;
-    const Removed removed{gauge, placement, g.placeholder()};
+    const Removed removed{gauge, static_cast<const GaugePlacement&>(g), g.placeholder()};
     std::vector<int>& ids = gauge_lines_[gauge.window];
     lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(line_index(ids[gauge.index])));
     ids.erase(ids.begin() + static_cast<std::ptrdiff_t>(gauge.index));

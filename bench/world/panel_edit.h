@@ -17,7 +17,7 @@
 #pragma once
 
 #include "bench/world/cfg_text.h"
-#include "bench/world/panel_config.h"
+#include "bench/world/panel.h"
 
 #include <cstddef>
 #include <optional>
