@@ -48,6 +48,11 @@ double number_argument(const std::string& option, const std::string& text, const
 // program's arguments) is left as it is. main() hands every command these.
 Args split_option_values(const Args& args);
 
+// --codepage's value: the Windows code page a panel.cfg that is not UTF-8
+// is read in (1251, 1252, ...), one this system converts. Throws BenchError
+// "OPTION wants ..., got 'TEXT'".
+unsigned code_page_argument(const std::string& option, const std::string& text);
+
 // --every's value: seconds above 0 (0 would ask for a picture a frame
 // without end). Throws BenchError "--every wants ..., got 'TEXT'".
 double picture_interval(const std::string& option, const std::string& text);

@@ -59,7 +59,7 @@ RunSetup::RunSetup(const RunOptions& o) : options(o)
         options.scenario_path = demo_folder() + "/flight.toml";
     if (options.modules_dir.empty())
         options.modules_dir = executable_folder();
-    config = read_panel_config(options.panel_path);
+    config = read_panel_config(options.panel_path, options.code_page);
     scenario = read_scenario(options.scenario_path);
     panel = std::make_unique<Panel>(bench, config, options.modules_dir);
     sim = std::make_unique<Simulation>(bench, scenario, panel.get());

@@ -17,6 +17,7 @@ namespace gaugebench {
 
 struct RunOptions {
     std::string panel_path;     // empty: the demo's
+    unsigned code_page = 0;     // panel.cfg's when not UTF-8 (0: the system's, bench/world/code_page.h)
     std::string scenario_path;  // empty: the demo's
     std::string modules_dir;    // empty: the executable's folder
     std::string out_dir = "bench-out";

@@ -16,12 +16,14 @@
 namespace gaugebench {
 
 // A gauge of the panel. A gauge whose module is not in the modules folder
-// (or does not load) is a placeholder: no gauge runs for it, it is drawn as
-// a labelled box, and it is edited and saved as any other.
+// (or does not load), or that its module does not have (a misspelt name), is
+// a placeholder: no gauge runs for it, it is drawn as a labelled box, and it
+// is edited and saved as any other.
 // Its placement is where it is now, in the window's design coordinates,
 // its width and height always given.
 struct PlacedGauge : GaugePlacement {
     Gauge* gauge = nullptr;  // null: a placeholder
+    bool module_loaded = false;  // a placeholder's module loaded: it has no such gauge
     bool placeholder() const { return gauge == nullptr; }
 };
 
@@ -39,6 +41,9 @@ struct PanelWindow {
     int width_px = 0;       // shown size: design size x window_size_ratio (or window_size=)
     int height_px = 0;
     std::optional<ArgbImage> background;
+    // A hidden window's file= that could not be read ("" when none): the
+    // window is drawn as a labelled placeholder of its size.
+    std::string missing_background;
     std::vector<PlacedGauge> gauges;
 };
 
@@ -77,10 +82,14 @@ struct GaugeHit {
     bool drawn = false;  // a gauge with a background bitmap (never a placeholder)
 };
 
-// Loads every module and gauge a panel names into the bench. A missing
-// bitmap is an error naming it; a gauge its module does not have is skipped
-// with a warning naming module and gauge; a gauge of a module that is not
-// in the modules folder becomes a placeholder, warned of once per module.
+// Loads every module and gauge a panel names into the bench. A shown
+// window's missing background is an error naming it (the panel would have
+// nothing to show); a hidden window's (a popup's) is warned of, the window
+// drawn as a placeholder. A gauge its module does not have becomes a
+// placeholder, warned of with the name meant or the module that has it; a
+// gauge of a module that is not in the modules folder becomes one too,
+// warned of once per module. A gauge that toggles a window no window has
+// (the compass's popup) is warned of once.
 class Panel {
 public:
     Panel(Bench& bench, const PanelConfig& config, const std::string& modules_dir);
@@ -95,6 +104,9 @@ public:
     // the id of one so written (none when no window has that name).
     std::string ident_text(uint32_t ident) const;
     std::optional<uint32_t> ident_id(const std::string& text) const;
+    // "window 62 shown", or for an ident no window has, what happened:
+    // "window 62 toggled (no window has ident=62: nothing shown)".
+    std::string toggle_text(uint32_t ident, bool now_shown) const;
 
     // Geometry (bench/world/panel_geometry.cpp), in panel pixels.
     // Whether a window is shown now (the bench's window table has it).
@@ -127,9 +139,8 @@ public:
     // loaded into the bench (its module too, from the modules folder), sized
     // as a panel.cfg line would size it; a removed one leaves the bench.
     PlacedGauge& placed_gauge(size_t window, size_t index) { return windows_.at(window).gauges.at(index); }
-    // Throws BenchError when the module does not load or has no such gauge.
-    // A gauge of a module that is not there throws too, unless
-    // `placeholder_if_missing` (bringing back a removed placeholder).
+    // Throws BenchError when the module does not load or has no such gauge,
+    // unless `placeholder_if_missing` (bringing back a removed placeholder).
     PlacedGauge& insert_gauge(size_t window, size_t index, const GaugePlacement& placement,
                               bool placeholder_if_missing = false);
     void remove_gauge(size_t window, size_t index);
@@ -137,12 +148,18 @@ public:
     void set_window_visible(size_t window, bool visible);
 
 private:
-    // The placed gauge for a gauge line; null (with a warning) when the
-    // module has no such gauge; a placeholder (warned of once per module)
-    // when the module is missing or does not load.
-    std::optional<PlacedGauge> place_gauge(const GaugePlacement& g, uint32_t window_ident, const std::string& where);
+    // The placed gauge for a gauge line; a placeholder (with a warning) when
+    // the module has no such gauge, or (warned of once per module) is
+    // missing or does not load.
+    PlacedGauge place_gauge(const GaugePlacement& g, uint32_t window_ident, const std::string& where);
+    // The module of the modules folder, other than `except`, that has a
+    // gauge of this name (in any case), as "MODULE!GAUGE"; "" when none.
+    std::string gauge_elsewhere(const std::string& name, const Module& except);
+    // "module M has no gauge 'G'", with the name meant or the module that has it.
+    std::string no_such_gauge(const GaugePlacement& g, const Module& module);
     PanelWindow build_window(const PanelWindowConfig& wc, const PanelConfig& config);
     void size_windows();
+    void warn_of_windows_toggled_but_missing(const PanelConfig& config);
 
     Bench& bench_;
     std::string modules_dir_;

@@ -154,6 +154,7 @@ private:
     std::set<std::string> noted_;
     Section section_ = Section::None;
     std::string section_name_;
+    std::string comment_;  // the line's comment, from its // or ; on ("" when none)
     PanelWindowConfig* window_ = nullptr;
     Pending pending_;
     std::vector<int> ident_lines_;  // per window: the ident= line (0: none)
@@ -265,7 +266,21 @@ void PanelReader::window_key(const std::string& key, const std::string& value, i
         return;
     }
     if (numbered(key, "gauge")) {
-        w.gauges.push_back(gauge_line(value, line));
+        // "X, Y; WIDTH": a ';' typed for a ',' makes a comment of the rest.
+        const std::string after = trim(comment_.substr(std::min<size_t>(1, comment_.size())));
+        const bool fields_cut = !comment_.empty() && comment_.front() == ';' && !after.empty() &&
+                                (std::isdigit(static_cast<unsigned char>(after.front())) || after.front() == ',' ||
+                                 after.front() == '-');
+        const std::string why = "';' starts a comment, so '" + trim(comment_) + "' is not read as the gauge's fields";
+        try {
+            w.gauges.push_back(gauge_line(value, line));
+        } catch (const BenchError& e) {
+            if (!fields_cut)
+                throw;
+            throw BenchError(std::string(e.what()) + " (" + why + ": separate them with ',')");
+        }
+        if (fields_cut)
+            warn(line, why + ": separate them with ','");
         return;
     }
     if (key == "file" || key == "file_1024") {
@@ -394,7 +409,9 @@ void PanelReader::read(const std::string& text)
         ++line;
         if (line == 1 && raw.size() >= 3 && raw.compare(0, 3, "\xEF\xBB\xBF") == 0)
             raw.erase(0, 3);
-        const std::string content = trim(raw.substr(0, comment_start(raw)));
+        const size_t cut = comment_start(raw);
+        const std::string content = trim(raw.substr(0, cut));
+        comment_ = raw.substr(cut);
         if (content.empty())
             continue;
         if (content == "\x1A")
@@ -449,19 +466,21 @@ void PanelReader::read(const std::string& text)
 
 }  // namespace
 
-PanelConfig parse_panel_config(const std::string& text, const std::string& path)
+PanelConfig parse_panel_config(const std::string& bytes, const std::string& path, unsigned code_page)
 {
     PanelConfig config;
     config.path = path;
     const size_t slash = path.find_last_of("/\\");
     config.folder = slash == std::string::npos ? "." : path.substr(0, slash);
-    PanelReader(config).read(decode_text(text, path).text);
+    DecodedText decoded = decode_text(bytes, path, code_page);
+    config.encoding = decoded.encoding;
+    PanelReader(config).read(decoded.text);
     return config;
 }
 
-PanelConfig read_panel_config(const std::string& path)
+PanelConfig read_panel_config(const std::string& path, unsigned code_page)
 {
-    return parse_panel_config(read_file_whole(path, "the panel configuration"), path);
+    return parse_panel_config(read_file_whole(path, "the panel configuration"), path, code_page);
 }
 
 }  // namespace gaugebench

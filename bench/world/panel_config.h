@@ -28,6 +28,8 @@
 // texture). What the bench does not use is noted once, with its line.
 #pragma once
 
+#include "bench/world/cfg_text.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -71,6 +73,7 @@ struct PanelWindowConfig {
 struct PanelConfig {
     std::string path;    // the file read
     std::string folder;  // where relative names start
+    cfg_text::TextEncoding encoding;  // how its bytes are written (its code page when not UTF-8)
     std::vector<PanelWindowConfig> windows;
     std::vector<PanelWindowConfig> vcockpits;  // [VcockpitNN], in file order
     // "FILE:LINE: warning: ..." and "FILE:LINE: note: ... ignored" lines.
@@ -80,9 +83,10 @@ struct PanelConfig {
 // Idents given by name rather than number get ids from here up, in order.
 constexpr uint32_t kNamedIdentBase = 10000;
 
-// Reads panel.cfg's bytes (ANSI, UTF-8, or UTF-16 with its byte-order mark:
-// bench/world/cfg_text.h); errors throw BenchError "FILE:LINE: message".
-PanelConfig parse_panel_config(const std::string& text, const std::string& path);
-PanelConfig read_panel_config(const std::string& path);
+// Reads panel.cfg's bytes (UTF-8, UTF-16 with its byte-order mark, or else
+// ANSI in `code_page`, 0 for the system's: bench/world/cfg_text.h); errors
+// throw BenchError "FILE:LINE: message".
+PanelConfig parse_panel_config(const std::string& bytes, const std::string& path, unsigned code_page = 0);
+PanelConfig read_panel_config(const std::string& path, unsigned code_page = 0);
 
 }  // namespace gaugebench

@@ -134,9 +134,10 @@ PanelEditor::PanelEditor(Panel& panel, std::string text, std::string path, cfg_t
     }
 }
 
-PanelEditor PanelEditor::for_file(Panel& panel, const std::string& path)
+PanelEditor PanelEditor::for_file(Panel& panel, const std::string& path, unsigned code_page)
 {
-    cfg_text::DecodedText file = cfg_text::decode_text(read_file_whole(path, "the panel configuration"), path);
+    cfg_text::DecodedText file =
+        cfg_text::decode_text(read_file_whole(path, "the panel configuration"), path, code_page);
     return PanelEditor(panel, std::move(file.text), path, file.encoding);
 }
 

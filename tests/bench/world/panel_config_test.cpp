@@ -20,6 +20,16 @@ std::string error_of(const std::string& text)
     return "(no error)";
 }
 
+std::string error_of_encoding(const std::string& text, gaugebench::cfg_text::TextEncoding encoding)
+{
+    try {
+        gaugebench::cfg_text::encode_text(text, encoding, "p.cfg");
+    } catch (const BenchError& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
 TEST(PanelConfig, ReadsWindowsGaugesAndComments)
 {
     const auto config = parse_panel_config(
@@ -113,6 +123,9 @@ TEST(PanelConfig, BadLinesNameFileAndLine)
         {window + "ident=6-2\n", "p.cfg:3: ident wants a number or a name"},
         {"[Window00]\nvisible=1\n", "p.cfg:1: window 0 has neither file= nor size_mm="},
         {"[Window Titles]\nWindow00=x\n", "no [WindowNN] section"},
+        {window + "gauge00=panel_gauges!GIK_2K2, 1; 2\n",
+         "p.cfg:3: gauge line wants X, Y[, WIDTH[, HEIGHT[, PARAMETERS]]] after the name, got: panel_gauges!GIK_2K2, 1 "
+         "(';' starts a comment, so '; 2' is not read as the gauge's fields: separate them with ',')"},
     };
     for (const auto& c : cases) {
         const std::string error = error_of(c.text);
@@ -150,6 +163,20 @@ TEST(PanelConfig, UnknownKeysAreWarnedWithTheKeyTheyAreNearest)
     // Each misspelt line is its own loss: warned at every line, not once.
     const auto twice = parse_panel_config("[Window00]\nsize_mm=1,1\nguage00=a!b, 1, 2\n[Window01]\nsize_mm=1,1\nguage00=a!b, 1, 2\n", "p.cfg");
     EXPECT_EQ(twice.warnings.size(), 2u) << testing::PrintToString(twice.warnings);
+}
+
+// A ';' typed for a ',' between a gauge line's fields makes a comment of
+// the rest, as the simulator reads it: said, where a comment is not.
+TEST(PanelConfig, FieldsCutOffByASemicolonAreWarnedOf)
+{
+    const auto config = parse_panel_config("[Window00]\nsize_mm=100,100\n"
+                                           "gauge00=panel_gauges!GIK_2K2, 1, 2; 150\n"
+                                           "gauge01=panel_gauges!ADF, 1, 2 ; the radio\n"
+                                           "gauge02=panel_gauges!ADF, 1, 2 // 3, 4\n",
+                                           "p.cfg");
+    EXPECT_EQ(config.warnings, std::vector<std::string>{"p.cfg:3: warning: ';' starts a comment, so '; 150' is not read "
+                                                        "as the gauge's fields: separate them with ','"});
+    EXPECT_EQ(config.windows[0].gauges[0].width, 0) << "read as the simulator reads it";
 }
 
 // ASCII text as UTF-16 code units of either order (what Notepad's
@@ -200,5 +227,35 @@ TEST(PanelConfig, ReadsUtf16WithItsMarkAndSaysWhatElseItIs)
         EXPECT_EQ(error_of(c.bytes), c.expected) << testing::PrintToString(c.bytes);
 }
 
+
+// Bytes that are not UTF-8 are read in a Windows code page, as the simulator
+// reads them in the system's ANSI one, and written back exactly.
+TEST(PanelConfig, ReadsAnsiInItsCodePageAndWritesItBackAsItWas)
+{
+    using gaugebench::cfg_text::TextEncoding;
+    const std::string cyrillic = "\xCF\xF3\xEB\xFC\xF2 \xC0\xD0\xCA";  // "Пульт АРК" in Windows-1251
+    const struct {
+        const char* what;
+        std::string title_bytes;
+        unsigned code_page;
+        std::string title;  // as UTF-8
+        TextEncoding encoding;
+    } cases[] = {
+        {"Windows-1251 given", cyrillic, 1251, "Пульт АРК", {TextEncoding::Form::CodePage, 1251}},
+        {"none given: Windows-1252", cyrillic, 0, "Ïóëüò ÀÐÊ", {TextEncoding::Form::CodePage, 1252}},
+        {"UTF-8 stays UTF-8 whatever the code page", "Пульт АРК", 1251, "Пульт АРК", {TextEncoding::Form::AsIs, 1251}},
+        {"a byte the code page lacks (0x98) is kept", "\xC0\x98", 1251, "А\uF798", {TextEncoding::Form::CodePage, 1251}},
+    };
+    for (const auto& c : cases) {
+        const std::string bytes = "[Window Titles]\r\nWindow00=" + c.title_bytes + "\r\n[Window00]\r\nsize_mm=1,1\r\n";
+        const auto config = parse_panel_config(bytes, "p.cfg", c.code_page);
+        EXPECT_EQ(config.windows[0].title, c.title) << c.what;
+        EXPECT_EQ(config.encoding, c.encoding) << c.what;
+        const auto text = gaugebench::cfg_text::decode_text(bytes, "p.cfg", c.code_page);
+        EXPECT_EQ(gaugebench::cfg_text::encode_text(text.text, text.encoding, "p.cfg"), bytes) << c.what;
+    }
+    EXPECT_EQ(error_of_encoding("Window00=日本\n", {TextEncoding::Form::CodePage, 1251}),
+              "p.cfg:1: code page 1251 has no character for some of this line's text: Window00=日本");
+}
 
 }  // namespace

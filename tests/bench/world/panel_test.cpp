@@ -55,7 +55,7 @@ TEST_F(PanelLoad, SizesFollowTheGaugeBackgroundAndItsAspect)
     const auto& w = panel.windows()[0];
     EXPECT_EQ(w.width_px, 400);
     EXPECT_EQ(w.height_px, 300);
-    ASSERT_EQ(w.gauges.size(), 3u);
+    ASSERT_EQ(w.gauges.size(), 4u);
     const int bw = w.gauges[0].gauge->width_px(), bh = w.gauges[0].gauge->height_px();
     ASSERT_GT(bw, 0);
     EXPECT_EQ(w.gauges[0].width, bw);
@@ -63,10 +63,38 @@ TEST_F(PanelLoad, SizesFollowTheGaugeBackgroundAndItsAspect)
     EXPECT_EQ(w.gauges[1].width, 100);
     EXPECT_EQ(w.gauges[1].height, static_cast<int>(std::lround(100.0 * bh / bw)));
     EXPECT_EQ(w.gauges[2].height, 100);
-    ASSERT_EQ(panel.warnings().size(), 1u);
-    EXPECT_NE(panel.warnings()[0].find("panel.cfg:7: warning: module panel_gauges has no gauge 'No_Such_Gauge'"),
-              std::string::npos)
-        << panel.warnings()[0];
+    EXPECT_EQ(w.gauges[3].width, gaugebench::kPlaceholderSize);
+}
+
+// A gauge its module does not have is drawn as a placeholder, and the
+// warning says what was meant: the name in its own module, or the module
+// that has the gauge (that module looked into and let go again).
+TEST_F(PanelLoad, AGaugeItsModuleLacksIsAPlaceholderNamingWhatWasMeant)
+{
+    gaugebench::Bench bench;
+    gaugebench::Panel panel(bench,
+                            config("[Window00]\nsize_mm=800,600\n"
+                                   "gauge00=panel_gauges!gik_2k2, 10, 20\n"
+                                   "gauge01=panel_gauges!Altimeter, 200, 20, 160\n"
+                                   "gauge02=panel_gauges!Nothing_Like_It, 400, 20\n"),
+                            modules);
+    const auto& gauges = panel.windows()[0].gauges;
+    ASSERT_EQ(gauges.size(), 3u);
+    for (const auto& g : gauges) {
+        EXPECT_TRUE(g.placeholder() && g.module_loaded) << g.name;
+    }
+    EXPECT_EQ(gauges[1].width, 160);
+    const std::string path = (folder / "panel.cfg").string();
+    EXPECT_EQ(panel.warnings(), (std::vector<std::string>{
+                                    path + ":3: warning: module panel_gauges has no gauge 'gik_2k2' (did you mean "
+                                           "'GIK_2K2'?): drawn as a placeholder",
+                                    path + ":4: warning: module panel_gauges has no gauge 'Altimeter' "
+                                           "(pressure_gauges!Altimeter has it): drawn as a placeholder",
+                                    path + ":5: warning: module panel_gauges has no gauge 'Nothing_Like_It': drawn as "
+                                           "a placeholder",
+                                }));
+    EXPECT_EQ(bench.loaded_module(gaugetest::module_path("pressure_gauges")), nullptr);
+    EXPECT_EQ(bench.gauges().size(), 0u);
 }
 
 TEST_F(PanelLoad, GeometryPlacesWindowsAndGaugesAndFindsTheTopmostUnderAPoint)
@@ -139,6 +167,49 @@ TEST_F(PanelLoad, MissingBitmapIsNamed)
     std::ofstream((folder / "bad.bmp").string()) << "BMnot really a bitmap at all, far too short";
     e = load_error("[Window00]\nfile=bad.bmp\n");
     EXPECT_NE(e.find("panel.cfg:2:"), std::string::npos) << e;
+}
+
+// A hidden popup's missing bitmap does not stop the panel, as it does not
+// stop the simulator: warned of, and the window kept at its size (400x300
+// where nothing gives one) to be drawn as a placeholder.
+TEST_F(PanelLoad, AHiddenWindowsMissingBitmapIsWarnedOfAndTheWindowKept)
+{
+    gaugebench::Bench bench;
+    gaugebench::Panel panel(bench,
+                            config("[Window00]\nsize_mm=100,100\n"
+                                   "[Window01]\nfile=gone.bmp\nsize_mm=200,120\nvisible=0\n"
+                                   "[Window02]\nfile=gone_too.bmp\nvisible=0\n"),
+                            modules);
+    ASSERT_EQ(panel.windows().size(), 3u);
+    EXPECT_EQ(panel.windows()[1].missing_background, "gone.bmp");
+    EXPECT_EQ(panel.windows()[1].design_width, 200);
+    EXPECT_EQ(panel.windows()[1].design_height, 120);
+    EXPECT_EQ(panel.windows()[2].design_width, 400);
+    EXPECT_EQ(panel.windows()[2].design_height, 300);
+    ASSERT_EQ(panel.warnings().size(), 2u);
+    EXPECT_NE(panel.warnings()[0].find("panel.cfg:4: warning: "), std::string::npos) << panel.warnings()[0];
+    EXPECT_NE(panel.warnings()[0].find("gone.bmp: cannot open the background bitmap"), std::string::npos);
+    EXPECT_NE(panel.warnings()[0].find("hidden window 01 (Window1) is drawn as a placeholder"), std::string::npos);
+    EXPECT_NE(panel.warnings()[1].find("(at 400x300: no size_mm= to take its size from)"), std::string::npos)
+        << panel.warnings()[1];
+}
+
+// A placeholder is held to what its line says: a size it does not give is
+// no reason to warn of it reaching outside its window.
+TEST_F(PanelLoad, APlaceholderIsWarnedOfOutsideItsWindowOnlyByWhatItsLineSays)
+{
+    gaugebench::Bench bench;
+    gaugebench::Panel panel(bench,
+                            config("[Window00]\nsize_mm=150,150\n"
+                                   "gauge00=gone!A, 100, 100\n"
+                                   "gauge01=gone!B, 100, 100, 80\n"
+                                   "gauge02=gone!C, 200, 10\n"),
+                            modules);
+    const std::string path = (folder / "panel.cfg").string();
+    ASSERT_EQ(panel.warnings().size(), 3u) << testing::PrintToString(panel.warnings());
+    EXPECT_EQ(panel.warnings()[1], path + ":4: warning: gauge gone!B at (100, 100), 80x80, reaches outside window 00 "
+                                          "(0, 0 to 150, 150)");
+    EXPECT_EQ(panel.warnings()[2], path + ":5: warning: gauge gone!C at (200, 10) lies outside window 00 (0, 0 to 150, 150)");
 }
 
 TEST_F(PanelLoad, HiddenWindowsStopTheirGaugesUntilToggled)
