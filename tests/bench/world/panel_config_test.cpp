@@ -232,6 +232,11 @@ TEST(PanelConfig, ReadsUtf16WithItsMarkAndSaysWhatElseItIs)
 // reads them in the system's ANSI one, and written back exactly.
 TEST(PanelConfig, ReadsAnsiInItsCodePageAndWritesItBackAsItWas)
 {
+#if defined(_WIN32)
+    const std::string kLacked98 = "А\u0098";  // as Windows reads it
+#else
+    const std::string kLacked98 = "А\uF798";  // the bench's stand-in for the byte
+#endif
     using gaugebench::cfg_text::TextEncoding;
     const std::string cyrillic = "\xCF\xF3\xEB\xFC\xF2 \xC0\xD0\xCA";  // "Пульт АРК" in Windows-1251
     const struct {
@@ -244,7 +249,7 @@ TEST(PanelConfig, ReadsAnsiInItsCodePageAndWritesItBackAsItWas)
         {"Windows-1251 given", cyrillic, 1251, "Пульт АРК", {TextEncoding::Form::CodePage, 1251}},
         {"none given: Windows-1252", cyrillic, 0, "Ïóëüò ÀÐÊ", {TextEncoding::Form::CodePage, 1252}},
         {"UTF-8 stays UTF-8 whatever the code page", "Пульт АРК", 1251, "Пульт АРК", {TextEncoding::Form::AsIs, 1251}},
-        {"a byte the code page lacks (0x98) is kept", "\xC0\x98", 1251, "А\uF798", {TextEncoding::Form::CodePage, 1251}},
+        {"a byte the code page lacks (0x98) is kept", "\xC0\x98", 1251, kLacked98, {TextEncoding::Form::CodePage, 1251}},
     };
     for (const auto& c : cases) {
         const std::string bytes = "[Window Titles]\r\nWindow00=" + c.title_bytes + "\r\n[Window00]\r\nsize_mm=1,1\r\n";
