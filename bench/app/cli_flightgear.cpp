@@ -80,7 +80,7 @@ const char* const kHelp =
     "  --wait S            seconds to wait for the first packet (default 180; a cold start takes a while)\n"
     "  --record FILE       keep the session: every datagram read and sent, with its frame (replay it with\n"
     "                      gaugebench replay FILE; written as it goes, so a killed bench leaves all but its last second)\n"
-    "  --panel, --scenario, --modules, --out, --pictures, --every, --night, --quiet as for run\n"
+    "  --panel, --codepage, --scenario, --modules, --out, --pictures, --every, --night, --quiet as for run\n"
     "  --help              this text\n";
 
 struct FlightgearOptions {
@@ -250,8 +250,8 @@ std::string utc_now()
     return text;
 }
 
-// What a replay needs to fly the session again: the panel, scenario and
-// modules it was flown with (made absolute, so that a replay from another
+// What a replay needs to fly the session again: the panel (and the code page
+// it was read in, when given), scenario and modules it was flown with (made absolute, so that a replay from another
 // folder finds them).
 RecordingHeader recording_header(const FlightgearOptions& o)
 {
@@ -259,6 +259,8 @@ RecordingHeader recording_header(const FlightgearOptions& o)
     header["panel"] = absolute(o.run.panel_path.empty() ? demo_folder() + "/panel.cfg" : o.run.panel_path);
     header["scenario"] = absolute(o.run.scenario_path);
     header["modules"] = absolute(o.run.modules_dir.empty() ? executable_folder() : o.run.modules_dir);
+    if (o.run.code_page != 0)
+        header["codepage"] = std::to_string(o.run.code_page);
     header["recorded"] = utc_now();
     header["fgfs"] = o.connect ? "connected to a running fgfs" : "started by the bench";
     return header;
