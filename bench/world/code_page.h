@@ -22,5 +22,9 @@ std::optional<std::string> to_utf8(std::string_view bytes, unsigned code_page);
 // UTF-8 text in the code page; none when a character has no byte there
 // (nothing "best fit"), or the text is not UTF-8.
 std::optional<std::string> from_utf8(std::string_view text, unsigned code_page);
+// A file name of the bench's text as the system's narrow file functions
+// take it: in the ANSI code page on Windows (the name as it is when that
+// has no byte for a letter of it), as it is elsewhere.
+std::string system_file_name(const std::string& utf8);
 
 }  // namespace gaugebench::code_page

@@ -66,4 +66,6 @@ std::optional<std::string> from_utf8(std::string_view text, unsigned code_page)
     return convert(text, "UTF-8", iconv_name(code_page));
 }
 
+std::string system_file_name(const std::string& utf8) { return utf8; }
+
 }  // namespace gaugebench::code_page

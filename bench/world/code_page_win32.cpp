@@ -59,4 +59,6 @@ std::optional<std::string> from_utf8(std::string_view text, unsigned code_page)
     return units ? narrow(*units, code_page) : std::nullopt;
 }
 
+std::string system_file_name(const std::string& utf8) { return from_utf8(utf8, CP_ACP).value_or(utf8); }
+
 }  // namespace gaugebench::code_page

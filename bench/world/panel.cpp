@@ -1,5 +1,6 @@
 #include "bench/world/panel.h"
 #include "bench/world/cfg_text.h"
+#include "bench/world/code_page.h"
 #include "bench/world/file_in_any_case.h"
 
 #include "bench/host/module_files.h"
@@ -91,7 +92,7 @@ PanelWindow Panel::build_window(const PanelWindowConfig& wc, const PanelConfig& 
     PanelWindow w;
     w.config = wc;
     if (!wc.file.empty()) {
-        std::string file = wc.file;
+        std::string file = code_page::system_file_name(wc.file);
         std::replace(file.begin(), file.end(), '\\', '/');
         const bool absolute = file.front() == '/' || (file.size() > 1 && file[1] == ':');
         try {
