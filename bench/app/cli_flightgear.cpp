@@ -238,8 +238,6 @@ std::unique_ptr<FgfsProcess> start_fgfs(const FlightgearOptions& o, uint16_t por
     return fgfs;
 }
 
-std::string absolute(const std::string& path) { return std::filesystem::absolute(path).lexically_normal().string(); }
-
 std::string utc_now()
 {
     const std::time_t now = std::time(nullptr);
@@ -250,15 +248,10 @@ std::string utc_now()
     return text;
 }
 
-// What a replay needs to fly the session again: the panel, scenario and
-// modules it was flown with (made absolute, so that a replay from another
-// folder finds them).
+// What a replay needs to fly the session again, and when and how it was flown.
 RecordingHeader recording_header(const FlightgearOptions& o)
 {
-    RecordingHeader header;
-    header["panel"] = absolute(o.run.panel_path.empty() ? demo_folder() + "/panel.cfg" : o.run.panel_path);
-    header["scenario"] = absolute(o.run.scenario_path);
-    header["modules"] = absolute(o.run.modules_dir.empty() ? executable_folder() : o.run.modules_dir);
+    RecordingHeader header = recorded_run_paths(o.run);
     header["recorded"] = utc_now();
     header["fgfs"] = o.connect ? "connected to a running fgfs" : "started by the bench";
     return header;

@@ -7,8 +7,10 @@
 // steps, a recorded session with its last frame.
 #include "bench/app/cli.h"
 #include "bench/world/flightgear_recording.h"
+#include "bench/world/link_source.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <cstdio>
 #include <iostream>
 
@@ -21,8 +23,9 @@ namespace {
 
 const char* const kHelp =
     "usage: gaugebench replay FILE [OPTIONS]\n\n"
-    "Flies a panel again on a FlightGear session kept with gaugebench flightgear --record FILE, frame\n"
-    "for frame, with no FlightGear running: each frame gets the datagrams the session got in it, so the\n"
+    "Flies a panel again on a FlightGear session kept with gaugebench flightgear --record FILE (or a\n"
+    "simulator session kept with gaugebench link --record FILE), frame for frame, with neither running:\n"
+    "each frame gets the datagrams the session got in it, so the\n"
     "trace is the session's own, byte for byte. The panel, scenario and modules are those the recording\n"
     "names unless given. A recording cut short or damaged replays up to the damage, which is named.\n"
 #ifdef GAUGEBENCH_HAS_WINDOW
@@ -50,6 +53,8 @@ std::string frame_label(uint64_t frame)
     return text;
 }
 
+std::string absolute(const std::string& path) { return std::filesystem::absolute(path).lexically_normal().string(); }
+
 // The recording's panel, scenario and modules where the command line names none.
 void take_recorded_paths(const Recording& recording, RunOptions& run)
 {
@@ -63,13 +68,47 @@ void take_recorded_paths(const Recording& recording, RunOptions& run)
     take(run.modules_dir, "modules");
 }
 
-// What the session read while it waited for FlightGear's first packet, read
-// as it was: the wait polls until nothing is left, past the most a frame reads.
-void read_the_wait(ReplayPort& port, FlightgearSource& source)
-{
-    while (port.waiting())
-        source.poll(0);
-}
+// The recorded session's world: FlightGear's, or the simulator's through
+// panel_link (a recording whose header says source=link). What the session
+// read while it waited for the first packet is read as it was: the wait
+// polls until nothing is left, past the most a frame reads.
+class ReplayFeed {
+public:
+    explicit ReplayFeed(const Recording& recording) : port_(recording)
+    {
+        const auto source = recording.header.find("source");
+        if (source != recording.header.end() && source->second == "link") {
+            link_.emplace(port_, recorded_session(recording));
+            while (port_.waiting())
+                link_->poll(0);
+        } else {
+            flightgear_.emplace(port_);
+            while (port_.waiting())
+                flightgear_->poll(0);
+        }
+    }
+    ReplayFeed(const ReplayFeed&) = delete;
+    ReplayFeed& operator=(const ReplayFeed&) = delete;
+
+    WorldFeed* feed() { return link_ ? static_cast<WorldFeed*>(&*link_) : &*flightgear_; }
+    const ReplayPort& port() const { return port_; }
+
+private:
+    static uint32_t recorded_session(const Recording& recording)
+    {
+        const auto it = recording.header.find("session");
+        const double session = it != recording.header.end()
+                                   ? number_argument("the recording's session", it->second, {"a session", 1, 4294967295.0, true})
+                                   : 0;
+        if (session == 0)
+            throw BenchError("the recording of a link session names no session");
+        return static_cast<uint32_t>(session);
+    }
+
+    ReplayPort port_;
+    std::optional<FlightgearSource> flightgear_;
+    std::optional<LinkSource> link_;
+};
 
 void tell_divergence(const ReplayPort& port)
 {
@@ -93,16 +132,14 @@ int replay_in_window(const Recording& recording, RunOptions run, ReplayWindowOpt
     window.replay = &replay;
     check_window_display();
     while (true) {
-        ReplayPort port(recording);
-        FlightgearSource source(port);
-        read_the_wait(port, source);
-        run.feed = &source;
+        ReplayFeed feed(recording);
+        run.feed = feed.feed();
         RunSetup setup(run);
         for (const std::string& w : setup.panel->warnings())
             std::cerr << w << "\n";
         const int status = run_window(setup, o.script, window);
         if (!replay.seek_back_to) {
-            tell_divergence(port);
+            tell_divergence(feed.port());
             return status;
         }
         replay.start_at_s = *replay.seek_back_to;
@@ -112,6 +149,13 @@ int replay_in_window(const Recording& recording, RunOptions run, ReplayWindowOpt
 #endif
 
 }  // namespace
+
+std::map<std::string, std::string> recorded_run_paths(const RunOptions& run)
+{
+    return {{"panel", absolute(run.panel_path.empty() ? demo_folder() + "/panel.cfg" : run.panel_path)},
+            {"scenario", absolute(run.scenario_path)},
+            {"modules", absolute(run.modules_dir.empty() ? executable_folder() : run.modules_dir)}};
+}
 
 int replay_command(const Args& args)
 {
@@ -159,12 +203,10 @@ int replay_command(const Args& args)
         return replay_in_window(recording, run, window);
     }
 #endif
-    ReplayPort port(recording);
-    FlightgearSource source(port);
-    read_the_wait(port, source);
-    run.feed = &source;
+    ReplayFeed feed(recording);
+    run.feed = feed.feed();
     const int status = run_headless(run, std::cout);
-    tell_divergence(port);
+    tell_divergence(feed.port());
     return status;
 }
 

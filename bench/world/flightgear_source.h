@@ -31,6 +31,9 @@ public:
     // The bench frame that the reads and sends from now on belong to (a
     // recording keeps it; a replay hands out that frame's datagrams).
     virtual void at_frame(uint64_t /*frame*/) {}
+    // Waits up to `seconds` for a datagram, where the port has a live peer
+    // (a socket); lists and replays have all theirs at hand.
+    virtual void wait_for_datagram(double /*seconds*/) {}
 };
 
 // A port that reads from a list and writes to one: for replays of a

@@ -26,6 +26,7 @@ public:
 
     std::optional<std::string> receive() override;
     void send(const std::string& datagram) override;
+    void wait_for_datagram(double seconds) override { wait(seconds); }
 
 private:
     int fd_ = -1;

@@ -23,6 +23,7 @@ struct LinkHealth {
     uint64_t packets = 0;       // good packets taken
     uint64_t late = 0;          // came after a newer one (out of order) and were left
     uint64_t dropped = 0;       // refused: short, long or malformed
+    uint64_t lost = 0;          // missing from the stream's own numbering (feeds whose packets are numbered)
     uint64_t gaps = 0;          // times the stream went quiet for longer than a second
     double longest_gap_s = 0;   // the longest silence after the first packet, the current one included
     bool in_gap = false;        // quiet now for longer than a second (or nothing came yet)
