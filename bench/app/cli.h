@@ -38,6 +38,8 @@ bool parse_window_option(const Args& extra, size_t& i, WindowScript& script, Win
 #endif
 #ifdef GAUGEBENCH_HAS_FLIGHTGEAR
 int flightgear_command(const Args& args);
+#endif
+#ifdef GAUGEBENCH_HAS_WINDOW
 int link_command(const Args& args);
 #endif
 #ifdef GAUGEBENCH_HAS_PLOT

@@ -1,6 +1,7 @@
-// The bench's end of FlightGear's generic-protocol sockets (POSIX, native
-// build only): a UDP socket bound where FlightGear sends its packets, which
-// also sends the bench's input packets to the port FlightGear reads.
+// The bench's end of FlightGear's generic-protocol sockets and of the
+// simulator's link (POSIX sockets natively, Winsock in the Windows bench): a
+// UDP socket bound where the packets come, which also sends the bench's
+// packets to the port the other side reads.
 #pragma once
 
 #include "bench/world/flightgear_source.h"
@@ -29,7 +30,7 @@ public:
     void wait_for_datagram(double seconds) override { wait(seconds); }
 
 private:
-    int fd_ = -1;
+    intptr_t fd_ = -1;  // a socket descriptor, or Winsock's SOCKET
     uint16_t port_ = 0;
     std::string send_host_;
     uint16_t send_port_ = 0;
