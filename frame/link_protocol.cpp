@@ -80,9 +80,9 @@ ReadResult read_frame(const uint8_t* data, size_t size, Message* out)
         return kReadWrongLength;
     for (uint32_t i = 0; i < out->count; ++i) {
         const uint8_t* v = data + kFrameBytes + i * kValueBytes;
-        out->values[i].token = static_cast<int32_t>(get_u32(v));
-        out->values[i].type = static_cast<int32_t>(get_u32(v + 4));
-        memcpy(out->values[i].bytes, v + 8, 8);
+        out->values[i].token = static_cast<int16_t>(get_u16(v));
+        out->values[i].type = static_cast<int16_t>(get_u16(v + 2));
+        memcpy(out->values[i].bytes, v + 4, 8);
         if (!token_in_range(out->values[i].token))
             return kReadBadField;
     }
@@ -157,9 +157,10 @@ size_t write_frame(uint8_t* out, size_t capacity, uint32_t session, uint32_t fra
     put_u16(out + 26, 0);
     for (uint32_t i = 0; i < count; ++i) {
         uint8_t* v = out + kFrameBytes + i * kValueBytes;
-        put_u32(v, static_cast<uint32_t>(values[i].token));
-        put_u32(v + 4, static_cast<uint32_t>(values[i].type));
-        memcpy(v + 8, values[i].bytes, 8);
+        const int32_t type = values[i].type;
+        put_u16(v, static_cast<uint16_t>(values[i].token));
+        put_u16(v + 2, static_cast<uint16_t>(type >= -32768 && type <= 32767 ? type : kTypeOutOfRange));
+        memcpy(v + 4, values[i].bytes, 8);
     }
     return length;
 }

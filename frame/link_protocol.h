@@ -18,8 +18,11 @@ constexpr size_t kHeaderBytes = 12;          // magic, version, kind, length, se
 constexpr size_t kSubscribeBytes = 20;       // without its tokens
 constexpr size_t kKeyBytes = 24;
 constexpr size_t kFrameBytes = 28;           // without its values
-constexpr size_t kValueBytes = 16;           // token, type, the value's 8 bytes
+constexpr size_t kValueBytes = 12;           // token (16 bits), type (16 bits), the value's 8 bytes
 constexpr size_t kMaxDatagramBytes = kFrameBytes + kMaxTokens * kValueBytes;
+
+// A var_type beyond 16 bits goes as this (the host's types are small numbers).
+constexpr int32_t kTypeOutOfRange = -32768;
 
 enum Kind : uint8_t {
     kSubscribe = 1,  // bench -> link: the tokens it wants each frame
@@ -39,7 +42,7 @@ enum ReadResult {
 
 struct Value {
     int32_t token;
-    int32_t type;        // MODULE_VAR::var_type as lookup_var left it
+    int32_t type;        // MODULE_VAR::var_type as lookup_var left it; on the wire 16 bits (kTypeOutOfRange beyond)
     uint8_t bytes[8];    // MODULE_VAR::var_value as lookup_var left it
 };
 
