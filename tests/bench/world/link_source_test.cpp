@@ -4,6 +4,7 @@
 // events go to the simulator until it acknowledges them. Then the Link gauge
 // itself on the loopback as the simulator, and a relay that loses frames.
 #include "bench/run/run_setup.h"
+#include "bench/world/flightgear_recording.h"
 #include "bench/world/link_source.h"
 #include "frame/host_tokens.h"
 #include "frame/key_events.h"
@@ -11,6 +12,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <fstream>
 #include <memory>
 
@@ -190,6 +192,53 @@ TEST(LinkWorld, KeyEventsGoToTheSimulatorUntilAcknowledged)
 }
 
 #if !defined(_WIN32)
+// A session kept with a recording (as `gaugebench link --record` keeps it)
+// flies again frame for frame with `gaugebench replay`: the same altitude at
+// every frame, the lost frame counted again.
+TEST(LinkReplay, ARecordedSessionFliesAgainFrameForFrame)
+{
+    gaugetest::ScratchFolder scratch("link_replay");
+    const std::string recording_path = (scratch / "session.rec").string();
+    std::vector<double> altitudes;
+    {
+        gaugebench::DatagramQueue queue;
+        gaugebench::RecordingWriter writer(recording_path, {{"source", "link"},
+                                                            {"session", std::to_string(kSession)},
+                                                            {"panel", dist_folder() + "/demo/panel.cfg"},
+                                                            {"scenario", dist_folder() + "/demo/link.toml"},
+                                                            {"modules", dist_folder()}});
+        gaugebench::RecordingPort port(queue, writer);
+        LinkBench lb(port);
+        for (uint32_t frame = 1; frame <= 40; ++frame) {
+            if (frame != 10)  // lost on the way
+                queue.waiting.push_back(frame_datagram(frame, {double_value(kAltitude, 1000 + frame)}));
+            lb.frames(1);
+            altitudes.push_back(lb.sim().aircraft().altitude_m);
+        }
+        EXPECT_EQ(1u, lb.source.lost());
+        writer.finish(port.frame());
+    }
+    const gaugetest::CommandResult replay =
+        gaugetest::run_gaugebench("replay " + recording_path + " --no-window --quiet --out " + (scratch / "out").string(),
+                                  scratch.path());
+    ASSERT_EQ(0, replay.exit_code) << replay.err;
+    EXPECT_EQ(std::string::npos, replay.err.find("note:")) << "the replay sends what the session sent: " << replay.err;
+    EXPECT_NE(std::string::npos, replay.out.find("1 lost")) << replay.out;
+    std::ifstream trace(scratch / "out" / "trace.csv");
+    std::string line;
+    std::getline(trace, line);
+    const size_t column = static_cast<size_t>(std::count(line.begin(), line.begin() + line.find("altitude_m"), ','));
+    size_t frame = 0;
+    for (; std::getline(trace, line) && frame < altitudes.size(); ++frame) {
+        std::stringstream cells(line);
+        std::string cell;
+        for (size_t i = 0; i <= column; ++i)
+            std::getline(cells, cell, ',');
+        EXPECT_NEAR(altitudes[frame], std::stod(cell), 0.05) << "frame " << frame + 1;
+    }
+    EXPECT_EQ(altitudes.size(), frame);
+}
+
 // The Link gauge in a bench of its own as the simulator, and the demo panel
 // on it through a real socket: the simulator's values arrive, and a key
 // event from the panel is applied there once.
