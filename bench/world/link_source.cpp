@@ -17,6 +17,9 @@ constexpr double kFootM = 0.3048;
 constexpr double kKnotKmh = 1.852;
 // A flood of datagrams must not hold a frame up: what is left waits for the next.
 constexpr int kMostDatagramsPerPoll = 4096;
+// Keys sent a frame, the oldest not acknowledged first: the link applies them
+// in order, a few a frame at most, and reads only so many datagrams a frame.
+constexpr size_t kMostKeysPerFrame = 8;
 
 double value_double(const link_wire::Value& v)
 {
@@ -176,15 +179,20 @@ void LinkSource::queue_new_key_events()
 {
     if (bench_ == nullptr)
         return;
-    for (const KeyEvent& k : bench_->events().key_events_since(key_position_))
-        pending_.push_back({next_sequence_++, k.id, k.value});
+    for (const KeyEvent& k : bench_->events().key_events_since(key_position_)) {
+        if (live_now_)
+            pending_.push_back({next_sequence_++, k.id, k.value});
+        else
+            ++keys_while_away_;  // not for a simulator that is not there to take it now
+    }
     key_position_ = bench_->events().end().key_events;
 }
 
 void LinkSource::send_pending_keys()
 {
     std::string datagram(link_wire::kKeyBytes, '\0');
-    for (const PendingKey& k : pending_) {
+    for (size_t i = 0; i < pending_.size() && i < kMostKeysPerFrame; ++i) {
+        const PendingKey& k = pending_[i];
         link_wire::write_key(reinterpret_cast<uint8_t*>(datagram.data()), datagram.size(), session_, k.sequence, k.id,
                              k.value);
         port_.send(datagram);
@@ -215,11 +223,14 @@ void LinkSource::fill(World& world, double time_s)
         port_.wait_for_datagram(frame_wait_s_);
         fresh = poll(time_s);
     }
-    if (subscribed_s_ < 0 || time_s - subscribed_s_ >= kLinkSubscribeEveryS - 1e-9)
+    const bool subscribing = subscribed_s_ < 0 || time_s - subscribed_s_ >= kLinkSubscribeEveryS - 1e-9;
+    if (subscribing)
         subscribe();
-    queue_new_key_events();
-    send_pending_keys();
     note_silence(time_s);
+    queue_new_key_events();
+    // While the simulator is quiet, what waits goes again with each subscription only.
+    if (live_now_ || subscribing)
+        send_pending_keys();
     if (frames_ > 0)
         apply_link_values(values_, value_count_, world);
 }
@@ -270,7 +281,8 @@ std::vector<std::string> LinkSource::summary() const
                     counted(restarts_, "time") + "; the stream went quiet " + counted(silences_, "time"));
     lines.push_back("simulator: key events: " + std::to_string(keys_sent()) + " sent, " + std::to_string(keys_done_) +
                     " acknowledged, " + std::to_string(keys_refused_) + " refused by the simulator, " +
-                    std::to_string(pending_.size()) + " waiting");
+                    std::to_string(pending_.size()) + " waiting; " + std::to_string(keys_while_away_) +
+                    " not sent, made while the simulator was quiet");
     const LinkHealth health = *link_health();
     char link[200];
     std::snprintf(link, sizeof link,

@@ -3,7 +3,8 @@
 // our gauges read, and each frame datagram the simulator sends becomes the
 // variables the bench's gauges read, raw, and the world the trace shows.
 // The key events the bench's gauges (and the scenario) send go to the
-// simulator, numbered and sent again each frame until it acknowledges them.
+// simulator, numbered and sent again each frame until it acknowledges them
+// (those made while it is quiet are not sent: it is not there to take them).
 // A lost datagram holds the last values and is counted.
 #pragma once
 
@@ -98,6 +99,7 @@ private:
     uint32_t next_sequence_ = 1;
     uint32_t keys_done_ = 0;           // the last sequence the simulator acknowledged
     uint32_t keys_refused_ = 0;        // as the simulator counts them
+    uint64_t keys_while_away_ = 0;     // made while no frame came: not sent
     std::deque<PendingKey> pending_;
 };
 

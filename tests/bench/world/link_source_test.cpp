@@ -157,37 +157,42 @@ TEST(LinkWorld, KeyEventsGoToTheSimulatorUntilAcknowledged)
         }
         return sequences;
     };
-    auto frame = [&] {
+    // A frame on a simulator frame that acknowledges up to `keys_done`.
+    uint32_t simulator_frame = 0;
+    auto frame = [&](uint32_t keys_done) {
         lb.queue.sent.clear();
+        lb.queue.waiting.push_back(frame_datagram(++simulator_frame, {}, keys_done));
         lb.frames(1);
     };
+    // Made while no frame has come: not sent, ever.
+    lb.bench().inject(gaugebench::SendKeyEvent{key_event::kNavWholeUp, 0});
     lb.frames(1);
     ASSERT_FALSE(lb.queue.sent.empty());
     EXPECT_EQ(link_wire::kSubscribe, read(lb.queue.sent[0]).kind);
     EXPECT_GE(read(lb.queue.sent[0]).count, 20u);
-    lb.queue.sent.clear();
+    EXPECT_TRUE(sent(key_event::kNavWholeUp).empty());
 
+    frame(0);
     lb.bench().inject(gaugebench::SendKeyEvent{key_event::kComWholeUp, 0});
     lb.bench().inject(gaugebench::SendKeyEvent{key_event::kPressureSettingDown, 0});
-    frame();
+    frame(0);
     const std::vector<uint32_t> com = sent(key_event::kComWholeUp);
     ASSERT_EQ(1u, com.size());
     ASSERT_EQ(1u, sent(key_event::kPressureSettingDown).size());
     lb.bench().inject(gaugebench::SendKeyEvent{key_event::kPressureSettingDown, 0});
-    frame();
+    frame(0);
     EXPECT_EQ(com, sent(key_event::kComWholeUp)) << "not acknowledged: sent again";
     const std::vector<uint32_t> pressure = sent(key_event::kPressureSettingDown);
     ASSERT_EQ(2u, pressure.size()) << "the first again and the second";
     EXPECT_LT(com[0], pressure[0]);
     EXPECT_LT(pressure[0], pressure[1]);
 
-    lb.queue.waiting.push_back(frame_datagram(5, {}, pressure[0]));
-    frame();
+    frame(pressure[0]);
     EXPECT_TRUE(sent(key_event::kComWholeUp).empty());
     EXPECT_EQ(std::vector<uint32_t>{pressure[1]}, sent(key_event::kPressureSettingDown));
-    lb.queue.waiting.push_back(frame_datagram(6, {}, pressure[1]));
-    frame();
+    frame(pressure[1]);
     EXPECT_TRUE(sent(key_event::kPressureSettingDown).empty());
+    EXPECT_TRUE(sent(key_event::kNavWholeUp).empty());
     EXPECT_EQ(pressure[1], lb.source.keys_acknowledged());
 }
 
