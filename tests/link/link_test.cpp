@@ -4,7 +4,10 @@
 #include "frame/host_tokens.h"
 #include "frame/key_events.h"
 #include "frame/link_protocol.h"
+#include "frame/records.h"
+#include "link/link_lamp.h"
 #include "link/link_service.h"
+#include "tests/support/record_checks.h"
 #include "tests/support/test_support.h"
 
 #include <cstring>
@@ -361,6 +364,31 @@ TEST_F(LinkServiceTest, ForgetsABenchSilentTooLong)
 }
 
 // ---- the module in a bench, on the loopback ----------------------------------
+
+TEST(LinkModule, RecordsOneGaugeWithItsLamp)
+{
+    gaugetest::ModuleBench mb("panel_link");
+    const GAUGESLINKAGE* linkage = mb.module.linkage();
+    EXPECT_EQ(linkage->ModuleID, 0x13);
+    EXPECT_EQ(linkage->ModuleInit, linkage->ModuleDeinit);
+    EXPECT_EQ(mb.module.import_table()->fnID, 0x0F);
+    ASSERT_EQ(mb.module.gauge_names(), std::vector<std::string>{"Link"});
+    const GAUGEHDR* h = mb.module.gauge_headers()[0];
+    gaugetest::expect_plain_header(h, "Link", link_lamp::kSizeMm);
+    const ELEMENT_HEADER* off = h->elements_list[0];
+    EXPECT_EQ(ELEMENT_TYPE_STATIC_IMAGE, off->element_type);
+    EXPECT_EQ(link_lamp::kOffBitmap, off->resource_id);
+    EXPECT_EQ(FLAGS_PLAIN, off->image_flags);
+    const auto* lit = reinterpret_cast<const ELEMENT_ICON*>(off->next_element[0]);
+    EXPECT_EQ(ELEMENT_TYPE_ICON, lit->header.element_type);
+    EXPECT_EQ(link_lamp::kLitBitmaps, lit->header.resource_id);
+    EXPECT_EQ(link_lamp::kLitImages, lit->num_icons);
+    EXPECT_EQ(FLAGS_BRIGHT, lit->header.image_flags);
+    EXPECT_EQ(nullptr, lit->header.next_element);
+    EXPECT_EQ(MOUSE_RECT_PARENT, h->mouse_rect[0].rect_type);
+    EXPECT_EQ(MOUSE_RECT_END_PARENT, h->mouse_rect[1].rect_type);
+    EXPECT_EQ(MOUSE_RECT_EOL, h->mouse_rect[2].rect_type);
+}
 
 #if !defined(_WIN32)
 // A UDP socket of the test's own on the loopback.
