@@ -152,6 +152,7 @@ int link_command(const Args& args)
         check_window_display();
     const bool loopback = o.host.rfind("127.", 0) == 0;
     UdpPort port(loopback ? "127.0.0.1" : "0.0.0.0", 0, o.host, o.port);
+    port.read_only_from_peer();  // frames from the simulator's address and port alone
     const uint32_t session = new_session();
     std::unique_ptr<RecordingWriter> recording;
     std::unique_ptr<RecordingPort> recording_port;

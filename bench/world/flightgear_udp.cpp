@@ -94,6 +94,14 @@ UdpPort::~UdpPort()
         close_socket(fd_);
 }
 
+void UdpPort::read_only_from_peer()
+{
+    const sockaddr_in peer = ipv4_address(send_host_, send_port_);
+    if (connect(fd_, reinterpret_cast<const sockaddr*>(&peer), sizeof peer) != 0)
+        throw BenchError("cannot take datagrams from " + send_host_ + ":" + std::to_string(send_port_) + " alone: " +
+                         socket_error());
+}
+
 bool UdpPort::wait(double seconds) const
 {
 #if defined(_WIN32)
@@ -124,11 +132,17 @@ std::optional<std::string> UdpPort::receive()
     return std::nullopt;
 #else
     // MSG_TRUNC: the datagram's real length, so that an oversized one is not read as its first bytes.
-    const ssize_t n = recv(static_cast<int>(fd_), buffer.data(), buffer.size(), MSG_TRUNC);
-    if (n < 0)
-        return std::nullopt;
-    buffer.resize(std::min(static_cast<size_t>(n), kReceiveBytes + 1));
-    return buffer;
+    // A connected socket tells of a refused earlier send with a failed receive; the next may wait behind it.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const ssize_t n = recv(static_cast<int>(fd_), buffer.data(), buffer.size(), MSG_TRUNC);
+        if (n >= 0) {
+            buffer.resize(std::min(static_cast<size_t>(n), kReceiveBytes + 1));
+            return buffer;
+        }
+        if (errno != ECONNREFUSED)
+            break;
+    }
+    return std::nullopt;
 #endif
 }
 

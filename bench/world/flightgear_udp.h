@@ -22,6 +22,9 @@ public:
     UdpPort& operator=(const UdpPort&) = delete;
 
     uint16_t port() const { return port_; }
+    // From now on only datagrams from the address and port it sends to are
+    // read (the socket connected to them); others the system drops.
+    void read_only_from_peer();
     // Blocks until a datagram waits or `seconds` pass; true when one waits.
     bool wait(double seconds) const;
 
