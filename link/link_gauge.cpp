@@ -9,7 +9,7 @@
 // Reads:  the gauge's parameter string ("port=5760, allow=10.0.0.2"), at
 //         pre-install; any token a bench subscribed to, through lookup_var.
 // Sends:  the allowed key events (link_key_event_allowed) benches ask for.
-// Owns:   link_state, link_socket, link_open.
+// Owns:   link_state, link_socket, link_datagram.
 #include "link/link_gauges.h"
 #include "link/link_lamp.h"
 #include "link/link_service.h"

@@ -93,7 +93,6 @@ void subscribe(LinkState* state, uint32_t address, uint16_t port, const link_wir
         peer->used = true;
         peer->address = address;
         peer->port = port;
-        peer->session = 0;
     }
     if (peer->session != m.session) {
         // A bench new to this link (or started again) goes on from the keys

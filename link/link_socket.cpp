@@ -45,7 +45,7 @@ bool make_non_blocking(NativeSocket s)
 void close_native(NativeSocket s) { closesocket(s); }
 // A refused earlier send (an ICMP "port unreachable") shows on a Windows
 // UDP socket as a failed receive; the next datagram may still be waiting.
-bool try_again(int) { return WSAGetLastError() == WSAECONNRESET || WSAGetLastError() == WSAEMSGSIZE; }
+bool try_again() { return WSAGetLastError() == WSAECONNRESET || WSAGetLastError() == WSAEMSGSIZE; }
 typedef int AddressLength;
 
 #else
@@ -57,7 +57,7 @@ bool start_sockets() { return true; }
 void stop_sockets() {}
 bool make_non_blocking(NativeSocket s) { return fcntl(s, F_SETFL, fcntl(s, F_GETFL, 0) | O_NONBLOCK) == 0; }
 void close_native(NativeSocket s) { close(s); }
-bool try_again(int) { return errno == EINTR || errno == ECONNREFUSED; }
+bool try_again() { return errno == EINTR || errno == ECONNREFUSED; }
 typedef socklen_t AddressLength;
 
 #endif
@@ -107,7 +107,7 @@ int link_socket_receive(LinkSocket socket, uint8_t* buffer, size_t capacity, uin
             *port = ntohs(from.sin_port);
             return n;
         }
-        if (!try_again(n))
+        if (!try_again())
             return -1;
     }
     return -1;
