@@ -3,7 +3,7 @@
 // writer's encoder feeds (the muxer on PATH.part and the encoder's stream).
 // The MP4 writer (video_mp4.cpp) and the GIF writer (video_gif.cpp) are
 // FrameEncoders; VideoWriter (video.cpp) queues the pictures for one on a
-// thread of its own. Native builds only.
+// thread of its own.
 #pragma once
 
 #include "bench/draw/video.h"
