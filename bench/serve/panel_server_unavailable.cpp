@@ -1,10 +1,10 @@
-// The Windows bench's panel server: there is none (Debian builds no civetweb
-// for mingw-w64), so one that is asked for refuses to start. The argument
-// reader already turns --serve down there; this keeps the window's code the
-// same on both platforms.
+// The panel server of a build without one (the Windows bench: Debian builds
+// no civetweb for mingw-w64), which refuses to start as the build's table
+// says (bench/host/build_features.h). The argument reader already turns
+// --serve down; this keeps the callers' code the same in every build.
 #include "bench/serve/panel_server.h"
 
-#include "bench/host/bench_error.h"
+#include "bench/host/build_features.h"
 
 namespace gaugebench {
 
@@ -12,7 +12,8 @@ struct PanelServer::State {};
 
 ServeAddress parse_serve_address(const std::string& text)
 {
-    throw BenchError("--serve " + text + ": the Windows bench has no panel server; run the Linux bench for it");
+    require(Feature::Serve, "--serve " + text);
+    return {};
 }
 
 PanelServer::PanelServer(RunSetup&, const std::string& address) { parse_serve_address(address); }
