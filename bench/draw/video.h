@@ -67,6 +67,8 @@ public:
 
 private:
     struct Queue;
+    // Throws BenchError for a frame of another size or kind than the video's.
+    void check_frame(const VideoPicture& picture) const;
     void queue_frame(VideoPicture&& picture);
     void run_encoder();
 
