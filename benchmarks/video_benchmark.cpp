@@ -29,16 +29,20 @@ namespace {
 using namespace gaugebench;
 
 // The demo's first 30 s, as `gaugebench run --seconds 30 --video` writes
-// them (1280x800: 4 MB a frame held, 2.2 GB in all, and 0.8 GB in YUV).
-constexpr int kWarmUpFrames = 0;
+// them (1280x800: 4 MB a frame held, 2.2 GB in all, and 0.8 GB in YUV); in
+// the 32-bit Windows build, whose memory ends at 2 GB, the first 5 s.
+#if defined(_WIN32)
+constexpr int kFrames = 18 * 5;
+#else
 constexpr int kFrames = 18 * 30;
+#endif
 
 struct Frames {
     int width = 0, height = 0;
     std::vector<std::vector<uint32_t>> argb;
 };
 
-// The demo's frames after the warm-up, as RunOutputs hands them to the writer.
+// The demo's frames, as RunOutputs hands them to the writer.
 const Frames& demo_frames()
 {
     static const Frames frames = [] {
@@ -50,10 +54,8 @@ const Frames& demo_frames()
         RunSetup setup(o);
         PanelRenderer renderer;
         Frames f;
-        for (int i = 0; i < kWarmUpFrames + kFrames; ++i) {
+        for (int i = 0; i < kFrames; ++i) {
             setup.sim->step_frame();
-            if (i < kWarmUpFrames)
-                continue;
             renderer.update(*setup.panel, setup.bench, {});
             f.width = renderer.width();
             f.height = renderer.height();
