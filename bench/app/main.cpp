@@ -14,16 +14,16 @@ using gaugebench::built;
 
 struct Command {
     const char* name;
+    std::optional<Feature> needs;  // the part of the bench it is (bench/host/build_features.h)
     int (*run)(const gaugebench::cli::Args&);  // never called where the build lacks `needs`
     const char* summary;
-    std::optional<Feature> needs;  // the part of the bench it is (bench/host/build_features.h)
 };
 
-// A command of a part the build may lack: its function where the build has
-// it. The function is named in a discarded branch only, so that a build
-// without it needs no definition of it.
-#define GAUGEBENCH_IF_BUILT(feature, function)                                \
-    [](const gaugebench::cli::Args& args) -> int {                            \
+// The `needs` and `run` of a command of a part the build may lack: the
+// function is named in a discarded branch only, so that a build without the
+// part needs no definition of it.
+#define GAUGEBENCH_PART_COMMAND(feature, function)                            \
+    feature, [](const gaugebench::cli::Args& args) -> int {                   \
         if constexpr (built(feature))                                         \
             return function(args);                                            \
         else                                                                  \
@@ -32,24 +32,23 @@ struct Command {
 
 // Add a command here and in cli.h; its code goes in cli_<name>.cpp.
 const Command commands[] = {
-    {"list", gaugebench::cli::list_command, "list the gauges of modules", {}},
-    {"script", gaugebench::cli::script_command, "run bench scripts", {}},
-    {"render", gaugebench::cli::render_command, "draw one gauge to a PNG file", {}},
-    {"run", gaugebench::cli::run_command, "fly a scenario before a panel: pictures, trace, summary", {}},
-    {"demo", gaugebench::cli::demo_command, "run the demo panel and flight (then the window)", {}},
-    {"rects", gaugebench::cli::rects_command, "list a gauge's mouse rectangles: where to click", {}},
-    {"serve", gaugebench::cli::serve_command, "fly the demo in real time, the panel live to browsers", Feature::Serve},
-    {"window", GAUGEBENCH_IF_BUILT(Feature::Window, gaugebench::cli::window_command), "fly a panel in a window",
-     Feature::Window},
-    {"replay", gaugebench::cli::replay_command,
-     "fly a panel again on a recorded FlightGear session, frame for frame", {}},
-    {"flightgear", GAUGEBENCH_IF_BUILT(Feature::FlightGear, gaugebench::cli::flightgear_command),
-     "fly a panel on FlightGear's live data; tune it from the panel", Feature::FlightGear},
-    {"plot", GAUGEBENCH_IF_BUILT(Feature::Plot, gaugebench::cli::plot_command), "plot trace columns against time",
-     Feature::Plot},
-    {"sheet", GAUGEBENCH_IF_BUILT(Feature::Sheet, gaugebench::cli::sheet_command),
-     "every gauge of the modules on one labelled PNG sheet", Feature::Sheet},
+    {"list", {}, gaugebench::cli::list_command, "list the gauges of modules"},
+    {"script", {}, gaugebench::cli::script_command, "run bench scripts"},
+    {"render", {}, gaugebench::cli::render_command, "draw one gauge to a PNG file"},
+    {"run", {}, gaugebench::cli::run_command, "fly a scenario before a panel: pictures, trace, summary"},
+    {"demo", {}, gaugebench::cli::demo_command, "run the demo panel and flight (then the window)"},
+    {"rects", {}, gaugebench::cli::rects_command, "list a gauge's mouse rectangles: where to click"},
+    {"serve", GAUGEBENCH_PART_COMMAND(Feature::Serve, gaugebench::cli::serve_command),
+     "fly the demo in real time, the panel live to browsers"},
+    {"window", GAUGEBENCH_PART_COMMAND(Feature::Window, gaugebench::cli::window_command), "fly a panel in a window"},
+    {"replay", {}, gaugebench::cli::replay_command, "fly a panel again on a recorded FlightGear session, frame for frame"},
+    {"flightgear", GAUGEBENCH_PART_COMMAND(Feature::FlightGear, gaugebench::cli::flightgear_command),
+     "fly a panel on FlightGear's live data; tune it from the panel"},
+    {"plot", GAUGEBENCH_PART_COMMAND(Feature::Plot, gaugebench::cli::plot_command), "plot trace columns against time"},
+    {"sheet", GAUGEBENCH_PART_COMMAND(Feature::Sheet, gaugebench::cli::sheet_command),
+     "every gauge of the modules on one labelled PNG sheet"},
 };
+#undef GAUGEBENCH_PART_COMMAND
 
 bool in_this_build(const Command& c) { return !c.needs || built(*c.needs); }
 
