@@ -218,6 +218,8 @@ const char* const kRunOptionsHelp =
     "  --video FILE        a video of the flight, a picture per frame: .mp4 (H.264) or .gif\n"
     "  --serve [ADDR:]PORT the panel live to browsers at http://ADDR:PORT/ (ADDR: 127.0.0.1 unless\n"
     "                      given; 0.0.0.0 for the home network, with a one-time token in the URL)\n"
+    "  --serve-edit        with --serve: a window's page moves and resizes its gauges, fits the\n"
+    "                      window to its screen and saves panel.cfg (the printed URL's token needed)\n"
 #endif
     ;
 
@@ -263,6 +265,12 @@ RunOptions parse_run_options(const Args& args, Args* extra)
 #else
             o.serve = value();
 #endif
+        } else if (a == "--serve-edit") {
+#if defined(_WIN32)
+            throw BenchError("--serve-edit: the Windows bench has no panel server; run the Linux bench for it");
+#else
+            o.serve_edit = true;
+#endif
         } else if (a == "--no-window")
             o.no_window = true;
         else if (extra != nullptr)
@@ -270,6 +278,8 @@ RunOptions parse_run_options(const Args& args, Args* extra)
         else
             throw unknown_argument(args, a);
     }
+    if (o.serve_edit && o.serve.empty())
+        throw BenchError("--serve-edit edits the served panel: give --serve [ADDR:]PORT too");
     return o;
 }
 

@@ -81,7 +81,7 @@ const char* const kHelp =
     "  --wait S            seconds to wait for the first packet (default 180; a cold start takes a while)\n"
     "  --record FILE       keep the session: every datagram read and sent, with its frame (replay it with\n"
     "                      gaugebench replay FILE; written as it goes, so a killed bench leaves all but its last second)\n"
-    "  --panel, --scenario, --modules, --out, --pictures, --every, --night, --quiet, --video, --serve as for run\n"
+    "  --panel, --scenario, --modules, --out, --pictures, --every, --night, --quiet, --video, --serve, --serve-edit as for run\n"
     "  --help              this text\n";
 
 struct FlightgearOptions {

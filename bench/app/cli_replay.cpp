@@ -47,7 +47,7 @@ const char* const kHelp =
 #ifdef _WIN32
     "  --panel, --scenario, --modules, --out, --pictures, --every, --night, --quiet as for run\n"
 #else
-    "  --panel, --scenario, --modules, --out, --pictures, --every, --night, --quiet, --video, --serve as for run\n"
+    "  --panel, --scenario, --modules, --out, --pictures, --every, --night, --quiet, --video, --serve, --serve-edit as for run\n"
 #endif
     "  --help              this text\n";
 

@@ -4,6 +4,7 @@
 #include "bench/serve/client_message.h"
 #include "bench/serve/panel_views.h"
 #include "bench/serve/patch.h"
+#include "bench/serve/served_editor.h"
 
 #include <civetweb.h>
 #include <nlohmann/json.hpp>
@@ -156,6 +157,9 @@ struct Client {
     std::vector<PendingChanges> pending_changes;  // one frame's changed pixels, when that is all to send
     bool closed = false;
     bool sending = false;  // the sender holds patches not yet written
+    std::vector<std::string> notes;  // text messages to send: edit answers, layouts
+    bool edits = false;              // edit mode, and the socket gave the token
+    std::string layout;              // the layout last sent (edit mode)
     int in_flight = 0;     // patches sent and not yet drawn by the browser
     std::thread sender;
 };
@@ -217,13 +221,61 @@ struct PanelServer::State {
     std::vector<Input> inputs;
     std::map<uint64_t, MouseButton> buttons;  // the frame loop's own
 
-    explicit State(RunSetup& s) : setup(s) {}
+    // Edit mode (--serve-edit): a window's page with the token edits the
+    // panel's layout through the bench's own panel.cfg editor.
+    bool edit_mode = false;
+    ServedEditor editor;
+
+    explicit State(RunSetup& s)
+        : setup(s), edit_mode(s.options.serve_edit),
+          editor(*s.panel, [&s]() -> PanelEditor& { return s.panel_editor(); })
+    {
+    }
+
+    // An edit from a page, on the bench's thread: applied, and answered to that page.
+    void apply_edit(const Input& input)
+    {
+        std::optional<PanelView> view;
+        bool token_given = false;
+        {
+            std::lock_guard lock(mutex);
+            const auto it = clients.find(input.client);
+            if (it == clients.end())
+                return;
+            view = it->second->view;
+            token_given = it->second->edits;
+        }
+        const EditAnswer answer =
+            view ? editor.apply(input.message.edit, *view, {edit_mode, token_given}) : EditAnswer{false, "this view is gone"};
+        const std::string note =
+            nlohmann::json{{"type", "edit"}, {"done", answer.done}, {"text", answer.text}}
+                .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        {
+            std::lock_guard lock(mutex);
+            if (const auto it = clients.find(input.client); it != clients.end())
+                it->second->notes.push_back(note);
+        }
+        wake.notify_all();
+    }
+
+    // After a frame, under `mutex`: an editing page whose window's layout changed is sent the new one.
+    void send_layout(Client& client)
+    {
+        if (!client.edits || !client.view || client.view->gauge)
+            return;
+        const PanelEditor* edited = setup.panel_editor_made();
+        std::string layout = layout_message(*setup.panel, *client.view, edited != nullptr ? edited->unsaved_edits() : 0);
+        if (layout == client.layout)
+            return;
+        client.layout = layout;
+        client.notes.push_back(std::move(layout));
+    }
 
     // Whether a request may go on: the token, and on the loopback a loopback Host.
     bool admitted(const mg_connection* conn) const
     {
         const mg_request_info* info = mg_get_request_info(conn);
-        if (!token.empty() && !same_secret(query_value(info, "token"), token))
+        if (!address.loopback && !same_secret(query_value(info, "token"), token))
             return false;
         const char* host = mg_get_header(conn, "Host");
         return !address.loopback || (host != nullptr && loopback_name(host_name(host)));
@@ -274,6 +326,7 @@ struct PanelServer::State {
         client->id = next_client++;
         client->view_path = view;
         client->format = query_value(mg_get_request_info(conn), "format") == "png" ? PatchFormat::Png : PatchFormat::WebP;
+        client->edits = edit_mode && same_secret(query_value(mg_get_request_info(conn), "token"), token);
         mg_set_user_connection_data(conn, client);
         return 0;
     }
@@ -315,6 +368,11 @@ struct PanelServer::State {
         Input input;
         input.client = client->id;
         input.message = *message;
+        if (message->kind == ClientMessage::Kind::Edit) {
+            std::lock_guard lock(input_mutex);
+            inputs.push_back(input);  // the served editor checks it on the bench's thread
+            return 1;
+        }
         {
             std::lock_guard lock(mutex);
             if (!client->view || !client->view->shown)
@@ -382,6 +440,7 @@ struct PanelServer::State {
     {
         for (;;) {
             std::string view_text;
+            std::vector<std::string> notes;
             struct Patch {
                 PixelRect rect;
                 PatchKind kind = PatchKind::Whole;
@@ -397,13 +456,14 @@ struct PanelServer::State {
                 std::unique_lock lock(mutex);
                 wake.wait(lock, [&] {
                     return client.closed || client.view_changed || !client.pending.empty() ||
-                           !client.pending_changes.empty();
+                           !client.pending_changes.empty() || !client.notes.empty();
                 });
                 if (client.closed)
                     return;
                 if (client.view_changed)
                     view_text = view_message(client.view);
                 client.view_changed = false;
+                notes.swap(client.notes);
                 if (client.view)
                     box = client.view->box;
                 if (encoded_frame != frame) {
@@ -436,6 +496,9 @@ struct PanelServer::State {
             }
             if (!view_text.empty() && !write(client, MG_WEBSOCKET_OPCODE_TEXT, view_text.data(), view_text.size()))
                 return;
+            for (const std::string& note : notes)
+                if (!write(client, MG_WEBSOCKET_OPCODE_TEXT, note.data(), note.size()))
+                    return;
             for (Patch& p : patches) {
                 if (!p.encoded) {
                     if (p.image.width == 0)
@@ -494,6 +557,10 @@ struct PanelServer::State {
 
     void apply(const Input& input)
     {
+        if (!input.close && input.message.kind == ClientMessage::Kind::Edit) {
+            apply_edit(input);
+            return;
+        }
         MouseButton& button = buttons[input.client];
         if (input.close) {
             buttons.erase(input.client);
@@ -503,6 +570,7 @@ struct PanelServer::State {
             button.release();
             return;
         }
+
         for (const GaugeHit& hit : setup.panel->gauges_at(input.panel_x, input.panel_y)) {
             if (!hit.drawn)
                 continue;  // not drawn: the press goes to the gauge below, as in the window
@@ -543,8 +611,8 @@ PanelServer::PanelServer(RunSetup& setup, const std::string& address) : state_(s
 {
     State& s = *state_;
     s.address = parse_serve_address(address);
-    if (!s.address.loopback)
-        s.token = make_token();
+    if (!s.address.loopback || s.edit_mode)
+        s.token = make_token();  // edit mode: editing wants it on the loopback too
     s.views = list_views(*setup.panel);
     mg_init_library(0);
     const std::string ports = s.address.host + ":" + std::to_string(s.address.port);
@@ -609,7 +677,8 @@ std::string PanelServer::banner() const
 {
     std::string text = "serving the panel at " + state_->url + "\n";
     if (!state_->token.empty())
-        text += "  (the token in it is new each start: anyone with this address can press the panel's gauges)\n";
+        text += std::string("  (the token in it is new each start: anyone with this address can press the panel's gauges") +
+                (state_->edit_mode ? " and edit its layout" : "") + ")\n";
     return text;
 }
 
@@ -656,6 +725,7 @@ void PanelServer::publish(const PanelRenderer& renderer, const std::vector<Pixel
             } else if (view && view->shown) {
                 s.mark_changed(*client, changes);
             }
+            s.send_layout(*client);
         }
     }
     s.wake.notify_all();
