@@ -228,7 +228,8 @@ struct PanelServer::State {
 
     explicit State(RunSetup& s)
         : setup(s), edit_mode(s.options.serve_edit),
-          editor(*s.panel, [&s]() -> PanelEditor& { return s.panel_editor(); })
+          editor(*s.panel, [&s]() -> PanelEditor& { return s.panel_editor(); },
+                 s.options.video_path.empty() ? "" : "not while the run writes a video: its frames keep one size")
     {
     }
 

@@ -24,8 +24,8 @@ std::string placed_text(const PlacedGauge& g)
 
 }  // namespace
 
-ServedEditor::ServedEditor(Panel& panel, std::function<PanelEditor&()> editor)
-    : panel_(panel), editor_(std::move(editor))
+ServedEditor::ServedEditor(Panel& panel, std::function<PanelEditor&()> editor, std::string why_no_fit)
+    : panel_(panel), editor_(std::move(editor)), why_no_fit_(std::move(why_no_fit))
 {
 }
 
@@ -51,6 +51,8 @@ EditAnswer ServedEditor::edit(const EditMessage& message, const PanelView& view)
     using Kind = EditMessage::Kind;
     const std::vector<PlacedGauge>& gauges = panel_.windows().at(view.window).gauges;
     const bool of_a_gauge = message.kind == Kind::Move || message.kind == Kind::Size;
+    if (message.kind == Kind::Fit && !why_no_fit_.empty())
+        return {false, why_no_fit_};
     if (of_a_gauge && static_cast<size_t>(message.gauge) >= gauges.size())
         return {false, "the window has no gauge " + std::to_string(message.gauge) + " (it has " +
                            std::to_string(gauges.size()) + ")"};

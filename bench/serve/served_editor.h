@@ -37,8 +37,10 @@ struct EditAnswer {
 class ServedEditor {
 public:
     // `editor`: the panel's editor, made when first asked for (it reads
-    // panel.cfg then, and may throw BenchError).
-    ServedEditor(Panel& panel, std::function<PanelEditor&()> editor);
+    // panel.cfg then, and may throw BenchError). `why_no_fit`: why windows
+    // may not be fitted to a screen in this run ("" when they may), as a
+    // video's frames keep the size they started at.
+    ServedEditor(Panel& panel, std::function<PanelEditor&()> editor, std::string why_no_fit = "");
 
     // One edit from a page showing `view`. Nothing changes when it is
     // refused: without edit mode or the token, on a gauge's page, on a
@@ -51,6 +53,7 @@ private:
 
     Panel& panel_;
     std::function<PanelEditor&()> editor_;
+    std::string why_no_fit_;
 };
 
 // The page's outlines: a window view's gauges in its pixels, as JSON text

@@ -54,11 +54,11 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 
 // kPanel in a scratch folder, running, with the editor a served page edits it through.
 struct ServedPanel {
-    ServedPanel()
+    explicit ServedPanel(const std::string& why_no_fit = "")
         : scratch("served_editor"), file(written(scratch / "panel.cfg")),
           config(gaugebench::read_panel_config(file.string())),
           panel(bench, config, fs::path(gaugetest::module_path("panel_gauges")).parent_path().string()),
-          served(panel, [this]() -> gaugebench::PanelEditor& { return editor(); })
+          served(panel, [this]() -> gaugebench::PanelEditor& { return editor(); }, why_no_fit)
     {
     }
     static fs::path written(const fs::path& path)
@@ -140,6 +140,9 @@ TEST(ServedEditor, RefusedEditsChangeNothing)
         EXPECT_EQ(read(p.file), kPanel) << c.what;
         EXPECT_FALSE(p.made && p.made->changed()) << c.what;
     }
+    ServedPanel filmed("a video is being written");
+    EXPECT_EQ(filmed.send("edit fit 1280 800").text, "a video is being written");
+    EXPECT_TRUE(filmed.send("edit move 1 120 40").done) << "gauges still move";
 }
 
 TEST(ServedEditor, SavesOnlyTheEditedLineAndKeepsTheBackups)
