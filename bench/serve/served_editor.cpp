@@ -86,6 +86,12 @@ EditAnswer ServedEditor::edit(const EditMessage& message, const PanelView& view)
     return {false, "not an edit"};
 }
 
+std::string answer_message(const EditAnswer& answer)
+{
+    return nlohmann::json{{"type", "edit"}, {"done", answer.done}, {"text", answer.text}}.dump(
+        -1, ' ', false, nlohmann::json::error_handler_t::replace);  // a path or name as written, whatever its bytes
+}
+
 std::string layout_message(const Panel& panel, const PanelView& view, size_t unsaved)
 {
     nlohmann::json gauges = nlohmann::json::array();
@@ -99,7 +105,7 @@ std::string layout_message(const Panel& panel, const PanelView& view, size_t uns
                           {"name", placed[i].module + "!" + placed[i].name}});
     }
     return nlohmann::json{{"type", "layout"}, {"gauges", gauges}, {"unsaved", unsaved}}
-        .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);  // a name as written, whatever its bytes
+        .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 }  // namespace gaugebench

@@ -22,7 +22,8 @@
 namespace gaugebench {
 
 // Whether the page may edit: the bench was started with edit mode, and the
-// page's socket gave the token.
+// page's socket gave the token (in edit mode the server asks every page for
+// it, on the loopback too).
 struct EditAccess {
     bool edit_mode = false;
     bool token = false;
@@ -55,6 +56,9 @@ private:
     std::function<PanelEditor&()> editor_;
     std::string why_no_fit_;
 };
+
+// The answer as the page is sent it: {"type":"edit","done":true,"text":".."}.
+std::string answer_message(const EditAnswer& answer);
 
 // The page's outlines: a window view's gauges in its pixels, as JSON text
 // {"type":"layout","gauges":[{"x":..,"y":..,"w":..,"h":..,"name":".."}],"unsaved":N},
