@@ -236,9 +236,9 @@ const char* const kRunOptionsHelp =
     "  --video FILE        a video of the flight, a picture per frame: .mp4 (H.264) or .gif\n"
     "  --serve [ADDR:]PORT the panel live to browsers at http://ADDR:PORT/ (ADDR: 127.0.0.1 unless\n"
     "                      given; 0.0.0.0 for the home network, with a one-time token in the URL)\n"
+    GAUGEBENCH_SERVE_LIMITS_HELP
     "  --serve-edit        with --serve: a window's page moves and resizes its gauges, fits the\n"
     "                      window to its screen and saves panel.cfg (the printed URL's token needed)\n"
-    GAUGEBENCH_SERVE_LIMITS_HELP
     ;
 
 RunOptions parse_run_options(const Args& args, Args* extra)
