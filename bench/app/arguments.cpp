@@ -241,7 +241,9 @@ std::string run_options_help()
     if (built(Feature::Serve))
         help += "  --serve [ADDR:]PORT the panel live to browsers at http://ADDR:PORT/ (ADDR: 127.0.0.1 unless\n"
                 "                      given; 0.0.0.0 for the home network, with a one-time token in the URL)\n"
-                GAUGEBENCH_SERVE_LIMITS_HELP;
+                GAUGEBENCH_SERVE_LIMITS_HELP
+                "  --serve-edit        with --serve: a window's page moves and resizes its gauges, fits the\n"
+                "                      window to its screen and saves panel.cfg (the printed URL's token needed)\n";
     return help;
 }
 
@@ -287,13 +289,17 @@ RunOptions parse_run_options(const Args& args, Args* extra)
         } else if (a == "--serve") {
             require(Feature::Serve, a);
             o.serve = value();
-        } else if (a == "--no-window")
+        } else if (a == "--serve-edit")
+            o.serve_edit = true;
+        else if (a == "--no-window")
             o.no_window = true;
         else if (extra != nullptr)
             extra->push_back(a);
         else
             throw unknown_argument(args, a);
     }
+    if (o.serve_edit && o.serve.empty())
+        throw BenchError("--serve-edit edits the served panel: give --serve [ADDR:]PORT too");
     return o;
 }
 

@@ -83,7 +83,7 @@ const char* const kHelp =
     "  --record FILE       keep the session: every datagram read and sent, with its frame (replay it with\n"
     "                      gaugebench replay FILE; written as it goes, so a killed bench leaves all but its last second)\n"
     "  --panel, --codepage, --scenario, --modules, --out, --pictures, --every, --night, --quiet, --video as for run\n"
-    "  --serve [ADDR:]PORT the panel live to browsers, as for run\n"
+    "  --serve [ADDR:]PORT, --serve-edit   the panel live to browsers, as for run\n"
     GAUGEBENCH_SERVE_LIMITS_HELP
     "  --help              this text\n";
 

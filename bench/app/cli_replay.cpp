@@ -49,7 +49,7 @@ const char* const kHelp =
 #endif
     "  --fast              as fast as the machine allows (default: the session's pace, 18 frames a second)\n"
     "  --panel, --codepage, --scenario, --modules, --out, --pictures, --every, --night, --quiet, --video as for run\n"
-    "  --serve [ADDR:]PORT the panel live to browsers, as for run\n"
+    "  --serve [ADDR:]PORT, --serve-edit   the panel live to browsers, as for run\n"
     GAUGEBENCH_SERVE_LIMITS_HELP
     "  --help              this text\n";
 

@@ -266,11 +266,11 @@ int serve_command(const Args& args)
         address = rest.front();
         rest.erase(rest.begin());
     }
+    if (std::find(rest.begin(), rest.end(), "--serve") == rest.end())
+        rest.insert(rest.end(), {"--serve", address});
     RunOptions options = parse_run_options(rest);
     if (options.no_window)
         throw BenchError("--no-window belongs to demo");
-    if (options.serve.empty())
-        options.serve = address;
     return run_headless(options, std::cout);
 }
 

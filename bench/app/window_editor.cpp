@@ -38,14 +38,12 @@ std::string WindowEditor::gauges_fixed() const
 
 PanelEditor& WindowEditor::editor()
 {
-    if (!editor_)
-        editor_.emplace(PanelEditor::for_file(*setup_.panel, setup_.config.path, setup_.config.encoding.code_page));
-    return *editor_;
+    return setup_.panel_editor();
 }
 
 void WindowEditor::set_active(bool on)
 {
-    if (on && !editor_) {
+    if (on && setup_.panel_editor_made() == nullptr) {
         try {
             editor();
         } catch (const BenchError& e) {
@@ -59,8 +57,7 @@ void WindowEditor::set_active(bool on)
     if (on)
         status_ = "edit mode: click a gauge, drag it, drag its corner; palette on the right; E leaves";
     else
-        status_ = editor_ && editor_->changed() ? "left edit mode: unsaved edits (E, then Ctrl+S saves)"
-                                                : "left edit mode";
+        status_ = unsaved() ? "left edit mode: unsaved edits (E, then Ctrl+S saves)" : "left edit mode";
     if (on && !palette_loaded_)
         load_palette();
 }
@@ -572,10 +569,11 @@ bool WindowEditor::save()
 
 std::optional<UnsavedEdits> WindowEditor::unsaved() const
 {
-    const size_t edits = editor_ ? editor_->unsaved_edits() : 0;  // 0 when the text is the file's
+    const PanelEditor* editor = setup_.panel_editor_made();
+    const size_t edits = editor != nullptr ? editor->unsaved_edits() : 0;  // 0 when the text is the file's
     if (edits == 0)
         return std::nullopt;
-    return UnsavedEdits{editor_->path(), edits};
+    return UnsavedEdits{editor->path(), edits};
 }
 
 // After Ctrl+Z: the selection as it stands again.

@@ -128,7 +128,7 @@ public:
     // What the widget shows.
     const Panel& panel() const { return *setup_.panel; }
     // The panel.cfg being edited (null until edit mode first opened).
-    const PanelEditor* panel_editor() const { return editor_ ? &*editor_ : nullptr; }
+    const PanelEditor* panel_editor() const { return setup_.panel_editor_made(); }
     // The gauge selected (none, or one no longer the panel's: nothing), and
     // the whole selection: it and the gauges Shift-click added (group()),
     // all in its window.
@@ -199,7 +199,6 @@ private:
 
     RunSetup& setup_;
     bool keep_gauges_;
-    std::optional<PanelEditor> editor_;  // made on first use: reads panel.cfg then
     bool active_ = false;
     bool palette_loaded_ = false;
     std::vector<PaletteModule> palette_;

@@ -122,6 +122,13 @@ RunSetup::RunSetup(const RunOptions& o) : options(o)
     sim->set_feed(options.feed);
 }
 
+PanelEditor& RunSetup::panel_editor()
+{
+    if (!editor)
+        editor = std::make_unique<PanelEditor>(PanelEditor::for_file(*panel, config.path, config.encoding.code_page));
+    return *editor;
+}
+
 std::vector<std::string> RunSetup::pictures_after_the_end(bool ends_with_the_flight) const
 {
     std::optional<double> end_s = options.seconds;

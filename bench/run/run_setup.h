@@ -5,6 +5,7 @@
 #pragma once
 
 #include "bench/world/panel.h"
+#include "bench/world/panel_edit.h"
 #include "bench/world/scenario.h"
 #include "bench/world/simulation.h"
 
@@ -34,6 +35,7 @@ struct RunOptions {
     WorldFeed* feed = nullptr;  // the world from outside (not owned); null: the scenario's
     std::string video_path;     // empty: no video; else .mp4 or .gif, a picture per frame
     std::string serve;          // --serve [ADDR:]PORT: the panel live to browsers (bench/serve); empty: not served
+    bool serve_edit = false;    // --serve-edit: the served window pages may edit the panel's layout
 };
 
 // The names --scenario takes for the demo's flight and the plain flight.
@@ -64,12 +66,19 @@ struct RunSetup {
     // the flight's checks of its steps against the panel, then the pictures
     // after the end.
     std::vector<std::string> warnings_before_the_flight(bool ends_with_the_flight) const;
+    // The editor of panel.cfg that the window's edit mode and the served
+    // page's share (one undo list, one idea of what is saved): made on first
+    // use, reading panel.cfg then; throws BenchError when it cannot.
+    PanelEditor& panel_editor();
+    // Null until panel_editor() made it.
+    const PanelEditor* panel_editor_made() const { return editor.get(); }
     RunOptions options;
     Bench bench;
     PanelConfig config;
     Scenario scenario;
     std::unique_ptr<Panel> panel;
     std::unique_ptr<Simulation> sim;
+    std::unique_ptr<PanelEditor> editor;  // see panel_editor()
 };
 
 }  // namespace gaugebench

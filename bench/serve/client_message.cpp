@@ -1,6 +1,7 @@
 #include "bench/serve/client_message.h"
 
 #include <string_view>
+#include <vector>
 
 namespace gaugebench {
 namespace {
@@ -32,6 +33,57 @@ bool take(std::string_view& text, std::string_view word)
     return true;
 }
 
+// "N N" or "N N N" (`count` numbers after a space each), and nothing after them.
+std::optional<std::vector<int>> take_numbers(std::string_view text, size_t count)
+{
+    std::vector<int> numbers;
+    for (size_t i = 0; i < count; ++i) {
+        if (!take(text, " "))
+            return std::nullopt;
+        const std::optional<int> n = take_number(text);
+        if (!n)
+            return std::nullopt;
+        numbers.push_back(*n);
+    }
+    if (!text.empty())
+        return std::nullopt;
+    return numbers;
+}
+
+// The text after "edit ".
+std::optional<EditMessage> read_edit(std::string_view text)
+{
+    using Kind = EditMessage::Kind;
+    EditMessage m;
+    if (text == "save" || text == "undo") {
+        m.kind = text == "save" ? Kind::Save : Kind::Undo;
+        return m;
+    }
+    if (take(text, "fit")) {
+        const auto n = take_numbers(text, 2);
+        if (!n)
+            return std::nullopt;
+        m.kind = Kind::Fit;
+        m.x = (*n)[0];
+        m.y = (*n)[1];
+        return m;
+    }
+    if (take(text, "move"))
+        m.kind = Kind::Move;
+    else if (take(text, "size"))
+        m.kind = Kind::Size;
+    else
+        return std::nullopt;
+    m.continues = take(text, "+");
+    const auto n = take_numbers(text, 3);
+    if (!n)
+        return std::nullopt;
+    m.gauge = (*n)[0];
+    m.x = (*n)[1];
+    m.y = (*n)[2];
+    return m;
+}
+
 }  // namespace
 
 std::optional<ClientMessage> read_client_message(const char* data, size_t size)
@@ -40,9 +92,15 @@ std::optional<ClientMessage> read_client_message(const char* data, size_t size)
         return std::nullopt;
     std::string_view text(data, size);
     if (text == "release")
-        return ClientMessage{ClientMessage::Kind::Release, 0, 0};
+        return ClientMessage{ClientMessage::Kind::Release, 0, 0, {}};
     if (text == "drawn")
-        return ClientMessage{ClientMessage::Kind::Drawn, 0, 0};
+        return ClientMessage{ClientMessage::Kind::Drawn, 0, 0, {}};
+    if (take(text, "edit ")) {
+        const std::optional<EditMessage> edit = read_edit(text);
+        if (!edit)
+            return std::nullopt;
+        return ClientMessage{ClientMessage::Kind::Edit, 0, 0, *edit};
+    }
     if (!take(text, "press "))
         return std::nullopt;
     const std::optional<int> x = take_number(text);
@@ -51,7 +109,7 @@ std::optional<ClientMessage> read_client_message(const char* data, size_t size)
     const std::optional<int> y = take_number(text);
     if (!y || !text.empty())
         return std::nullopt;
-    return ClientMessage{ClientMessage::Kind::Press, *x, *y};
+    return ClientMessage{ClientMessage::Kind::Press, *x, *y, {}};
 }
 
 }  // namespace gaugebench

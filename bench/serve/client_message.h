@@ -4,6 +4,14 @@
 //   "press X Y"   X, Y: whole pixels of the view, 0 to 65535, no sign
 //   "release"
 //   "drawn"       a patch was drawn: the server may send one more
+// and, on a window's page in edit mode (bench/serve/served_editor.h):
+//   "edit move G X Y"   the window's gauge G (its place in the window's
+//                       gauges) to X, Y: view pixels of its top left corner
+//   "edit size G W H"   gauge G W by H view pixels
+//   "edit move+ G X Y", "edit size+ G W H"   one more step of the same drag
+//   "edit fit W H"      the window sized to a screen of W by H physical pixels
+//   "edit save", "edit undo"
+// every number 0 to 65535 with no sign.
 #pragma once
 
 #include <cstddef>
@@ -13,9 +21,18 @@ namespace gaugebench {
 
 constexpr size_t kClientMessageMaxBytes = 32;
 
+// An edit of the panel's layout, from a page in edit mode.
+struct EditMessage {
+    enum class Kind { Move, Size, Fit, Save, Undo } kind = Kind::Save;
+    int gauge = 0;           // Move, Size
+    int x = 0, y = 0;        // Move: the place; Size, Fit: the width and height
+    bool continues = false;  // "move+", "size+"
+};
+
 struct ClientMessage {
-    enum class Kind { Press, Release, Drawn } kind = Kind::Release;
+    enum class Kind { Press, Release, Drawn, Edit } kind = Kind::Release;
     int x = 0, y = 0;
+    EditMessage edit;  // Kind::Edit
 };
 
 // The message in `data`, or nothing when it is longer than

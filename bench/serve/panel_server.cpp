@@ -4,6 +4,7 @@
 #include "bench/serve/frame_publisher.h"
 #include "bench/serve/panel_input.h"
 #include "bench/serve/patch_encoder.h"
+#include "bench/serve/served_editor.h"
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/ip/host_name.hpp>
@@ -68,7 +69,49 @@ void refuse_now(tcp::socket& socket, int status, const std::string& reason)
     socket.close(ignored);
 }
 
+class LiveSession;
+
 }  // namespace
+
+// Edit mode (--serve-edit), the server's part of it: a window's page's edits
+// wait here for the frame loop, which applies them (ServedEditor) and has
+// each answer sent to its page; after each frame the editing pages of a
+// window whose layout changed are sent the new one. The pages all have the
+// token: in edit mode the site asks for it on the loopback too.
+struct ServedEdits {
+    struct Waiting {
+        uint64_t client = 0;
+        std::weak_ptr<LiveSession> session;
+        EditMessage message;
+        std::optional<PanelView> view;  // as the page showed it
+    };
+    const bool on;
+    ServedEditor editor;
+    Guarded<std::vector<Waiting>> waiting;
+    Guarded<std::map<size_t, std::string>> layouts;      // by window: what its editing pages are to show
+    std::map<size_t, std::string> published;             // the frame loop's own: the layouts as last sent
+    std::vector<std::weak_ptr<LiveSession>> sessions;    // the server thread's own: the editing pages
+
+    explicit ServedEdits(RunSetup& s) :
+        on(s.options.serve_edit),
+        editor(*s.panel, [&s]() -> PanelEditor& { return s.panel_editor(); },
+               s.options.video_path.empty() ? "" : "not while the run writes a video: its frames keep one size")
+    {
+    }
+    // The server's thread: an edit that came; dropped past kEditsPerFrame from one page.
+    void push(Waiting edit)
+    {
+        waiting.with([&](std::vector<Waiting>& w) {
+            if (std::count_if(w.begin(), w.end(), [&](const Waiting& e) { return e.client == edit.client; }) <
+                kEditsPerFrame)
+                w.push_back(std::move(edit));
+        });
+    }
+    // The frame loop: applies what came; `answer` has a page sent a text.
+    void apply(bool token, const std::function<void(const std::weak_ptr<LiveSession>&, std::string)>& answer);
+    // The frame loop, after a frame: the windows whose layout changed, to send.
+    bool layouts_changed(const RunSetup& setup, const PanelViews& views);
+};
 
 struct PanelServer::State {
     RunSetup& setup;
@@ -88,12 +131,15 @@ struct PanelServer::State {
     asio::steady_timer accept_retry{io};
     std::thread thread;
 
+    ServedEdits edits;
+
     State(RunSetup& s, const ServeAddress& address) :
         setup(s),
         publisher(list_views(*s.panel)),
         input(s),
-        site(address, address.loopback ? std::string() : make_token(), publisher,
-             std::string(kViewPage, kViewPage_size))
+        site(address, address.loopback && !s.options.serve_edit ? std::string() : make_token(), publisher,
+             std::string(kViewPage, kViewPage_size)),
+        edits(s)
     {
     }
 
@@ -171,10 +217,38 @@ private:
                     self->pump();
             });
         });
+        if (s_.edits.on && request_.view_path.rfind("window/", 0) == 0) {
+            s_.edits.sessions.push_back(weak_from_this());
+            send_layout();
+        }
         read();
         pump();
     }
 
+public:
+    // Edit mode: a text for the page (an edit's answer), after what waits.
+    void say(std::string text)
+    {
+        outbox_.push_back(std::make_shared<Outgoing>(Outgoing{std::move(text), {}, {}, nullptr}));
+        pump();
+    }
+    // Edit mode: the window's layout, when it is not the one last sent.
+    void send_layout()
+    {
+        const std::optional<PanelView> view = queue_->view();
+        if (!view)
+            return;
+        std::string layout = s_.edits.layouts.with([&](const std::map<size_t, std::string>& all) {
+            const auto it = all.find(view->window);
+            return it != all.end() ? it->second : std::string();
+        });
+        if (layout.empty() || layout == layout_sent_)
+            return;
+        layout_sent_ = layout;
+        say(std::move(layout));
+    }
+
+private:
     void read()
     {
         ws_.async_read(in_, [self = shared_from_this()](error_code error, size_t) { self->message_read(error); });
@@ -194,6 +268,8 @@ private:
             in_flight_ = std::max(0, in_flight_ - 1);
             stall_timer_.cancel();
             pump();
+        } else if (message->kind == ClientMessage::Kind::Edit) {
+            s_.edits.push({id_, weak_from_this(), message->edit, queue_->view()});
         } else {
             press(*message);
         }
@@ -337,6 +413,7 @@ private:
     beast::flat_buffer in_{kClientMessageMaxBytes * 2};
     std::deque<std::shared_ptr<Outgoing>> outbox_;
     std::vector<uint8_t> message_;  // the one being written
+    std::string layout_sent_;       // edit mode
     bool writing_ = false, ended_ = false, busy_ = false, stall_waiting_ = false;
     int in_flight_ = 0;
     asio::steady_timer write_timer_, stall_timer_;
@@ -440,6 +517,34 @@ private:
 
 }  // namespace
 
+void ServedEdits::apply(bool token,
+                        const std::function<void(const std::weak_ptr<LiveSession>&, std::string)>& answer)
+{
+    std::vector<Waiting> edits;
+    waiting.with([&](std::vector<Waiting>& w) { edits.swap(w); });
+    for (const Waiting& e : edits) {
+        const EditAnswer a =
+            e.view ? editor.apply(e.message, *e.view, {on, token}) : EditAnswer{false, "this view left the panel"};
+        answer(e.session, answer_message(a));
+    }
+}
+
+bool ServedEdits::layouts_changed(const RunSetup& setup, const PanelViews& views)
+{
+    if (!on)
+        return false;
+    const PanelEditor* edited = setup.panel_editor_made();
+    const size_t unsaved = edited != nullptr ? edited->unsaved_edits() : 0;
+    std::map<size_t, std::string> now;
+    for (const PanelView& v : views.windows)
+        now[v.window] = layout_message(*setup.panel, v, unsaved);
+    if (now == published)
+        return false;
+    published = now;
+    layouts.with([&](std::map<size_t, std::string>& l) { l = std::move(now); });
+    return true;
+}
+
 void PanelServer::State::listen()
 {
     const ServeAddress& address = site.address();
@@ -538,11 +643,22 @@ std::string PanelServer::banner() const
 {
     std::string text = "serving the panel at " + state_->url + "\n";
     if (!state_->site.token().empty())
-        text += "  (the token in it is new each start: anyone with this address can press the panel's gauges)\n";
+        text += std::string("  (the token in it is new each start: anyone with this address can press the panel's gauges") +
+                (state_->edits.on ? " and edit its layout" : "") + ")\n";
     return text;
 }
 
-void PanelServer::take_input() { state_->input.take(); }
+void PanelServer::take_input()
+{
+    State& s = *state_;
+    s.input.take();
+    s.edits.apply(!s.site.token().empty(), [&s](const std::weak_ptr<LiveSession>& session, std::string text) {
+        asio::post(s.io, [session, text = std::move(text)]() mutable {
+            if (auto page = session.lock())
+                page->say(std::move(text));
+        });
+    });
+}
 
 void PanelServer::before_frame()
 {
@@ -553,7 +669,15 @@ void PanelServer::before_frame()
 void PanelServer::publish(const PanelRenderer& renderer, const std::vector<PixelRect>& changed)
 {
     State& s = *state_;
-    s.publisher.publish(renderer.argb(), renderer.width(), renderer.height(), changed, list_views(*s.setup.panel));
+    PanelViews views = list_views(*s.setup.panel);
+    if (s.edits.layouts_changed(s.setup, views))
+        asio::post(s.io, [&s] {
+            std::erase_if(s.edits.sessions, [](const std::weak_ptr<LiveSession>& page) { return page.expired(); });
+            for (const std::weak_ptr<LiveSession>& page : s.edits.sessions)
+                if (auto live = page.lock())
+                    live->send_layout();
+        });
+    s.publisher.publish(renderer.argb(), renderer.width(), renderer.height(), changed, std::move(views));
 }
 
 size_t PanelServer::clients() const { return state_->publisher.clients(); }

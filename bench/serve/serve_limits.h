@@ -17,6 +17,7 @@ constexpr int kRequestTimeoutMs = 5000;         // to send the whole request: be
 constexpr int kWriteTimeoutMs = 5000;           // a socket that takes no message this long is closed
 constexpr int kStallTimeoutMs = 10000;          // a browser that draws nothing this long is sent no more
 constexpr int kInputsPerFrame = 16;             // presses and releases taken from one page a frame; more are dropped
+constexpr int kEditsPerFrame = 16;              // edit mode: edits taken from one page a frame; more are dropped
 
 }  // namespace gaugebench
 

@@ -62,6 +62,34 @@ std::string two_digits(int number)
     return text;
 }
 
+// A window's design size from its size_mm= (else its background's, or a
+// missing one's stand-in size) and its shown size at its window_size_ratio=.
+// True when size_mm= gives only a width and there is no background to take
+// the height from: the window is square.
+bool size_window(PanelWindow& w)
+{
+    const PanelWindowConfig& wc = w.config;
+    const PanelSize bitmap = w.background                     ? PanelSize{w.background->width, w.background->height}
+                             : !w.missing_background.empty() ? kMissingBackgroundSize
+                                                              : PanelSize{0, 0};
+    bool square = false;
+    w.design_width = wc.size_mm_x.value_or(bitmap.width);
+    if (wc.size_mm_y)
+        w.design_height = *wc.size_mm_y;
+    else if (wc.size_mm_x && w.background)  // size_mm=WIDTH: the height follows the bitmap
+        w.design_height = std::max(1, static_cast<int>(std::lround(static_cast<double>(*wc.size_mm_x) *
+                                                                   w.background->height / w.background->width)));
+    else if (wc.size_mm_x) {
+        square = true;
+        w.design_height = *wc.size_mm_x;
+    } else {
+        w.design_height = bitmap.height;
+    }
+    w.width_px = std::max(1, static_cast<int>(std::lround(w.design_width * wc.size_ratio)));
+    w.height_px = std::max(1, static_cast<int>(std::lround(w.design_height * wc.size_ratio)));
+    return square;
+}
+
 }  // namespace
 
 int aspect_height(const Gauge& gauge, int width)
@@ -109,26 +137,10 @@ PanelWindow Panel::build_window(const PanelWindowConfig& wc, const PanelConfig& 
                                 " (" + w.config.title + ") is drawn as a placeholder" + size);
         }
     }
-    // The size the background gives (a missing one's stand-in size).
-    const PanelSize bitmap = w.background                     ? PanelSize{w.background->width, w.background->height}
-                             : !w.missing_background.empty() ? kMissingBackgroundSize
-                                                              : PanelSize{0, 0};
-    w.design_width = wc.size_mm_x.value_or(bitmap.width);
-    if (wc.size_mm_y)
-        w.design_height = *wc.size_mm_y;
-    else if (wc.size_mm_x && w.background)  // size_mm=WIDTH: the height follows the bitmap
-        w.design_height = std::max(1, static_cast<int>(std::lround(static_cast<double>(*wc.size_mm_x) *
-                                                                   w.background->height / w.background->width)));
-    else if (wc.size_mm_x) {
+    if (size_window(w))
         warnings_.push_back(where(wc.line) + "warning: window " + std::to_string(wc.number) +
                             " gives size_mm=" + std::to_string(*wc.size_mm_x) +
                             " without a height or a background to take it from: square");
-        w.design_height = *wc.size_mm_x;
-    } else {
-        w.design_height = bitmap.height;
-    }
-    w.width_px = std::max(1, static_cast<int>(std::lround(w.design_width * wc.size_ratio)));
-    w.height_px = std::max(1, static_cast<int>(std::lround(w.design_height * wc.size_ratio)));
     for (const GaugePlacement& g : wc.gauges) {
         PlacedGauge placed = place_gauge(g, wc.ident, where(g.line));
         if (const std::string outside = reaches_outside(placed, g, w); !outside.empty())
@@ -300,6 +312,16 @@ void Panel::remove_gauge(size_t window, size_t index)
     w.gauges.erase(w.gauges.begin() + static_cast<std::ptrdiff_t>(index));
     if (gauge != nullptr)
         bench_.remove_gauge(*gauge);
+}
+
+void Panel::set_window_size(size_t window, std::optional<int> size_mm_x, std::optional<int> size_mm_y, double ratio)
+{
+    PanelWindow& w = windows_.at(window);
+    w.config.size_mm_x = size_mm_x;
+    w.config.size_mm_y = size_mm_y;
+    w.config.size_ratio = ratio;
+    size_window(w);
+    size_windows();
 }
 
 void Panel::set_window_visible(size_t window, bool visible)

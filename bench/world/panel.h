@@ -146,6 +146,9 @@ public:
     void remove_gauge(size_t window, size_t index);
     // The window's visible= as panel.cfg says it, and shown or hidden now.
     void set_window_visible(size_t window, bool visible);
+    // The window's size_mm= (either may be absent, as in panel.cfg) and
+    // window_size_ratio=, its design and shown size following as when read.
+    void set_window_size(size_t window, std::optional<int> size_mm_x, std::optional<int> size_mm_y, double ratio);
 
 private:
     // The placed gauge for a gauge line; a placeholder (with a warning) when

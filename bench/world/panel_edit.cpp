@@ -372,21 +372,58 @@ void PanelEditor::remove_all(std::vector<GaugeRef> gauges)
     undo_.push_back(std::move(step));
 }
 
-void PanelEditor::set_window_visible(size_t window, bool visible)
+void PanelEditor::set_window_key(size_t window, const std::string& key, const std::string& value)
 {
-    check_window(window);
     const auto [header, end] = section(window);
-    undo_.push_back({lines_, gauge_lines_, {Visibility{window, panel_.windows()[window].config.visible}}, Kind::Other});
-    const std::string value = visible ? "1" : "0";
     size_t at = end;
     for (size_t i = header + 1; i < end; ++i)
-        if (key_of(lines_[i].text) == "visible")
+        if (key_of(lines_[i].text) == key)
             at = i;
     if (at != end)
         lines_[at].text = with_value(lines_[at].text, value);
     else
-        insert_line(header + 1, "visible=" + value);
+        insert_line(header + 1, key + "=" + value);
+}
+
+void PanelEditor::set_window_visible(size_t window, bool visible)
+{
+    check_window(window);
+    undo_.push_back({lines_, gauge_lines_, {Visibility{window, panel_.windows()[window].config.visible}}, Kind::Other});
+    set_window_key(window, "visible", visible ? "1" : "0");
     panel_.set_window_visible(window, visible);
+}
+
+void PanelEditor::fit_window(size_t window, int width, int height)
+{
+    check_window(window);
+    const PanelWindow& w = panel_.windows()[window];
+    if (w.config.size_x)
+        throw BenchError(path_ + ":" + std::to_string(w.config.line) + ": window " + std::to_string(w.config.number) +
+                         " is sized by window_size= (a fraction of the screen); take that line out to fit it in pixels");
+    if (width < 1 || height < 1 || width > kMaxCoordinate || height > kMaxCoordinate)
+        throw BenchError(path_ + ": a window of " + std::to_string(width) + " x " + std::to_string(height) +
+                         " pixels: each way wants 1 to " + std::to_string(kMaxCoordinate));
+    std::vector<LiveEdit> before{WindowSize{window, w.config.size_mm_x, w.config.size_mm_y, w.config.size_ratio}};
+    std::vector<std::pair<GaugeRef, PanelBox>> boxes;  // each gauge in window pixels, as shown now
+    for (size_t i = 0; i < w.gauges.size(); ++i) {
+        const PlacedGauge& g = w.gauges[i];
+        before.push_back(Placement{{window, i}, g.x, g.y, g.width, g.height});
+        boxes.emplace_back(GaugeRef{window, i}, Panel::box_in_window(w, g));
+    }
+    remember(std::move(before), Kind::Other, false);
+    set_window_key(window, "size_mm", std::to_string(width) + "," + std::to_string(height));
+    const auto [header, end] = section(window);
+    for (size_t i = header + 1; i < end; ++i)
+        if (key_of(lines_[i].text) == "window_size_ratio")
+            lines_[i].text = with_value(lines_[i].text, "1");
+    panel_.set_window_size(window, width, height, 1.0);
+    for (const auto& [gauge, box] : boxes) {
+        const PlacedGauge& g = panel_.placed_gauge(gauge.window, gauge.index);
+        if (g.x == box.x && g.y == box.y && g.width == box.width && g.height == box.height)
+            continue;  // a unit was a pixel already: the line stays as written
+        place(gauge, box.x, box.y, box.width, box.height);
+        write_gauge_line(gauge);
+    }
 }
 
 bool PanelEditor::undo()
@@ -405,8 +442,10 @@ bool PanelEditor::undo()
                     panel_.remove_gauge(live.gauge.window, live.gauge.index);
                 else if constexpr (std::is_same_v<T, Removed>)
                     panel_.insert_gauge(live.gauge.window, live.gauge.index, live.placement, live.placeholder);
-                else
+                else if constexpr (std::is_same_v<T, Visibility>)
                     panel_.set_window_visible(live.window, live.visible);
+                else
+                    panel_.set_window_size(live.window, live.size_mm_x, live.size_mm_y, live.ratio);
             },
             *it);
     lines_ = std::move(step.lines);

@@ -76,6 +76,14 @@ public:
     // visible= of the window (written in, or added after its header), and
     // shown or hidden now.
     void set_window_visible(size_t window, bool visible);
+    // The window made `width` by `height` pixels at one design unit a pixel:
+    // size_mm=WIDTH,HEIGHT (written in, or added after its header) and
+    // window_size_ratio=1 where the window gives one. Its gauges keep their
+    // place and size in pixels, their lines written in the new units (a
+    // window already at a unit a pixel leaves them as they are). Throws
+    // BenchError for a window sized by window_size= (a fraction of the
+    // screen, not pixels) or a size outside 1 to 16384.
+    void fit_window(size_t window, int width, int height);
     // Takes back the last edit not yet undone; false when there is none.
     bool undo();
     bool can_undo() const { return !undo_.empty(); }
@@ -126,8 +134,13 @@ private:
         size_t window;
         bool visible;
     };
+    struct WindowSize {
+        size_t window;
+        std::optional<int> size_mm_x, size_mm_y;
+        double ratio;
+    };
     enum class Kind { Move, Resize, Other };
-    using LiveEdit = std::variant<Placement, Added, Removed, Visibility>;
+    using LiveEdit = std::variant<Placement, Added, Removed, Visibility, WindowSize>;
     // One undo step: the lines before it, and its edits of the live panel,
     // taken back last first.
     struct UndoStep {
@@ -148,6 +161,8 @@ private:
     // The window's section: its header line's index and the index after its last line.
     std::pair<size_t, size_t> section(size_t window) const;
     size_t insert_line(size_t at, std::string text);
+    // The window's KEY= line given `value`, or a new KEY=VALUE after its header.
+    void set_window_key(size_t window, const std::string& key, const std::string& value);
     void write_gauge_line(GaugeRef gauge);
 
     Panel& panel_;

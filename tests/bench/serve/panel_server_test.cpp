@@ -20,6 +20,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -61,6 +62,50 @@ TEST(ClientMessage, OnlyTheFixedFormIsRead)
         EXPECT_EQ(m->kind, *c.kind) << c.text;
         EXPECT_EQ(m->x, c.x) << c.text;
         EXPECT_EQ(m->y, c.y) << c.text;
+    }
+}
+
+TEST(ClientMessage, EditsAreOfTheirFixedFormToo)
+{
+    using Kind = gaugebench::EditMessage::Kind;
+    struct Case {
+        std::string text;
+        std::optional<Kind> kind;
+        int gauge = 0, x = 0, y = 0;
+        bool continues = false;
+    };
+    const Case cases[] = {
+        {"edit move 3 120 45", Kind::Move, 3, 120, 45},
+        {"edit move+ 0 65535 0", Kind::Move, 0, 65535, 0, true},
+        {"edit size 12 300 280", Kind::Size, 12, 300, 280},
+        {"edit size+ 65535 65535 65535", Kind::Size, 65535, 65535, 65535, true},
+        {"edit fit 2560 1600", Kind::Fit, 0, 2560, 1600},
+        {"edit save", Kind::Save},
+        {"edit undo", Kind::Undo},
+        {"edit move 3 120", std::nullopt},         // a number short
+        {"edit move 3 120 45 6", std::nullopt},    // one too many
+        {"edit fit 2560 1600 2", std::nullopt},
+        {"edit move++ 3 1 1", std::nullopt},
+        {"edit move +3 1 1", std::nullopt},
+        {"edit move -3 1 1", std::nullopt},
+        {"edit size 1 65536 1", std::nullopt},
+        {"edit save ", std::nullopt},
+        {"edit Save", std::nullopt},
+        {"edit", std::nullopt},
+        {"edit ", std::nullopt},
+        {"edit nudge 1 1 1", std::nullopt},
+        {"edit size+ 65535 65535 65535 ", std::nullopt},  // past the form, and past the size limit
+    };
+    for (const Case& c : cases) {
+        const std::optional<ClientMessage> m = gaugebench::read_client_message(c.text.data(), c.text.size());
+        ASSERT_EQ(m.has_value(), c.kind.has_value()) << c.text;
+        if (!m)
+            continue;
+        EXPECT_EQ(m->kind, ClientMessage::Kind::Edit) << c.text;
+        EXPECT_EQ(m->edit.kind, *c.kind) << c.text;
+        EXPECT_EQ(std::tuple(m->edit.gauge, m->edit.x, m->edit.y, m->edit.continues),
+                  std::tuple(c.gauge, c.x, c.y, c.continues))
+            << c.text;
     }
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <sstream>
+#include <tuple>
 
 namespace {
 
@@ -126,6 +127,8 @@ TEST(PanelEdit, EachEditChangesOnlyItsLine)
          "visible=0 ; a popup", "visible=1 ; a popup"},
         {"hide a window without visible=: one added under its header",
          [](PanelEditor& e) { e.set_window_visible(0, false); }, "[Window00]\n", "[Window00]\nvisible=0\n"},
+        {"fit a window at a unit a pixel: its size_mm= alone", [](PanelEditor& e) { e.fit_window(1, 640, 360); },
+         "size_mm=200,100", "size_mm=640,360"},
     };
     for (const Case& c : cases) {
         EditedPanel p(kPanel);
@@ -134,6 +137,42 @@ TEST(PanelEdit, EachEditChangesOnlyItsLine)
         EXPECT_TRUE(p.editor.changed()) << c.what;
         EXPECT_NO_THROW(gaugebench::parse_panel_config(p.editor.text(), "edited.cfg")) << c.what;
     }
+}
+
+TEST(PanelEdit, FittingAWindowKeepsItsGaugesWhereTheyShowAndUndoes)
+{
+    const std::string text =
+        "[Window00]\n"
+        "size_mm=400,300\n"
+        "window_size_ratio=2.0 // shown twice as large\n"
+        "gauge00=panel_gauges!GIK_2K2, 10, 15, 150\n"
+        "gauge01=panel_gauges!AZS_GIK, 300, 200, 24, 30\n";
+    EditedPanel p(text);
+    const gaugebench::PanelBox before = p.panel.gauge_box(0, 1);
+    p.editor.fit_window(0, 1280, 800);
+    EXPECT_EQ(p.editor.text(),
+              "[Window00]\n"
+              "size_mm=1280,800\n"
+              "window_size_ratio=1 // shown twice as large\n"
+              "gauge00=panel_gauges!GIK_2K2, 20, 30, 300\n"
+              "gauge01=panel_gauges!AZS_GIK, 600, 400, 48, 60\n");
+    const gaugebench::PanelWindow& w = p.panel.windows()[0];
+    EXPECT_EQ(w.width_px, 1280);
+    EXPECT_EQ(w.height_px, 800);
+    EXPECT_EQ(w.design_width, 1280);
+    const gaugebench::PanelBox after = p.panel.gauge_box(0, 1);
+    EXPECT_EQ(std::tuple(after.x, after.y, after.width, after.height),
+              std::tuple(before.x, before.y, before.width, before.height));
+    ASSERT_TRUE(p.editor.undo());
+    EXPECT_EQ(p.editor.text(), text);
+    EXPECT_EQ(w.width_px, 800);
+    EXPECT_EQ(p.gauge(0, 0).x, 10);
+
+    EditedPanel fraction("[Window00]\nsize_mm=400,300\nwindow_size=0.5,0.5\n");
+    EXPECT_THROW(fraction.editor.fit_window(0, 640, 480), BenchError);
+    EXPECT_THROW(p.editor.fit_window(0, 0, 480), BenchError);
+    EXPECT_FALSE(fraction.editor.changed());
+    EXPECT_FALSE(p.editor.can_undo());
 }
 
 TEST(PanelEdit, TheLivePanelFollowsAndGaugesKeepRunning)

@@ -14,6 +14,7 @@ import csv
 import json
 import os
 import re
+import shutil
 import socket
 import statistics
 import subprocess
@@ -27,6 +28,7 @@ from selenium import webdriver
 from selenium.webdriver.chrome.options import Options
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.keys import Keys
 
 FLIGHT_S = 40
 FRAMES_PER_S = 18  # the bench's frame rate
@@ -262,6 +264,81 @@ def check_hidden_window(gaugebench, driver, out):
         check("and says hidden again when the panel hides it",
               [s[0] for s in seen] == [False, True, False] and seen[-1][1] == "hidden" and
               stats(driver)["patches"] > 0 and stats(driver)["errors"] == 0, (seen, stats(driver)))
+    finally:
+        if bench.poll() is None:
+            bench.kill()
+        bench.wait()
+
+
+def drag_on_canvas(driver, from_view, by_view, steps=5):
+    """A mouse drag on the canvas from view pixel `from_view`, by about `by_view`
+    view pixels (whole CSS pixels a step); returns the view pixels it moved."""
+    canvas = driver.find_element("id", "panel")
+    size = driver.execute_script("const c = arguments[0], r = c.getBoundingClientRect();"
+                                 "return [c.width, c.height, r.width, r.height];", canvas)
+    k = size[2] / size[0]  # CSS pixels a view pixel
+    step = [round(by_view[0] * k / steps), round(by_view[1] * k / steps)]
+    chain = ActionChains(driver).move_to_element_with_offset(
+        canvas, (from_view[0] + 0.5) * k - size[2] / 2, (from_view[1] + 0.5) * k - size[3] / 2).click_and_hold()
+    for _ in range(steps):
+        chain = chain.move_by_offset(step[0], step[1]).pause(0.05)
+    chain.release().perform()
+    return step[0] * steps / k, step[1] * steps / k
+
+
+def edit_answers(driver):
+    return driver.execute_script("return window.liveEdit.answers.map((a) => [a.done, a.text])")
+
+
+def check_edit_mode(gaugebench, driver, out):
+    """--serve-edit: a window's page with the token drags a gauge, saves with
+    Ctrl+S, and panel.cfg changes in that gauge's line alone; then fits the
+    window to its screen. Without the token nothing is served."""
+    panel_dir = os.path.join(out, "edit-panel")
+    shutil.rmtree(panel_dir, ignore_errors=True)
+    shutil.copytree(os.path.join(os.path.dirname(gaugebench), "demo"), panel_dir)
+    panel_cfg = os.path.join(panel_dir, "panel.cfg")
+    with open(panel_cfg, "rb") as f:
+        before = f.read()
+    bench, url = start_bench(gaugebench, "127.0.0.1:0", os.path.join(out, "edit-run"), 40,
+                             ["--serve-edit", "--panel", panel_cfg])
+    try:
+        token = re.search(r"token=([0-9a-f]+)", url)
+        check("edit mode prints a URL with a token on the loopback too", token is not None, url)
+        bare = url.split("?")[0]
+        s, status = open_socket(bare, "/live?view=window/0")
+        s.close()
+        check("in edit mode the token is wanted on the loopback too",
+              http_status(bare + "window/0")[0] == 403 and status != 101, status)
+        driver.get(bare + "window/0?token=" + (token.group(1) if token else ""))
+        wait_for("the layout", lambda: driver.execute_script("return window.liveEdit.layout") is not None)
+        layout = driver.execute_script("return window.liveEdit.layout") or []
+        check("an editing page is sent its window's gauges", len(layout) > 3, layout)
+        if not layout:
+            return
+        g = layout[0]
+        by = drag_on_canvas(driver, (g["x"] + g["w"] // 2, g["y"] + g["h"] // 2), (40, 24))
+        moved = wait_for("the move", lambda: any(done and text.startswith("moved") for done, text in edit_answers(driver)))
+        ActionChains(driver).key_down(Keys.CONTROL).send_keys("s").key_up(Keys.CONTROL).perform()
+        saved = wait_for("the save", lambda: any(done and text.startswith("saved") for done, text in edit_answers(driver)))
+        check("a dragged gauge moves and Ctrl+S saves", moved and saved, edit_answers(driver))
+        with open(panel_cfg, "rb") as f:
+            after = f.read()
+        old_lines, new_lines = before.split(b"\n"), after.split(b"\n")
+        differing = [(o, n) for o, n in zip(old_lines, new_lines) if o != n]
+        moved_to = re.match(rb"gauge00=timepiece_gauges!Clock, +(\d+), +(\d+),", differing[0][1]) if differing else None
+        check("panel.cfg changed in the dragged gauge's line alone",
+              len(old_lines) == len(new_lines) and len(differing) == 1 and moved_to is not None and
+              abs(int(moved_to.group(1)) - (g["x"] + by[0])) <= 1 and abs(int(moved_to.group(2)) - (g["y"] + by[1])) <= 1,
+              (differing, by))
+        with open(panel_cfg + ".bak", "rb") as f:
+            check("the file as it was is kept in panel.cfg.bak", f.read() == before)
+        driver.find_element("id", "edit-fit").click()
+        screen = driver.execute_script("return [innerWidth * devicePixelRatio, innerHeight * devicePixelRatio]")
+        check("fit this window to this screen: a panel pixel a pixel of the screen",
+              wait_for("the fitted window", lambda: driver.execute_script(
+                  "const c = document.getElementById('panel'); return [c.width, c.height]") == screen),
+              (screen, edit_answers(driver)[-1:]))
     finally:
         if bench.poll() is None:
             bench.kill()
@@ -535,6 +612,7 @@ def main():
 
     try:
         check_hidden_window(gaugebench, hidden, out)
+        check_edit_mode(gaugebench, hidden, out)
     finally:
         hidden.quit()
     check_held_connections(gaugebench, out)
