@@ -144,7 +144,7 @@ int run_headless(const RunOptions& options, std::ostream& out)
         throw BenchError(setup.scenario.path + ": the scenario has no flight; give --seconds");
     const double limit_s = options.seconds.value_or(kLongestRunS);
     RunOutputs outputs(setup, limit_s);
-    FrameLoop frames(sim, &outputs);
+    FrameLoop frames(setup, &outputs);
 #ifdef GAUGEBENCH_HAS_SERVE
     std::unique_ptr<PanelServer> server;
     if (!options.serve.empty()) {

@@ -155,7 +155,7 @@ WindowApp::WindowApp(RunSetup& setup, const WindowScript& script, const WindowOp
       outputs_(options.write_outputs
                    ? std::make_unique<RunOutputs>(setup, setup.options.seconds.value_or(kLongestRunS))
                    : nullptr),
-      frames_(*setup.sim, outputs_.get()), picture_(setup, outputs_.get()), status_(first_status()),
+      frames_(setup, outputs_.get()), picture_(setup, outputs_.get()), status_(first_status()),
       os_window_("gaugebench", window_width(), window_height()),
       script_(script), side_panel_(setup), editor_(setup, options.write_outputs), editor_widget_(editor_),
       unattended_(script.quit_frame != 0 || setup.options.seconds.has_value() || !script.clicks.empty() ||
@@ -432,8 +432,7 @@ void WindowApp::build_ui()
 void WindowApp::draw()
 {
     const double start = thread_cpu_ms();
-    if (server_)
-        server_->take_input();  // a browser's press counts paused or not, as the window's own
+    frames_.take_taps();  // a browser's press counts paused or not, as the window's own
     const std::vector<PixelRect> dirty = picture_.update(status_.night);
     frames_.publish(picture_.renderer(), dirty);
     const bool figures_new = cost_.tick();

@@ -1,6 +1,5 @@
 #include "bench/serve/panel_server.h"
 
-#include "bench/host/mouse.h"
 #include "bench/serve/client_message.h"
 #include "bench/serve/panel_views.h"
 #include "bench/serve/patch.h"
@@ -87,9 +86,10 @@ bool loopback_name(const std::string& name)
     return name == "localhost" || name == "[::1]" || name.rfind("127.", 0) == 0;
 }
 
-std::string view_message(const std::optional<PanelView>& v)
+// `feed`: what the world waits for ("waiting for FlightGear"), "" while its data flows.
+std::string view_message(const std::optional<PanelView>& v, const std::string& feed)
 {
-    nlohmann::json m = {{"type", "view"}};
+    nlohmann::json m = {{"type", "view"}, {"feed", feed}};
     if (!v) {
         m["shown"] = false;
         m["gone"] = true;
@@ -160,14 +160,6 @@ struct Client {
     std::thread sender;
 };
 
-struct Input {
-    uint64_t client = 0;
-    bool close = false;  // the client left: its button comes up
-    ClientMessage message;
-    int panel_x = 0, panel_y = 0;
-    std::optional<std::pair<size_t, size_t>> only_gauge;  // a gauge's page presses that gauge only
-};
-
 }  // namespace
 
 ServeAddress parse_serve_address(const std::string& text)
@@ -209,13 +201,13 @@ struct PanelServer::State {
     std::map<uint64_t, Client*> clients;
     uint64_t next_client = 1;
     std::atomic<uint64_t> bytes_sent{0};
+    std::string feed;  // the world's status as last published
     // The pictures of this frame's whole-rectangle patches. Emptied when the frame changes.
     EncodedPatches encoded;
     uint32_t encoded_frame = 0;
 
     std::mutex input_mutex;
-    std::vector<Input> inputs;
-    std::map<uint64_t, MouseButton> buttons;  // the frame loop's own
+    std::vector<PanelTap> inputs;
 
     explicit State(RunSetup& s) : setup(s) {}
 
@@ -312,9 +304,9 @@ struct PanelServer::State {
             wake.notify_all();
             return 1;
         }
-        Input input;
+        PanelTap input;
         input.client = client->id;
-        input.message = *message;
+        input.action = message->kind == ClientMessage::Kind::Release ? PanelTap::Action::Release : PanelTap::Action::Press;
         {
             std::lock_guard lock(mutex);
             if (!client->view || !client->view->shown)
@@ -322,8 +314,8 @@ struct PanelServer::State {
             const PanelView& v = *client->view;
             if (message->x >= v.box.width || message->y >= v.box.height)
                 return 1;
-            input.panel_x = v.box.x + message->x;
-            input.panel_y = v.box.y + message->y;
+            input.x = v.box.x + message->x;
+            input.y = v.box.y + message->y;
             if (v.gauge)
                 input.only_gauge = std::make_pair(v.window, v.index);
         }
@@ -347,9 +339,9 @@ struct PanelServer::State {
             client->sender.join();
         {
             std::lock_guard lock(input_mutex);
-            Input input;
+            PanelTap input;
             input.client = client->id;
-            input.close = true;
+            input.action = PanelTap::Action::Leave;
             inputs.push_back(input);
         }
         delete client;
@@ -402,7 +394,7 @@ struct PanelServer::State {
                 if (client.closed)
                     return;
                 if (client.view_changed)
-                    view_text = view_message(client.view);
+                    view_text = view_message(client.view, feed);
                 client.view_changed = false;
                 if (client.view)
                     box = client.view->box;
@@ -490,28 +482,6 @@ struct PanelServer::State {
         std::lock_guard lock(mutex);
         client.closed = true;
         return false;
-    }
-
-    void apply(const Input& input)
-    {
-        MouseButton& button = buttons[input.client];
-        if (input.close) {
-            buttons.erase(input.client);
-            return;
-        }
-        if (input.message.kind == ClientMessage::Kind::Release) {
-            button.release();
-            return;
-        }
-        for (const GaugeHit& hit : setup.panel->gauges_at(input.panel_x, input.panel_y)) {
-            if (!hit.drawn)
-                continue;  // not drawn: the press goes to the gauge below, as in the window
-            if (input.only_gauge && *input.only_gauge != std::make_pair(hit.window, hit.index))
-                continue;
-            if (button.press(setup.bench, *hit.gauge, hit.x, hit.y))
-                setup.sim->answer_key_events();
-            return;
-        }
     }
 };
 
@@ -613,31 +583,23 @@ std::string PanelServer::banner() const
     return text;
 }
 
-void PanelServer::take_input()
+void PanelServer::take_taps(std::vector<PanelTap>& taps)
 {
     State& s = *state_;
-    std::vector<Input> inputs;
-    {
-        std::lock_guard lock(s.input_mutex);
-        inputs.swap(s.inputs);
-    }
-    for (const Input& input : inputs)
-        s.apply(input);
-}
-
-void PanelServer::before_frame()
-{
-    take_input();
-    for (auto& [id, button] : state_->buttons)
-        button.hold_frame();
+    std::lock_guard lock(s.input_mutex);
+    taps.insert(taps.end(), s.inputs.begin(), s.inputs.end());
+    s.inputs.clear();
 }
 
 void PanelServer::publish(const PanelRenderer& renderer, const std::vector<PixelRect>& changed)
 {
     State& s = *state_;
     PanelViews views = list_views(*s.setup.panel);
+    const std::string feed = s.setup.sim->status();
     {
         std::lock_guard lock(s.mutex);
+        const bool feed_changed = feed != s.feed;
+        s.feed = feed;
         auto changes = std::make_shared<FrameChanges>();
         changes->rects = s.picture.take(renderer.argb(), renderer.width(), renderer.height(), changed, !s.clients.empty());
         ++s.frame;
@@ -653,8 +615,10 @@ void PanelServer::publish(const PanelRenderer& renderer, const std::vector<Pixel
                 client->pending_changes.clear();
                 if (view && view->shown)
                     add_rect(client->pending, box_rect(*view), kPendingRectsLimit);
-            } else if (view && view->shown) {
-                s.mark_changed(*client, changes);
+            } else {
+                client->view_changed = client->view_changed || feed_changed;
+                if (view && view->shown)
+                    s.mark_changed(*client, changes);
             }
         }
     }

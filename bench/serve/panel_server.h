@@ -6,8 +6,8 @@
 //
 //   PanelServer server(setup, "8018");
 //   std::cout << server.url();
-//   frames.listen(server);   // a FrameLoop (bench/run/frame_loop.h): before_frame() the
-//                            // browsers' presses and the held buttons' repeats, publish() the picture
+//   frames.listen(server);   // a FrameLoop (bench/run/frame_loop.h): take_taps() the
+//                            // browsers' presses, publish() the picture and the world's status
 //
 // The frame loop never waits for a browser: publish() copies what changed
 // and marks it for each client; a thread per client encodes and sends it.
@@ -64,11 +64,8 @@ public:
     // The lines printed when the server starts: the URL and what it serves.
     std::string banner() const;
 
-    // Before each frame: the presses and releases that came, the repeats of
-    // the held buttons (one mouse button per client).
-    void before_frame() override;
-    // The presses and releases that came, without a frame (a paused window takes them so).
-    void take_input();
+    // The presses and releases that came (the frame loop presses them, one mouse button per client).
+    void take_taps(std::vector<PanelTap>& taps) override;
     // After the picture was brought up to date: `changed`, the rectangles
     // that changed since the last publish.
     void publish(const PanelRenderer& renderer, const std::vector<PixelRect>& changed) override;
