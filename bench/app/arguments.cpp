@@ -214,6 +214,7 @@ const char* const kRunOptionsHelp =
     "  --fast              as fast as the machine allows (default: real time)\n"
     "  --night             night lighting in the pictures\n"
     "  --quiet             no progress bar\n"
+    "  --no-trace          no trace.csv and trace_columns.csv (the trace grows about 39 MB an hour)\n"
 #if !defined(_WIN32)
     "  --video FILE        a video of the flight, a picture per frame: .mp4 (H.264) or .gif\n"
     "  --serve [ADDR:]PORT the panel live to browsers at http://ADDR:PORT/ (ADDR: 127.0.0.1 unless\n"
@@ -265,6 +266,8 @@ RunOptions parse_run_options(const Args& args, Args* extra)
 #endif
         } else if (a == "--no-window")
             o.no_window = true;
+        else if (a == "--no-trace")
+            o.no_trace = true;
         else if (extra != nullptr)
             extra->push_back(a);
         else

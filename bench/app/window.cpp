@@ -163,11 +163,20 @@ WindowApp::WindowApp(RunSetup& setup, const WindowScript& script, const WindowOp
 {
     lay_out();
     frames_.listen(button_repeats_);
-    if (!setup.options.serve.empty()) {
+    PanelServer* served = options.server;
+    if (served == nullptr && !setup.options.serve.empty()) {
         server_ = std::make_unique<PanelServer>(setup, setup.options.serve);
         std::cout << server_->banner() << std::flush;
-        frames_.listen(*server_);
+        served = server_.get();
     }
+    if (served != nullptr) {
+        frames_.listen(*served);
+        side_panel_.show_address(served->url());
+    }
+    if (setup.options.tap_log != nullptr)
+        frames_.log_taps(*setup.options.tap_log);
+    if (setup.options.recorded_taps != nullptr)
+        frames_.listen(*setup.options.recorded_taps);
 }
 
 WindowStatus WindowApp::first_status()
