@@ -218,7 +218,9 @@ const char* const kRunOptionsHelp =
 #if !defined(_WIN32)
     "  --video FILE        a video of the flight, a picture per frame: .mp4 (H.264) or .gif\n"
     "  --serve [ADDR:]PORT the panel live to browsers at http://ADDR:PORT/ (ADDR: 127.0.0.1 unless\n"
-    "                      given; 0.0.0.0 for the home network, with a one-time token in the URL)\n"
+    "                      given; 0.0.0.0 for the home network, with a token in the URL, kept in\n"
+    "                      gaugebench-token.txt beside the panel so that a bookmark survives a restart)\n"
+    "  --token TOKEN       the served address's token (16 to 64 letters, digits, - and _)\n"
 #endif
     ;
 
@@ -268,6 +270,8 @@ RunOptions parse_run_options(const Args& args, Args* extra)
             o.no_window = true;
         else if (a == "--no-trace")
             o.no_trace = true;
+        else if (a == "--token")
+            o.token = value();
         else if (extra != nullptr)
             extra->push_back(a);
         else

@@ -8,6 +8,7 @@
 #include "bench/host/number_text.h"
 #include "bench/host/path_text.h"
 #include "bench/app/window.h"
+#include "bench/run/recorded_taps.h"
 #include "bench/run/run_outputs.h"
 #include "bench/run/stop_signals.h"
 #include "bench/serve/panel_server.h"
@@ -321,9 +322,11 @@ int flightgear_command(const Args& args)
     UdpPort port(o.listen, o.port.value_or(fixed_ports ? kDefaultPort : 0), o.listen, input_port);
     std::unique_ptr<RecordingWriter> recording;
     std::unique_ptr<RecordingPort> recording_port;
+    std::unique_ptr<TapRecorder> recorded_taps;  // a browser's presses, for the replay to press again
     if (!o.record_path.empty()) {
         recording = std::make_unique<RecordingWriter>(o.record_path, recording_header(o));
         recording_port = std::make_unique<RecordingPort>(port, *recording);
+        recorded_taps = std::make_unique<TapRecorder>(*recording);
     }
     FlightgearSource source(recording_port ? static_cast<DatagramPort&>(*recording_port) : port);
     std::unique_ptr<FgfsProcess> fgfs;
@@ -338,6 +341,7 @@ int flightgear_command(const Args& args)
     // the panel at once, waiting for FlightGear.
     RunOptions run = o.run;
     run.feed = &source;
+    run.tap_log = recorded_taps.get();
     RunSetup setup(run);
     std::unique_ptr<PanelServer> server;
     if (!run.serve.empty()) {

@@ -6,6 +6,7 @@
 // modules and length with it, and run's flight ends with its scenario's
 // steps, a recorded session with its last frame.
 #include "bench/app/cli.h"
+#include "bench/run/recorded_taps.h"
 #include "bench/world/flightgear_recording.h"
 
 #include <algorithm>
@@ -121,6 +122,8 @@ int replay_in_window(const std::string& path, const Recording& recording, RunOpt
         read_the_wait(port, source);
         run.feed = &source;
         RunSetup setup(run);
+        ReplayedTaps taps(recording, *setup.sim);
+        setup.options.recorded_taps = &taps;
         for (const std::string& w : setup.panel->warnings())
             std::cerr << w << "\n";
         const int status = run_window(setup, o.script, window);
@@ -188,7 +191,10 @@ int replay_command(const Args& args)
     note_damage(source, path, recording);
     read_the_wait(port, source);
     run.feed = &source;
-    const int status = run_headless(run, std::cout);
+    RunSetup setup(run);
+    ReplayedTaps taps(recording, *setup.sim);
+    setup.options.recorded_taps = &taps;
+    const int status = run_headless(setup, std::cout, nullptr);
     tell_divergence(port);
     return status;
 }

@@ -171,7 +171,7 @@ WindowApp::WindowApp(RunSetup& setup, const WindowScript& script, const WindowOp
     }
     if (served != nullptr) {
         frames_.listen(*served);
-        side_panel_.show_address(served->url());
+        side_panel_.show_address(served->code_url());
     }
     if (setup.options.tap_log != nullptr)
         frames_.log_taps(*setup.options.tap_log);

@@ -45,14 +45,6 @@ public:
     virtual void publish(const PanelRenderer& /*renderer*/, const std::vector<PixelRect>& /*changed*/) {}
 };
 
-// Told of every tap pressed on the panel, with the frame it is pressed
-// before (a recording keeps them, so that its replay presses them again).
-class TapLog {
-public:
-    virtual ~TapLog() = default;
-    virtual void tap(uint64_t frame, const PanelTap& tap) = 0;
-};
-
 class FrameLoop {
 public:
     // `outputs` may be null (a window that writes nothing); neither is owned.

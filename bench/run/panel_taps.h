@@ -37,6 +37,14 @@ struct PanelTap {
 std::string tap_bytes(const PanelTap& tap);
 std::optional<PanelTap> read_tap_bytes(std::string_view bytes);
 
+// Told of every tap pressed on the panel, with the frame it is pressed
+// before (a recording keeps them, so that its replay presses them again).
+class TapLog {
+public:
+    virtual ~TapLog() = default;
+    virtual void tap(uint64_t frame, const PanelTap& tap) = 0;
+};
+
 // The clients' buttons on the panel of a set-up.
 class PanelPresses {
 public:

@@ -1,6 +1,8 @@
 #include "bench/serve/panel_server.h"
 
 #include "bench/serve/client_message.h"
+#include "bench/serve/network_addresses.h"
+#include "bench/serve/served_address.h"
 #include "bench/serve/panel_views.h"
 #include "bench/serve/patch.h"
 
@@ -9,6 +11,8 @@
 
 #include <arpa/inet.h>
 #include <unistd.h>
+
+#include <filesystem>
 
 #include <algorithm>
 #include <atomic>
@@ -30,7 +34,6 @@ namespace {
 
 // Past this many rectangles a client's waiting changes become one.
 constexpr size_t kPendingRectsLimit = 8;
-constexpr int kTokenBytes = 16;
 constexpr int kFinalFlushMs = 1000;
 // Patches a browser may have to draw at once; more wait on the server, where newer pictures replace them.
 constexpr int kPatchesInFlight = 4;
@@ -38,19 +41,6 @@ constexpr int kPatchesInFlight = 4;
 double now_epoch_ms()
 {
     return std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch()).count();
-}
-
-std::string make_token()
-{
-    std::random_device device;  // the kernel's random source on Linux
-    static const char kHex[] = "0123456789abcdef";
-    std::string token;
-    for (int i = 0; i < kTokenBytes; ++i) {
-        const unsigned byte = device() & 0xFF;
-        token += kHex[byte >> 4];
-        token += kHex[byte & 15];
-    }
-    return token;
 }
 
 // Equal strings, in a time that does not tell how much of them matched.
@@ -188,8 +178,10 @@ ServeAddress parse_serve_address(const std::string& text)
 struct PanelServer::State {
     RunSetup& setup;
     ServeAddress address;
-    std::string token;  // empty on the loopback
+    ServeToken token_kept;  // where the token came from
+    std::string token;  // empty on the loopback unless given
     std::string url;
+    std::vector<std::string> lan_urls;  // serving on every address: the same at each LAN address
     mg_context* context = nullptr;
 
     mutable std::mutex mutex;
@@ -228,11 +220,13 @@ struct PanelServer::State {
             respond_text(conn, 405, "Method Not Allowed", "only GET\n");
             return 405;
         }
+        const std::string path = info->local_uri != nullptr ? info->local_uri : "";
+        if (path == "/live-check")
+            return live_check(conn);
         if (!admitted(conn)) {
             respond_text(conn, 403, "Forbidden", "open the address gaugebench printed, with its token\n");
             return 403;
         }
-        const std::string path = info->local_uri != nullptr ? info->local_uri : "";
         std::string html;
         {
             std::lock_guard lock(mutex);
@@ -247,6 +241,23 @@ struct PanelServer::State {
         }
         respond(conn, 200, "OK", "text/html; charset=utf-8", html.data(), html.size());
         return 200;
+    }
+
+    // What an open page asks when its socket was refused or closed: whether
+    // it may come in, and if not, why and what to do (a bench started again
+    // with another token keeps refusing it).
+    int live_check(mg_connection* conn)
+    {
+        if (admitted(conn)) {
+            respond_text(conn, 200, "OK", "ok\n");
+            return 200;
+        }
+        const bool token_wrong = !token.empty() && !same_secret(query_value(mg_get_request_info(conn), "token"), token);
+        respond_text(conn, 403, "Forbidden",
+                     token_wrong ? "this page's token is not the bench's (it was started again with a new one): open the "
+                                   "address it printed, or scan its QR code, again\n"
+                                 : "open the page at the address gaugebench printed (127.0.0.1 or localhost)\n");
+        return 403;
     }
 
     int accept_socket(const mg_connection* conn)
@@ -513,8 +524,10 @@ PanelServer::PanelServer(RunSetup& setup, const std::string& address) : state_(s
 {
     State& s = *state_;
     s.address = parse_serve_address(address);
-    if (!s.address.loopback)
-        s.token = make_token();
+    if (!s.address.loopback || !setup.options.token.empty()) {
+        s.token_kept = serve_token(setup.options.token, std::filesystem::path(setup.config.path).parent_path().string());
+        s.token = s.token_kept.token;
+    }
     s.views = list_views(*setup.panel);
     mg_init_library(0);
     const std::string ports = s.address.host + ":" + std::to_string(s.address.port);
@@ -536,7 +549,11 @@ PanelServer::PanelServer(RunSetup& setup, const std::string& address) : state_(s
     const int n = mg_get_server_ports(s.context, 4, ports_out);
     const int port = n > 0 ? ports_out[0].port : s.address.port;
     const std::string shown_host = s.address.host == "0.0.0.0" ? this_host_name() : s.address.host;
-    s.url = "http://" + shown_host + ":" + std::to_string(port) + "/" + (s.token.empty() ? "" : "?token=" + s.token);
+    const std::string query = "/" + (s.token.empty() ? "" : "?token=" + s.token);
+    s.url = "http://" + shown_host + ":" + std::to_string(port) + query;
+    if (s.address.host == "0.0.0.0")
+        for (const std::string& lan : lan_ipv4_addresses())
+            s.lan_urls.push_back("http://" + lan + ":" + std::to_string(port) + query);
 }
 
 PanelServer::~PanelServer()
@@ -575,12 +592,14 @@ PanelServer::~PanelServer()
 
 const std::string& PanelServer::url() const { return state_->url; }
 
+const std::string& PanelServer::code_url() const
+{
+    return state_->lan_urls.empty() ? state_->url : state_->lan_urls.front();
+}
+
 std::string PanelServer::banner() const
 {
-    std::string text = "serving the panel at " + state_->url + "\n";
-    if (!state_->token.empty())
-        text += "  (the token in it is new each start: anyone with this address can press the panel's gauges)\n";
-    return text;
+    return serve_banner(state_->url, state_->lan_urls, code_url(), state_->token_kept, isatty(STDOUT_FILENO) != 0);
 }
 
 void PanelServer::take_taps(std::vector<PanelTap>& taps)

@@ -23,7 +23,9 @@
 // kClientMessageMaxBytes of a fixed form (bench/serve/client_message.h);
 // a WebSocket's Origin must be the page's own; on the loopback, the Host
 // must be a loopback name (no DNS rebinding); listening elsewhere,
-// every request must carry the one-time token printed with the URL.
+// every request must carry the token printed with the URL (--token's, or
+// the one kept beside the panel: bench/serve/served_address.h). An open
+// page whose socket is refused asks /live-check why.
 #pragma once
 
 #include "bench/draw/panel_renderer.h"
@@ -61,7 +63,11 @@ public:
 
     // The address to open, with the token when there is one.
     const std::string& url() const;
-    // The lines printed when the server starts: the URL and what it serves.
+    // The address a QR code holds: serving on every address, the first LAN
+    // address's (a tablet may not know this machine's name), else url().
+    const std::string& code_url() const;
+    // The lines printed when the server starts: the URL, the LAN addresses'
+    // URLs, where the token came from, and on a terminal the QR code.
     std::string banner() const;
 
     // The presses and releases that came (the frame loop presses them, one mouse button per client).

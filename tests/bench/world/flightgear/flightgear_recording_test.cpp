@@ -194,13 +194,13 @@ TEST(FlightgearRecording, RefusesWhatItCannotRead)
         const char* said;
     };
     std::string newer = good;
-    newer[8] = 2;  // the version; what follows it may be laid out otherwise, so nothing after it is read
+    newer[8] = 3;  // the version; what follows it may be laid out otherwise, so nothing after it is read
     std::string header_damaged = good;
     header_damaged[14] ^= 0x20;
     const Case cases[] = {
         {"empty", "", "not a FlightGear recording"},
         {"text", "time_s,frame,time_of_day_s\n0.0556,1,0\n", "not a FlightGear recording"},
-        {"a newer version", newer, "format version 2, newer than this bench reads (1)"},
+        {"a newer version", newer, "format version 3, newer than this bench reads (2)"},
         {"the header changed", header_damaged, "header is damaged"},
         {"cut inside the header", good.substr(0, 20), "ends inside its header"},
     };
