@@ -529,6 +529,7 @@ PanelServer::PanelServer(RunSetup& setup, const std::string& address) : state_(s
         s.token = s.token_kept.token;
     }
     s.views = list_views(*setup.panel);
+    s.feed = setup.sim->status();
     mg_init_library(0);
     const std::string ports = s.address.host + ":" + std::to_string(s.address.port);
     const std::string threads = std::to_string(kMaxClients + 8);  // a socket holds a thread while open
