@@ -12,6 +12,7 @@
 #include "bench/run/run_outputs.h"
 #include "bench/run/stop_signals.h"
 #include "bench/serve/panel_server.h"
+#include "bench/serve/serve_limits.h"
 #include "bench/world/flightgear_process.h"
 #include "bench/world/flightgear_recording.h"
 #include "bench/world/flightgear_udp.h"
@@ -88,7 +89,9 @@ const char* const kHelp =
     "  --record FILE       keep the session: every datagram read and sent, with its frame (replay it with\n"
     "                      gaugebench replay FILE; written as it goes, so a killed bench leaves all but its last second)\n"
     "  --panel, --scenario, --modules, --out, --pictures, --every, --night, --quiet, --video, --no-trace,\n"
-    "  --serve, --token    as for run; the panel is served from the start, before FlightGear's first packet\n"
+    "  --token             as for run\n"
+    "  --serve [ADDR:]PORT the panel live to browsers, as for run, from the start: before FlightGear's first packet\n"
+    GAUGEBENCH_SERVE_LIMITS_HELP
     "  --help              this text\n";
 
 struct FlightgearOptions {

@@ -1,24 +1,27 @@
 #include "bench/serve/served_address.h"
 
 #include "bench/host/bench_error.h"
+#include "bench/serve/panel_site.h"
 #include "bench/serve/qr_code.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#if defined(_WIN32)
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <random>
 
 namespace gaugebench {
 namespace {
-
-constexpr int kTokenBytes = 16;
 
 // The file's first line, or nothing when it is not there; throws when it is there and unreadable.
 std::optional<std::string> first_line(const std::string& path)
@@ -36,37 +39,36 @@ std::optional<std::string> first_line(const std::string& path)
     return line;
 }
 
-// Writes `token` to a new file only its owner may read; "" when written, else why not.
+// Writes `token` to a new file only its owner may read (on Windows, as the
+// user's profile allows); "" when written, else why not.
 std::string write_token_file(const std::string& path, const std::string& token)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, S_IRUSR | S_IWUSR);
+#if defined(_WIN32)
+    const int fd = ::_open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+#else
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+#endif
     if (fd < 0)
         return std::strerror(errno);
     const std::string text = token + "\n";
+#if defined(_WIN32)
+    const bool written = ::_write(fd, text.data(), static_cast<unsigned>(text.size())) == static_cast<int>(text.size());
+    const int saved = errno;
+    ::_close(fd);
+#else
     const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
     const int saved = errno;
     ::close(fd);
+#endif
     if (!written) {
-        ::unlink(path.c_str());
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
         return std::strerror(saved);
     }
     return {};
 }
 
 }  // namespace
-
-std::string make_token()
-{
-    std::random_device device;  // the kernel's random source on Linux
-    static const char kHex[] = "0123456789abcdef";
-    std::string token;
-    for (int i = 0; i < kTokenBytes; ++i) {
-        const unsigned byte = device() & 0xFF;
-        token += kHex[byte >> 4];
-        token += kHex[byte & 15];
-    }
-    return token;
-}
 
 std::string token_problem(const std::string& token)
 {
@@ -113,6 +115,15 @@ std::string serve_banner(const std::string& url, const std::vector<std::string>&
                 text += "  " + line + "\n";
         }
     return text;
+}
+
+bool stdout_is_a_terminal()
+{
+#if defined(_WIN32)
+    return _isatty(_fileno(stdout)) != 0;
+#else
+    return isatty(STDOUT_FILENO) != 0;
+#endif
 }
 
 }  // namespace gaugebench

@@ -21,9 +21,6 @@ struct ServeToken {
     std::string origin;
 };
 
-// A fresh token: 32 hexadecimal digits from the system's random source.
-std::string make_token();
-
 // Empty when `token` may be a token (kTokenMinChars to kTokenMaxChars of
 // letters, digits, '-' and '_', which a URL carries as they are); else what is wrong.
 std::string token_problem(const std::string& token);
@@ -41,5 +38,7 @@ ServeToken serve_token(const std::string& given, const std::string& folder);
 // came from; and with `terminal` the QR code of `code_url`.
 std::string serve_banner(const std::string& url, const std::vector<std::string>& lan_urls, const std::string& code_url,
                          const ServeToken& token, bool terminal);
+// Whether the banner goes to a terminal (the QR code is drawn only there).
+bool stdout_is_a_terminal();
 
 }  // namespace gaugebench
