@@ -114,9 +114,7 @@ std::optional<double> SidePanel::take_seek_request()
 void SidePanel::show_address(const std::string& url)
 {
     url_ = url;
-#ifdef GAUGEBENCH_HAS_SERVE
     qr_ = qr_matrix(url);
-#endif
 }
 
 // The served address and its QR code, drawn a filled square a dark module on a light square.
