@@ -88,8 +88,8 @@ const char* const kHelp =
     "                      0: without end, for a cockpit whose FlightGear starts when it likes)\n"
     "  --record FILE       keep the session: every datagram read and sent, with its frame (replay it with\n"
     "                      gaugebench replay FILE; written as it goes, so a killed bench leaves all but its last second)\n"
-    "  --panel, --scenario, --modules, --out, --pictures, --every, --night, --quiet, --video, --no-trace,\n"
-    "  --token             as for run\n"
+    "  --panel, --codepage, --scenario, --modules, --out, --pictures, --every, --night, --quiet, --video,\n"
+    "  --no-trace, --token as for run\n"
     "  --serve [ADDR:]PORT the panel live to browsers, as for run, from the start: before FlightGear's first packet\n"
     GAUGEBENCH_SERVE_LIMITS_HELP
     "  --help              this text\n";
@@ -274,8 +274,8 @@ std::string utc_now()
     return text;
 }
 
-// What a replay needs to fly the session again: the panel, scenario and
-// modules it was flown with (made absolute, so that a replay from another
+// What a replay needs to fly the session again: the panel (and the code page
+// it was read in, when given), scenario and modules it was flown with (made absolute, so that a replay from another
 // folder finds them).
 RecordingHeader recording_header(const FlightgearOptions& o)
 {
@@ -284,6 +284,8 @@ RecordingHeader recording_header(const FlightgearOptions& o)
     const bool named = o.run.scenario_path == kDemoScenario || o.run.scenario_path == kPlainScenario;
     header["scenario"] = named ? o.run.scenario_path : absolute(o.run.scenario_path);
     header["modules"] = absolute(o.run.modules_dir.empty() ? executable_folder() : o.run.modules_dir);
+    if (o.run.code_page != 0)
+        header["codepage"] = std::to_string(o.run.code_page);
     header["recorded"] = utc_now();
     header["fgfs"] = o.connect ? "connected to a running fgfs" : "started by the bench";
     return header;

@@ -46,7 +46,7 @@ const char* const kHelp =
     "  --click, --key, --screenshot, --frames, --scale   as for window\n"
 #endif
     "  --fast              as fast as the machine allows (default: the session's pace, 18 frames a second)\n"
-    "  --panel, --scenario, --modules, --out, --pictures, --every, --night, --quiet, --video as for run\n"
+    "  --panel, --codepage, --scenario, --modules, --out, --pictures, --every, --night, --quiet, --video as for run\n"
     "  --serve [ADDR:]PORT the panel live to browsers, as for run\n"
     GAUGEBENCH_SERVE_LIMITS_HELP
     "  --help              this text\n";
@@ -59,7 +59,7 @@ std::string frame_label(uint64_t frame)
     return text;
 }
 
-// The recording's panel, scenario and modules where the command line names none.
+// The recording's panel (with its code page), scenario and modules where the command line names none.
 void take_recorded_paths(const Recording& recording, RunOptions& run)
 {
     auto take = [&](std::string& option, const char* key) {
@@ -70,6 +70,8 @@ void take_recorded_paths(const Recording& recording, RunOptions& run)
     take(run.panel_path, "panel");
     take(run.scenario_path, "scenario");
     take(run.modules_dir, "modules");
+    if (const auto it = recording.header.find("codepage"); run.code_page == 0 && it != recording.header.end())
+        run.code_page = code_page_argument("the recording's codepage", it->second);
 }
 
 // What the session read while it waited for FlightGear's first packet, read
@@ -123,7 +125,7 @@ int replay_in_window(const std::string& path, const Recording& recording, RunOpt
         RunSetup setup(run);
         ReplayedTaps taps(recording, *setup.sim);
         setup.options.recorded_taps = &taps;
-        for (const std::string& w : setup.panel->warnings())
+        for (const std::string& w : setup.warnings_before_the_flight(false))
             std::cerr << w << "\n";
         const int status = run_window(setup, o.script, window);
         if (!replay.seek_back_to) {

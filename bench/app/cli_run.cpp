@@ -180,9 +180,9 @@ int run_headless(RunSetup& setup, std::ostream& out, PanelServer* served)
     ProgressBar progress(options.progress && !until_stopped, progress_total, options.seconds ? "s" : "steps");
     const auto wall_start = std::chrono::steady_clock::now();
     while (stop.received() == 0) {
-        if (until_stopped)
-            ;
-        else if (options.seconds ? sim.elapsed_s() + 1e-9 >= limit_s : (sim.flight_done() || sim.elapsed_s() >= limit_s))
+        const bool at_the_end =
+            options.seconds ? sim.elapsed_s() + 1e-9 >= limit_s : (sim.flight_done() || sim.elapsed_s() >= limit_s);
+        if (at_the_end && !until_stopped)
             break;
         if (!frames.run_frame())
             break;  // the world from outside went away or a file was not written: the outputs so far kept
