@@ -88,7 +88,11 @@ ServeToken serve_token(const std::string& given, const std::string& folder)
             throw BenchError("--token '" + given + "': " + problem);
         return {given, "given with --token"};
     }
-    const std::string path = (std::filesystem::path(folder) / kTokenFileName).string();
+    std::error_code ignored;
+    std::filesystem::path file = std::filesystem::path(folder) / kTokenFileName;
+    if (std::filesystem::path whole = std::filesystem::absolute(file, ignored); !ignored)
+        file = whole.lexically_normal();
+    const std::string path = file.string();
     if (const std::optional<std::string> kept = first_line(path)) {
         if (const std::string problem = token_problem(*kept); !problem.empty())
             throw BenchError(path + ": line 1: '" + *kept + "': " + problem + " (delete the file for a new token)");

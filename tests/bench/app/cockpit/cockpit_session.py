@@ -4,8 +4,8 @@ stored Keflavik stream sent over UDP on the loopback) and raw HTTP and
 WebSocket clients for the tablets:
 
 - flightgear --no-window without --seconds serves the panel before the first
-  packet, says "waiting for FlightGear" on the pages, and again when the
-  stream goes quiet; SIGTERM stops it with its summary, and --no-trace
+  packet, says "waiting for FlightGear" on the pages, and that it went
+  quiet when the stream stops; SIGTERM stops it with its summary, and --no-trace
   leaves no trace;
 - a session a browser pressed, recorded, replays to the same trace;
 - the token kept beside the panel survives a restart, and a page with
@@ -210,7 +210,7 @@ def cockpit_until_stopped(gaugebench, stream, scratch):
     sender = threading.Thread(target=send_stream, args=(stream, port, 8.5, (3.0, 2.5)))
     sender.start()
     check("once the data flows the page is told so", page.wait_for_feed("", 5), page.feeds())
-    check("a stream that goes quiet is said on the page", page.wait_for_feed("waiting for FlightGear", 6), page.feeds())
+    check("a stream that goes quiet is said on the page", page.wait_for_feed("FlightGear went quiet; waiting for it", 6), page.feeds())
     check("and so is its coming back", page.wait_for_feed("", 6), page.feeds())
     sender.join()
     bench.process.send_signal(signal.SIGTERM)
