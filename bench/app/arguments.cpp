@@ -1,5 +1,6 @@
 #include "bench/app/arguments.h"
 #include "bench/draw/video.h"
+#include "bench/host/build_features.h"
 #include "bench/host/number_text.h"
 #include "bench/host/whole_file.h"
 #include "bench/serve/serve_limits.h"
@@ -211,7 +212,9 @@ const std::string& png_file_name(const std::string& option, const std::string& p
     return path;
 }
 
-const char* const kRunOptionsHelp =
+std::string run_options_help()
+{
+    std::string help =
     "  --panel FILE        panel.cfg to load, or the folder it is in (default: the demo panel)\n"
     "  --codepage N        the code page a panel.cfg that is not UTF-8 is in, as the simulator reads\n"
 #if defined(_WIN32)
@@ -233,14 +236,17 @@ const char* const kRunOptionsHelp =
     "  --fast              as fast as the machine allows (default: real time)\n"
     "  --night             night lighting in the pictures\n"
     "  --quiet             no progress bar\n"
-    "  --no-trace          no trace.csv and trace_columns.csv (the trace grows about 39 MB an hour)\n"
-    "  --video FILE        a video of the flight, a picture per frame: .mp4 (H.264) or .gif\n"
-    "  --serve [ADDR:]PORT the panel live to browsers at http://ADDR:PORT/ (ADDR: 127.0.0.1 unless\n"
-    "                      given; 0.0.0.0 for the home network, with a token in the URL, kept in\n"
-    "                      gaugebench-token.txt beside the panel so that a bookmark survives a restart)\n"
-    "  --token TOKEN       the served address's token (16 to 64 letters, digits, - and _)\n"
-    GAUGEBENCH_SERVE_LIMITS_HELP
-    ;
+    "  --no-trace          no trace.csv and trace_columns.csv (the trace grows about 39 MB an hour)\n";
+    if (built(Feature::Video))
+        help += "  --video FILE        a video of the flight, a picture per frame: .mp4 (H.264) or .gif\n";
+    if (built(Feature::Serve))
+        help += "  --serve [ADDR:]PORT the panel live to browsers at http://ADDR:PORT/ (ADDR: 127.0.0.1 unless\n"
+                "                      given; 0.0.0.0 for the home network, with a token in the URL, kept in\n"
+                "                      gaugebench-token.txt beside the panel so that a bookmark survives a restart)\n"
+                "  --token TOKEN       the served address's token (16 to 64 letters, digits, - and _)\n"
+                GAUGEBENCH_SERVE_LIMITS_HELP;
+    return help;
+}
 
 RunOptions parse_run_options(const Args& args, Args* extra)
 {
@@ -278,11 +284,13 @@ RunOptions parse_run_options(const Args& args, Args* extra)
         else if (a == "--quiet")
             o.progress = false;
         else if (a == "--video") {
+            require(Feature::Video, a);
             o.video_path = value();
             video_format(o.video_path);  // a name it cannot write stops the run before it starts
-        } else if (a == "--serve")
+        } else if (a == "--serve") {
+            require(Feature::Serve, a);
             o.serve = value();
-        else if (a == "--no-window")
+        } else if (a == "--no-window")
             o.no_window = true;
         else if (a == "--no-trace")
             o.no_trace = true;

@@ -262,8 +262,6 @@ std::unique_ptr<FgfsProcess> start_fgfs(const FlightgearOptions& o, uint16_t por
     return fgfs;
 }
 
-std::string absolute(const std::string& path) { return std::filesystem::absolute(path).lexically_normal().string(); }
-
 std::string utc_now()
 {
     const std::time_t now = std::time(nullptr);
@@ -274,18 +272,10 @@ std::string utc_now()
     return text;
 }
 
-// What a replay needs to fly the session again: the panel (and the code page
-// it was read in, when given), scenario and modules it was flown with (made absolute, so that a replay from another
-// folder finds them).
+// What a replay needs to fly the session again, and when and how it was flown.
 RecordingHeader recording_header(const FlightgearOptions& o)
 {
-    RecordingHeader header;
-    header["panel"] = absolute(o.run.panel_path.empty() ? demo_folder() + "/panel.cfg" : o.run.panel_path);
-    const bool named = o.run.scenario_path == kDemoScenario || o.run.scenario_path == kPlainScenario;
-    header["scenario"] = named ? o.run.scenario_path : absolute(o.run.scenario_path);
-    header["modules"] = absolute(o.run.modules_dir.empty() ? executable_folder() : o.run.modules_dir);
-    if (o.run.code_page != 0)
-        header["codepage"] = std::to_string(o.run.code_page);
+    RecordingHeader header = recorded_run_paths(o.run);
     header["recorded"] = utc_now();
     header["fgfs"] = o.connect ? "connected to a running fgfs" : "started by the bench";
     return header;
