@@ -49,8 +49,9 @@ const char* const kHelp =
     "  --click, --key, --screenshot, --frames, --scale   as for window\n"
 #endif
     "  --fast              as fast as the machine allows (default: the session's pace, 18 frames a second)\n"
-    "  --panel, --codepage, --scenario, --modules, --out, --pictures, --every, --night, --quiet, --video as for run\n"
-    "  --serve [ADDR:]PORT the panel live to browsers, as for run\n"
+    "  --panel, --codepage, --scenario, --modules, --out, --pictures, --every, --night, --quiet, --video,\n"
+    "  --no-trace, --token as for run\n"
+    "  --serve [ADDR:]PORT the panel live to browsers, as for run (a recording's gaps say so on the pages)\n"
     GAUGEBENCH_SERVE_LIMITS_HELP
     "  --help              this text\n";
 
