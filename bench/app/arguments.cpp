@@ -235,12 +235,15 @@ std::string run_options_help()
     "  --every S           a panel picture every S seconds\n"
     "  --fast              as fast as the machine allows (default: real time)\n"
     "  --night             night lighting in the pictures\n"
-    "  --quiet             no progress bar\n";
+    "  --quiet             no progress bar\n"
+    "  --no-trace          no trace.csv and trace_columns.csv (the trace grows about 39 MB an hour)\n";
     if (built(Feature::Video))
         help += "  --video FILE        a video of the flight, a picture per frame: .mp4 (H.264) or .gif\n";
     if (built(Feature::Serve))
         help += "  --serve [ADDR:]PORT the panel live to browsers at http://ADDR:PORT/ (ADDR: 127.0.0.1 unless\n"
-                "                      given; 0.0.0.0 for the home network, with a one-time token in the URL)\n"
+                "                      given; 0.0.0.0 for the home network, with a token in the URL, kept in\n"
+                "                      gaugebench-token.txt beside the panel so that a bookmark survives a restart)\n"
+                "  --token TOKEN       the served address's token (16 to 64 letters, digits, - and _)\n"
                 GAUGEBENCH_SERVE_LIMITS_HELP
                 "  --serve-edit        with --serve: a window's page moves and resizes its gauges, fits the\n"
                 "                      window to its screen and saves panel.cfg (the printed URL's token needed)\n";
@@ -293,6 +296,10 @@ RunOptions parse_run_options(const Args& args, Args* extra)
             o.serve_edit = true;
         else if (a == "--no-window")
             o.no_window = true;
+        else if (a == "--no-trace")
+            o.no_trace = true;
+        else if (a == "--token")
+            o.token = value();
         else if (extra != nullptr)
             extra->push_back(a);
         else

@@ -11,6 +11,10 @@
 #include <ostream>
 #include <string>
 
+namespace gaugebench {
+class PanelServer;
+}
+
 namespace gaugebench::cli {
 
 // Each returns the process exit code; errors are thrown as BenchError.
@@ -21,6 +25,11 @@ int run_command(const Args& args);
 int demo_command(const Args& args);
 // The headless run behind run and demo (and flightgear --no-window).
 int run_headless(const RunOptions& options, std::ostream& out);
+// The same on a set-up made already (flightgear's, before its first packet),
+// through `served` when a server was started for it already (else one as
+// options.serve asks). With a world from outside and no --seconds it flies
+// until SIGINT or SIGTERM.
+int run_headless(RunSetup& setup, std::ostream& out, PanelServer* served);
 int rects_command(const Args& args);
 int replay_command(const Args& args);
 // What a replay needs to fly a recorded session again: the panel, scenario

@@ -1,13 +1,17 @@
 // gaugebench flightgear: flies a panel on FlightGear's live data, in the
 // window or headless, and tunes FlightGear from the panel's radios. It starts
 // fgfs itself (or, with --connect, listens for one the user started), waits
-// for its first packet, runs the frames as `run` and `window` do with
-// FlightGear as the world, and stops fgfs at the end.
+// for its first packet (serving the panel meanwhile, "waiting for
+// FlightGear"), runs the frames as `run` and `window` do with FlightGear as
+// the world, and stops fgfs at the end.
 #include "bench/app/cli.h"
 #include "bench/host/number_text.h"
 #include "bench/host/path_text.h"
 #include "bench/app/window.h"
+#include "bench/run/recorded_taps.h"
 #include "bench/run/run_outputs.h"
+#include "bench/run/stop_signals.h"
+#include "bench/serve/panel_server.h"
 #include "bench/serve/serve_limits.h"
 #include "bench/world/flightgear_process.h"
 #include "bench/world/flightgear_recording.h"
@@ -71,19 +75,23 @@ const char* const kHelp =
     "run (default: switch on the instruments, tune the ADF to 392 kHz, then switch it to channel 2, set\n"
     "to 355 kHz); its aircraft, stations and flight steps give way to FlightGear's.\n\n"
     "options:\n"
-    "  --no-window         headless: pictures, trace.csv and summary.txt to --out, as `run` (needs --seconds)\n"
-    "  --seconds T         simulated seconds to run, counted from the first packet\n"
+    "  --no-window         headless: pictures, trace.csv and summary.txt to --out, as `run`\n"
+    "  --seconds T         simulated seconds to run, counted from the first packet (default: until\n"
+    "                      the window closes; headless, until Ctrl+C or SIGTERM)\n"
     "  --fgfs PATH         the fgfs program (default: on PATH, else /usr/games/fgfs)\n"
     "  --connect           start no fgfs: listen for one started with --print-fgfs-args' arguments\n"
     "  --print-fgfs-args   print the arguments that make an fgfs talk to the bench, and end\n"
     "  --listen ADDRESS    IPv4 address to listen on and send to (default 127.0.0.1)\n"
     "  --port N            UDP port FlightGear sends to (default 5750 with --connect, else a free one)\n"
     "  --input-port N      UDP port FlightGear reads input from (default 5751 with --connect, else a free one)\n"
-    "  --wait S            seconds to wait for the first packet (default 180; a cold start takes a while)\n"
+    "  --wait S            seconds to wait for the first packet (default 180; a cold start takes a while;\n"
+    "                      0: without end, for a cockpit whose FlightGear starts when it likes)\n"
     "  --record FILE       keep the session: every datagram read and sent, with its frame (replay it with\n"
     "                      gaugebench replay FILE; written as it goes, so a killed bench leaves all but its last second)\n"
-    "  --panel, --codepage, --scenario, --modules, --out, --pictures, --every, --night, --quiet, --video as for run\n"
-    "  --serve [ADDR:]PORT, --serve-edit   the panel live to browsers, as for run\n"
+    "  --panel, --codepage, --scenario, --modules, --out, --pictures, --every, --night, --quiet, --video,\n"
+    "  --no-trace, --token as for run\n"
+    "  --serve [ADDR:]PORT the panel live to browsers, as for run, from the start: before FlightGear's first packet\n"
+    "  --serve-edit        as for run\n"
     GAUGEBENCH_SERVE_LIMITS_HELP
     "  --help              this text\n";
 
@@ -130,14 +138,12 @@ FlightgearOptions parse_options(const Args& args)
         else if (a == "--record")
             o.record_path = option_value(extra, i);
         else if (a == "--wait")
-            o.wait_s = number_argument(a, option_value(extra, i), {"seconds", 1, 1e6});
+            o.wait_s = number_argument(a, option_value(extra, i), {"seconds", 0, 1e6});
         else
             throw unknown_argument(ours, a);
     }
     if (o.run.fast)
         throw BenchError("--fast: FlightGear flies in real time");
-    if (o.run.no_window && !o.run.seconds)
-        throw BenchError("--no-window needs --seconds (FlightGear's flight does not end by itself)");
     if (o.connect && !o.fgfs_args.empty())
         throw BenchError("arguments after \"--\" go to the fgfs the bench starts; with --connect give them to yours");
     return o;
@@ -182,20 +188,24 @@ std::string fgfs_failure(FgfsProcess& fgfs, const std::string& when)
 }
 
 // Waits for FlightGear's first good packet; throws when fgfs ends first or the wait runs out.
-void wait_for_first_packet(UdpPort& port, FlightgearSource& source, FgfsProcess* fgfs, const FlightgearOptions& o)
+// The signal that stopped the wait (SIGINT, SIGTERM), or 0 when the packet came.
+int wait_for_first_packet(UdpPort& port, FlightgearSource& source, FgfsProcess* fgfs, const FlightgearOptions& o)
 {
+    const StopSignals stop;
     const auto start = std::chrono::steady_clock::now();
     double next_note_s = 10;
-    std::cerr << "waiting for FlightGear's first packet on " << o.listen << ":" << port.port() << " (up to " << o.wait_s
-              << " s)\n";
+    std::cerr << "waiting for FlightGear's first packet on " << o.listen << ":" << port.port() << " ("
+              << (o.wait_s > 0 ? "up to " + limit_text(o.wait_s) + " s" : std::string("without end")) << ")\n";
     while (true) {
         port.wait(0.25);
         if (source.poll(0))
             break;
+        if (stop.received() != 0)
+            return stop.received();
         if (fgfs != nullptr && !fgfs->running())
             throw BenchError(fgfs_failure(*fgfs, "before its first packet"));
         const double waited_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (waited_s >= o.wait_s) {
+        if (o.wait_s > 0 && waited_s >= o.wait_s) {
             std::string message = "no packet from FlightGear on " + o.listen + ":" + std::to_string(port.port()) +
                                   " within " + std::to_string(static_cast<int>(o.wait_s)) + " s (--wait)";
             if (fgfs != nullptr) {
@@ -215,6 +225,17 @@ void wait_for_first_packet(UdpPort& port, FlightgearSource& source, FgfsProcess*
         }
     }
     std::cerr << "FlightGear is streaming\n";
+    return 0;
+}
+
+// The panel at rest for the browsers while the bench waits for FlightGear,
+// under the world's status ("waiting for FlightGear").
+void serve_the_wait(PanelServer& server, RunSetup& setup)
+{
+    PanelRenderer renderer;
+    RenderOptions options;
+    options.night = setup.options.night;
+    server.publish(renderer, renderer.update(*setup.panel, setup.bench, options));
 }
 
 // Where fgfs's output goes, kept after the run: fgfs.log in the output
@@ -266,8 +287,10 @@ int report_fgfs_end(FgfsProcess& fgfs, const RunOptions& run, bool wrote_outputs
 {
     std::cerr << fgfs_failure(fgfs, "during the run") << "\n";
     if (wrote_outputs)
-        std::cerr << "the run ended there; kept " << path_in(run.out_dir, "trace.csv")
-                  << " (every frame run), trace_columns.csv, summary.txt and its pictures\n";
+        std::cerr << "the run ended there; kept " << (run.no_trace ? path_in(run.out_dir, "summary.txt")
+                                                                   : path_in(run.out_dir, "trace.csv") +
+                                                                         " (every frame run), trace_columns.csv, summary.txt")
+                  << " and its pictures\n";
     return 1;
 }
 
@@ -295,9 +318,11 @@ int flightgear_command(const Args& args)
     UdpPort port(o.listen, o.port.value_or(fixed_ports ? kDefaultPort : 0), o.listen, input_port);
     std::unique_ptr<RecordingWriter> recording;
     std::unique_ptr<RecordingPort> recording_port;
+    std::unique_ptr<TapRecorder> recorded_taps;  // a browser's presses, for the replay to press again
     if (!o.record_path.empty()) {
         recording = std::make_unique<RecordingWriter>(o.record_path, recording_header(o));
         recording_port = std::make_unique<RecordingPort>(port, *recording);
+        recorded_taps = std::make_unique<TapRecorder>(*recording);
     }
     FlightgearSource source(recording_port ? static_cast<DatagramPort&>(*recording_port) : port);
     std::unique_ptr<FgfsProcess> fgfs;
@@ -307,19 +332,36 @@ int flightgear_command(const Args& args)
     } else {
         source.set_link_notes([](const std::string& line) { std::cerr << line << "\n"; });
     }
-    wait_for_first_packet(port, source, fgfs.get(), o);
 
+    // Set up and served before the first packet: a cockpit's tablets find
+    // the panel at once, waiting for FlightGear.
     RunOptions run = o.run;
     run.feed = &source;
+    run.tap_log = recorded_taps.get();
+    RunSetup setup(run);
+    std::unique_ptr<PanelServer> server;
+    if (!run.serve.empty()) {
+        server = std::make_unique<PanelServer>(setup, run.serve);
+        std::cout << server->banner() << std::flush;
+        serve_the_wait(*server, setup);
+    }
+    if (const int signal = wait_for_first_packet(port, source, fgfs.get(), o); signal != 0) {
+        std::cerr << StopSignals::name(signal) << ": stopped before FlightGear's first packet\n";
+        if (fgfs)
+            fgfs->stop();
+        return StopSignals::exit_code(signal);
+    }
+    setup.sim->set_feed(&source);  // the world as the first packet has it, before the first frame
+
     int status = 0;
     if (run.no_window) {
-        status = run_headless(run, std::cout);
+        status = run_headless(setup, std::cout, server.get());
     } else {
-        RunSetup setup(run);
         for (const std::string& w : setup.warnings_before_the_flight(false))
             std::cerr << w << "\n";
         WindowOptions window;
         window.write_outputs = o.window_outputs;
+        window.server = server.get();
         status = run_window(setup, WindowScript{}, window);
     }
     if (recording) {

@@ -6,6 +6,7 @@
 // modules and length with it, and run's flight ends with its scenario's
 // steps, a recorded session with its last frame.
 #include "bench/app/cli.h"
+#include "bench/run/recorded_taps.h"
 #include "bench/serve/serve_limits.h"
 #include "bench/world/flightgear_recording.h"
 #include "bench/world/link_source.h"
@@ -48,8 +49,10 @@ const char* const kHelp =
     "  --click, --key, --screenshot, --frames, --scale   as for window\n"
 #endif
     "  --fast              as fast as the machine allows (default: the session's pace, 18 frames a second)\n"
-    "  --panel, --codepage, --scenario, --modules, --out, --pictures, --every, --night, --quiet, --video as for run\n"
-    "  --serve [ADDR:]PORT, --serve-edit   the panel live to browsers, as for run\n"
+    "  --panel, --codepage, --scenario, --modules, --out, --pictures, --every, --night, --quiet, --video,\n"
+    "  --no-trace, --token as for run\n"
+    "  --serve [ADDR:]PORT the panel live to browsers, as for run (a recording's gaps say so on the pages)\n"
+    "  --serve-edit        as for run\n"
     GAUGEBENCH_SERVE_LIMITS_HELP
     "  --help              this text\n";
 
@@ -159,6 +162,8 @@ int replay_in_window(const std::string& path, const Recording& recording, RunOpt
         note_damage(*feed.feed(), path, recording);
         run.feed = feed.feed();
         RunSetup setup(run);
+        ReplayedTaps taps(recording, *setup.sim);
+        setup.options.recorded_taps = &taps;
         for (const std::string& w : setup.warnings_before_the_flight(false))
             std::cerr << w << "\n";
         const int status = run_window(setup, o.script, window);
@@ -236,7 +241,10 @@ int replay_command(const Args& args)
     ReplayFeed feed(recording);
     note_damage(*feed.feed(), path, recording);
     run.feed = feed.feed();
-    const int status = run_headless(run, std::cout);
+    RunSetup setup(run);
+    ReplayedTaps taps(recording, *setup.sim);
+    setup.options.recorded_taps = &taps;
+    const int status = run_headless(setup, std::cout, nullptr);
     tell_divergence(feed.port());
     return status;
 }

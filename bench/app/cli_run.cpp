@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
@@ -133,32 +134,48 @@ private:
 int run_headless(const RunOptions& options, std::ostream& out)
 {
     RunSetup setup(options);
+    return run_headless(setup, out, nullptr);
+}
+
+int run_headless(RunSetup& setup, std::ostream& out, PanelServer* served)
+{
+    const RunOptions& options = setup.options;
     Simulation& sim = *setup.sim;
     // The flight's checks come before it flies; what its steps find, after.
     const size_t warned_before_flight = sim.warnings().size();
     for (const std::string& w : setup.warnings_before_the_flight(true))
         std::cerr << w << "\n";
-    if (!options.seconds && setup.scenario.flight.empty())
+    // A world from outside without --seconds (a cockpit's FlightGear) flies until a signal stops it.
+    const bool until_stopped = options.feed != nullptr && !options.seconds;
+    if (!options.seconds && !until_stopped && setup.scenario.flight.empty())
         throw BenchError(setup.scenario.path + ": the scenario has no flight; give --seconds");
-    const double limit_s = options.seconds.value_or(kLongestRunS);
+    const double limit_s = until_stopped ? std::numeric_limits<double>::infinity() : options.seconds.value_or(kLongestRunS);
     RunOutputs outputs(setup, limit_s);
-    FrameLoop frames(sim, &outputs);
+    FrameLoop frames(setup, &outputs);
     std::unique_ptr<PanelServer> server;
-    if (!options.serve.empty()) {
+    if (served == nullptr && !options.serve.empty()) {
         server = std::make_unique<PanelServer>(setup, options.serve);
         std::cout << server->banner() << std::flush;
-        frames.listen(*server);
+        served = server.get();
     }
+    if (served != nullptr)
+        frames.listen(*served);
+    if (options.tap_log != nullptr)
+        frames.log_taps(*options.tap_log);
+    if (options.recorded_taps != nullptr)
+        frames.listen(*options.recorded_taps);
 
     const StopSignals stop;
     if (options.seconds)
         warn_of_a_large_trace(*options.seconds, outputs.trace_columns());
     // Progress in seconds when the run has a length, else in flight steps.
     const double progress_total = options.seconds ? limit_s : static_cast<double>(setup.scenario.flight.size());
-    ProgressBar progress(options.progress, progress_total, options.seconds ? "s" : "steps");
+    ProgressBar progress(options.progress && !until_stopped, progress_total, options.seconds ? "s" : "steps");
     const auto wall_start = std::chrono::steady_clock::now();
     while (stop.received() == 0) {
-        if (options.seconds ? sim.elapsed_s() + 1e-9 >= limit_s : (sim.flight_done() || sim.elapsed_s() >= limit_s))
+        const bool at_the_end =
+            options.seconds ? sim.elapsed_s() + 1e-9 >= limit_s : (sim.flight_done() || sim.elapsed_s() >= limit_s);
+        if (at_the_end && !until_stopped)
             break;
         if (!frames.run_frame())
             break;  // the world from outside went away or a file was not written: the outputs so far kept
@@ -167,7 +184,7 @@ int run_headless(const RunOptions& options, std::ostream& out)
             std::this_thread::sleep_until(wall_start + std::chrono::microseconds(static_cast<int64_t>(sim.elapsed_s() * 1e6)));
     }
     const int signal = stop.received();
-    if (signal == 0 && !options.seconds && !sim.flight_done())
+    if (signal == 0 && !options.seconds && !until_stopped && !sim.flight_done())
         std::cerr << "warning: the flight did not end within " << kLongestRunS << " s; stopped at " << sim.current_step()
                   << "\n";
     if (signal == 0 && frames.failure().empty() && outputs.write_failure().empty())

@@ -155,7 +155,7 @@ WindowApp::WindowApp(RunSetup& setup, const WindowScript& script, const WindowOp
       outputs_(options.write_outputs
                    ? std::make_unique<RunOutputs>(setup, setup.options.seconds.value_or(kLongestRunS))
                    : nullptr),
-      frames_(*setup.sim, outputs_.get()), picture_(setup, outputs_.get()), status_(first_status()),
+      frames_(setup, outputs_.get()), picture_(setup, outputs_.get()), status_(first_status()),
       os_window_("gaugebench", window_width(), window_height()),
       script_(script), side_panel_(setup), editor_(setup, options.write_outputs), editor_widget_(editor_),
       unattended_(script.quit_frame != 0 || setup.options.seconds.has_value() || !script.clicks.empty() ||
@@ -163,11 +163,20 @@ WindowApp::WindowApp(RunSetup& setup, const WindowScript& script, const WindowOp
 {
     lay_out();
     frames_.listen(button_repeats_);
-    if (!setup.options.serve.empty()) {
+    PanelServer* served = options.server;
+    if (served == nullptr && !setup.options.serve.empty()) {
         server_ = std::make_unique<PanelServer>(setup, setup.options.serve);
         std::cout << server_->banner() << std::flush;
-        frames_.listen(*server_);
+        served = server_.get();
     }
+    if (served != nullptr) {
+        frames_.listen(*served);
+        side_panel_.show_address(served->code_url());
+    }
+    if (setup.options.tap_log != nullptr)
+        frames_.log_taps(*setup.options.tap_log);
+    if (setup.options.recorded_taps != nullptr)
+        frames_.listen(*setup.options.recorded_taps);
 }
 
 WindowStatus WindowApp::first_status()
@@ -432,8 +441,7 @@ void WindowApp::build_ui()
 void WindowApp::draw()
 {
     const double start = thread_cpu_ms();
-    if (server_)
-        server_->take_input();  // a browser's press counts paused or not, as the window's own
+    frames_.take_taps();  // a browser's press counts paused or not, as the window's own
     const std::vector<PixelRect> dirty = picture_.update(status_.night);
     frames_.publish(picture_.renderer(), dirty);
     const bool figures_new = cost_.tick();

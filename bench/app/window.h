@@ -21,6 +21,8 @@
 
 namespace gaugebench {
 
+class PanelServer;
+
 // A replay in the window: it stops (paused) at its last frame, and the side
 // panel seeks to a time. Forward the frames run at once; back, the window
 // closes with seek_back_to set, for its caller to start the replay afresh
@@ -35,6 +37,7 @@ struct WindowOptions {
     std::optional<double> scale;  // the panel's view; empty: fit a 1366x768 screen
     bool write_outputs = false;   // trace.csv, pictures and summary.txt into options.out_dir
     WindowReplay* replay = nullptr;  // not owned; null: not a replay
+    PanelServer* server = nullptr;   // started already (flightgear's, before its first packet); not owned
 };
 
 // Runs the window until it is closed; returns the exit code: 1 when it

@@ -54,6 +54,7 @@ void SidePanel::build(float left, float width, float height, const WindowStatus&
     ImGui::Begin("side panel", nullptr, kFlags);
     status_part(status, cost);
     editor.draw_side_panel();
+    address_part();
     keys_part(status.replay_frames > 0);
     variables_part();
     log_part();
@@ -108,6 +109,36 @@ std::optional<double> SidePanel::take_seek_request()
     std::optional<double> request;
     request.swap(seek_request_);
     return request;
+}
+
+void SidePanel::show_address(const std::string& url)
+{
+    url_ = url;
+    qr_ = qr_matrix(url);
+}
+
+// The served address and its QR code, drawn a filled square a dark module on a light square.
+void SidePanel::address_part()
+{
+    if (url_.empty() || !ImGui::CollapsingHeader("Served at", ImGuiTreeNodeFlags_DefaultOpen))
+        return;
+    ImGui::TextWrapped("%s", url_.c_str());
+    if (!qr_)
+        return;
+    constexpr float kModulePx = 4;
+    const size_t side = qr_->size + 2 * kQrQuietModules;
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    const float edge = static_cast<float>(side) * kModulePx;
+    draw->AddRectFilled(at, ImVec2(at.x + edge, at.y + edge), IM_COL32(255, 255, 255, 255));
+    for (size_t y = 0; y < qr_->size; ++y)
+        for (size_t x = 0; x < qr_->size; ++x)
+            if (qr_->at(x, y)) {
+                const ImVec2 corner(at.x + static_cast<float>(x + kQrQuietModules) * kModulePx,
+                                    at.y + static_cast<float>(y + kQrQuietModules) * kModulePx);
+                draw->AddRectFilled(corner, ImVec2(corner.x + kModulePx, corner.y + kModulePx), IM_COL32(0, 0, 0, 255));
+            }
+    ImGui::Dummy(ImVec2(edge, edge));
 }
 
 void SidePanel::status_part(const WindowStatus& status, const FrameCost& cost)

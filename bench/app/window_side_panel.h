@@ -6,6 +6,7 @@
 
 #include "bench/app/window_input.h"
 #include "bench/run/run_setup.h"
+#include "bench/serve/qr_code.h"
 
 #include <chrono>
 #include <ctime>
@@ -68,18 +69,23 @@ public:
     void pick(const std::string& name);
     // The time a replay's seek control asked for since the last call, if any.
     std::optional<double> take_seek_request();
+    // The address the panel is served at, shown with its QR code for a tablet's camera.
+    void show_address(const std::string& url);
 
 private:
     void status_part(const WindowStatus& status, const FrameCost& cost);
     float seek_target_s_ = 0;  // the replay slider's value
     std::optional<double> seek_request_;
     void keys_part(bool replay);
+    void address_part();
     void variables_part();
     void log_part();
     void gauges_part();
     void nudge_selected(double steps, std::string& message);
 
     RunSetup& setup_;
+    std::string url_;            // empty: not served
+    std::optional<QrMatrix> qr_;  // url_'s code
     int selected_ = 0;
     bool focus_selected_ = false;
     std::vector<double> edit_values_;

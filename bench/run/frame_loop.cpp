@@ -16,10 +16,26 @@ bool FrameLoop::can_go_on()
     return files_written();
 }
 
+void FrameLoop::press_taps()
+{
+    std::vector<PanelTap> taps;
+    for (FrameListener* listener : listeners_)
+        listener->take_taps(taps);
+    for (const PanelTap& tap : taps) {
+        if (tap_log_ != nullptr)
+            tap_log_->tap(sim_.frames() + 1, tap);
+        if (presses_)
+            presses_->apply(tap);
+    }
+}
+
 void FrameLoop::step()
 {
     for (FrameListener* listener : listeners_)
         listener->before_frame();
+    press_taps();
+    if (presses_)
+        presses_->hold_frame();
     sim_.step_frame();
     if (outputs_ != nullptr)
         outputs_->after_frame();

@@ -1,8 +1,10 @@
 // One frame of a run in the order every loop of the bench runs it:
 //
-//   1. the listeners' before_frame(): input from outside the frame (a
-//      browser's presses, the repeats of a held mouse button), in the order
-//      they were added;
+//   1. the listeners' before_frame(): input from outside the frame (the
+//      repeats of the window's held mouse button), in the order they were
+//      added; then the listeners' taps (a browser's presses, a replay's
+//      recorded ones), each told to the tap log and pressed on the panel,
+//      and the held buttons' repeats;
 //   2. sim.step_frame();
 //   3. the outputs' after_frame(): the trace row, the pictures that fell due;
 //   4. the picture brought up to date and handed to the listeners (publish).
@@ -20,9 +22,11 @@
 #pragma once
 
 #include "bench/draw/panel_renderer.h"
+#include "bench/run/panel_taps.h"
 #include "bench/run/run_outputs.h"
 #include "bench/world/simulation.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,6 +38,8 @@ public:
     virtual ~FrameListener() = default;
     // Before each frame: the input that came since the last one.
     virtual void before_frame() {}
+    // The presses on the panel that came since it was last asked, appended to `taps` in order.
+    virtual void take_taps(std::vector<PanelTap>& /*taps*/) {}
     // The panel's picture, up to date; `changed`: the rectangles that changed
     // since the last publish.
     virtual void publish(const PanelRenderer& /*renderer*/, const std::vector<PixelRect>& /*changed*/) {}
@@ -42,12 +48,19 @@ public:
 class FrameLoop {
 public:
     // `outputs` may be null (a window that writes nothing); neither is owned.
+    // Without the set-up the listeners' taps are not pressed.
     FrameLoop(Simulation& sim, RunOutputs* outputs) : sim_(sim), outputs_(outputs) {}
+    FrameLoop(RunSetup& setup, RunOutputs* outputs)
+        : sim_(*setup.sim), outputs_(outputs), presses_(std::make_unique<PanelPresses>(setup)) {}
     FrameLoop(const FrameLoop&) = delete;
     FrameLoop& operator=(const FrameLoop&) = delete;
 
     // Called from now on, after those added before; not owned.
     void listen(FrameListener& listener) { listeners_.push_back(&listener); }
+    // Told of every tap from now on; not owned.
+    void log_taps(TapLog& log) { tap_log_ = &log; }
+    // The listeners' taps pressed without a frame (a paused window takes them so).
+    void take_taps() { press_taps(); }
 
     // Whether the run may go on: not when the world from outside went away or
     // a file could not be written (failure() then says which).
@@ -69,10 +82,13 @@ public:
 
 private:
     bool files_written();
+    void press_taps();
 
     Simulation& sim_;
     RunOutputs* outputs_;
     std::vector<FrameListener*> listeners_;
+    std::unique_ptr<PanelPresses> presses_;
+    TapLog* tap_log_ = nullptr;
     std::string failure_;
 };
 

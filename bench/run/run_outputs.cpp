@@ -42,9 +42,14 @@ std::string seconds_label(double t)
 }
 
 RunOutputs::RunOutputs(RunSetup& setup, double limit_s)
-    : setup_(setup), trace_(path_in(made_folder(setup.options.out_dir), "trace.csv"), *setup.panel, setup.bench, setup.sim->feed())
+    : setup_(setup)
 {
     const RunOptions& options = setup.options;
+    made_folder(options.out_dir);
+    if (!options.no_trace) {
+        trace_ = std::make_unique<TraceWriter>(path_in(options.out_dir, "trace.csv"), *setup.panel, setup.bench, setup.sim->feed());
+        trace_kept_ = true;
+    }
     render_.night = options.night;
     picture_times_.insert(options.picture_times.begin(), options.picture_times.end());
     picture_times_.insert(setup.scenario.picture_times_s.begin(), setup.scenario.picture_times_s.end());
@@ -98,7 +103,7 @@ void RunOutputs::write_frame_outputs()
     Simulation& sim = *setup_.sim;
     if (trace_kept_) {
         trace_kept_ = false;  // until the row is written whole
-        trace_.write_frame(sim);
+        trace_->write_frame(sim);
         trace_kept_ = true;
     }
     if (sim.frames() == 1)
@@ -148,7 +153,7 @@ std::string RunOutputs::finish(double wall_s, int signal)
     if (trace_kept_)
         try_write([&] {
             trace_kept_ = false;
-            trace_.finish();  // a trace that cannot be finished is removed
+            trace_->finish();  // a trace that cannot be finished is removed
             trace_kept_ = true;
         });
     // Stopped by a signal or a failed picture too: the video of the frames
@@ -240,9 +245,12 @@ std::string RunOutputs::summary(double wall_s, int signal, bool for_the_console)
         summary << "  " << p << "\n";
     if (video_)
         summary << "video:     " << video_->path() << " (" << video_->description() << ")\n";
-    summary << "trace:     " << path_in(setup_.options.out_dir, "trace.csv") << " ("
-            << (trace_kept_ ? counted(trace_.columns().size(), "column") : std::string("not kept: it could not be written"))
-            << ")\n";
+    if (!trace_)
+        summary << "trace:     none (--no-trace)\n";
+    else
+        summary << "trace:     " << path_in(setup_.options.out_dir, "trace.csv") << " ("
+                << (trace_kept_ ? counted(trace_->columns().size(), "column") : std::string("not kept: it could not be written"))
+                << ")\n";
     std::vector<std::string> warnings = setup_.panel->warnings();
     warnings.insert(warnings.end(), sim.warnings().begin(), sim.warnings().end());
     const size_t printed = for_the_console ? warnings.size() : 0;  // on the console already, as they came

@@ -1,6 +1,6 @@
 // What a run writes into its output folder, as `run` and the window share
 // it: panel pictures (at the start, at chosen times and picture steps, at
-// the end), trace.csv with a row a frame, summary.txt, and with
+// the end), trace.csv with a row a frame (not with options.no_trace), summary.txt, and with
 // options.video_path a video with a picture a frame.
 //
 //   RunOutputs outputs(setup, limit_s);
@@ -61,7 +61,7 @@ public:
     // (every frame run), trace_columns.csv, summary.txt and 3 pictures".
     std::string kept() const;
 
-    size_t trace_columns() const { return trace_.columns().size(); }
+    size_t trace_columns() const { return trace_ ? trace_->columns().size() : 0; }
 
     const std::vector<std::string>& pictures() const { return pictures_; }
     // Night lighting in the pictures and video from now on (the window's N).
@@ -89,12 +89,12 @@ private:
     std::set<double> picture_times_;
     std::set<double>::const_iterator next_picture_;
     std::vector<std::string> pictures_;
-    TraceWriter trace_;
+    std::unique_ptr<TraceWriter> trace_;  // null with options.no_trace
     std::map<uint32_t, std::pair<uint64_t, uint32_t>> event_counts_;  // id -> count, last value
     std::vector<std::string> toggles_;
     double min_height_ = 1e9;
     std::string write_failure_;
-    bool trace_kept_ = true;  // false once a row or its end could not be written: the trace is removed
+    bool trace_kept_ = false;  // false once a row or its end could not be written: the trace is removed
     bool summary_kept_ = false;
     bool video_kept_ = true;  // false once a frame or the end could not be written
     std::unique_ptr<VideoWriter> video_;

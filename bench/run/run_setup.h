@@ -16,6 +16,9 @@
 
 namespace gaugebench {
 
+class FrameListener;
+class TapLog;
+
 struct RunOptions {
     std::string panel_path;     // empty: the demo's
     unsigned code_page = 0;     // panel.cfg's when not UTF-8 (0: the system's, bench/world/code_page.h)
@@ -32,10 +35,14 @@ struct RunOptions {
     bool night = false;
     bool progress = true;
     bool no_window = false;  // demo: pictures and trace only
+    bool no_trace = false;   // no trace.csv, trace_columns.csv (a cockpit's run of days)
     WorldFeed* feed = nullptr;  // the world from outside (not owned); null: the scenario's
     std::string video_path;     // empty: no video; else .mp4 or .gif, a picture per frame
     std::string serve;          // --serve [ADDR:]PORT: the panel live to browsers (bench/serve); empty: not served
     bool serve_edit = false;    // --serve-edit: the served window pages may edit the panel's layout
+    std::string token;          // --token: the served address's token; empty: kept in a file beside the panel
+    TapLog* tap_log = nullptr;  // told of every tap on the panel from outside (a recording); not owned
+    FrameListener* recorded_taps = nullptr;  // a replay's taps, pressed at their frames; not owned
 };
 
 // The names --scenario takes for the demo's flight and the plain flight.

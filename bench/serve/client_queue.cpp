@@ -12,9 +12,9 @@ PixelRect box_rect(const PanelBox& box) { return {box.x, box.y, box.width, box.h
 
 }  // namespace
 
-std::string view_message(const std::optional<PanelView>& view)
+std::string view_message(const std::optional<PanelView>& view, const std::string& feed)
 {
-    nlohmann::json m = {{"type", "view"}};
+    nlohmann::json m = {{"type", "view"}, {"feed", feed}};
     if (!view) {
         m["shown"] = false;
         m["gone"] = true;
@@ -28,19 +28,25 @@ std::string view_message(const std::optional<PanelView>& view)
 }
 
 ClientQueue::ClientQueue(std::string view_path, PatchFormat format, const std::optional<PanelView>& view,
-                         std::function<void()> wake)
+                         std::function<void()> wake, std::string feed)
     : view_path_(std::move(view_path)), format_(format), wake_(std::move(wake))
 {
     pending_.with([&](Pending& p) {
         p.view = view;
+        p.feed = std::move(feed);
         if (view && view->shown)
             add_rect(p.whole, box_rect(view->box), kPendingRectsLimit);
     });
 }
 
-void ClientQueue::publish(const std::optional<PanelView>& view, const std::shared_ptr<const FrameChanges>& changes)
+void ClientQueue::publish(const std::optional<PanelView>& view, const std::shared_ptr<const FrameChanges>& changes,
+                          const std::string& feed)
 {
     const bool wake = pending_.with([&](Pending& p) {
+        if (feed != p.feed) {
+            p.feed = feed;
+            p.view_changed = true;
+        }
         if (view != p.view) {  // moved, resized, shown, hidden or gone: all of it again
             p.view = view;
             p.view_changed = true;
@@ -86,7 +92,7 @@ std::optional<OutgoingBatch> ClientQueue::take(const Guarded<PanelPicture>& pict
             return std::nullopt;
         OutgoingBatch batch;
         if (p.view_changed)
-            batch.view_text = view_message(p.view);
+            batch.view_text = view_message(p.view, p.feed);
         p.view_changed = false;
         if (p.view)
             batch.box = p.view->box;

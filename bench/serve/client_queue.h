@@ -55,14 +55,15 @@ public:
     // `view`: the view as it is now, all of it to send first. `wake` is
     // called (from the frame loop) when there is something new to take.
     ClientQueue(std::string view_path, PatchFormat format, const std::optional<PanelView>& view,
-                std::function<void()> wake);
+                std::function<void()> wake, std::string feed = {});
 
     const std::string& view_path() const { return view_path_; }
     PatchFormat format() const { return format_; }
 
-    // The frame loop: the view as it is now (empty when it left the panel)
-    // and the frame's changes.
-    void publish(const std::optional<PanelView>& view, const std::shared_ptr<const FrameChanges>& changes);
+    // The frame loop: the view as it is now (empty when it left the panel),
+    // the frame's changes and the world's status (`feed`, see view_message()).
+    void publish(const std::optional<PanelView>& view, const std::shared_ptr<const FrameChanges>& changes,
+                 const std::string& feed = {});
 
     // What waits, cut from `picture` (locked within this queue's lock, so that
     // the pixels are those of the frame the rectangles were marked for or a
@@ -75,6 +76,7 @@ public:
 private:
     struct Pending {
         std::optional<PanelView> view;
+        std::string feed;
         bool view_changed = true;
         std::vector<PixelRect> whole;  // panel pixels changed and not yet sent
         // A frame's changes within the view, when that is all there is to send.
@@ -94,7 +96,9 @@ private:
     Guarded<Pending> pending_;
 };
 
-// The text message that tells a page its view's size, title and whether it is shown.
-std::string view_message(const std::optional<PanelView>& view);
+// The text message that tells a page its view's size, title and whether it
+// is shown, and what the world waits for (`feed`: "waiting for FlightGear",
+// "" while its data flows), which the page shows over the instruments.
+std::string view_message(const std::optional<PanelView>& view, const std::string& feed = {});
 
 }  // namespace gaugebench

@@ -34,9 +34,10 @@ void FramePublisher::publish(const uint32_t* argb, int width, int height, const 
         changes->frame_end_ms = p.frame_end_ms;
     });
     const std::shared_ptr<const FrameChanges> frame = changes;
+    const std::string feed = feed_.with([](const std::string& f) { return f; });
     clients_.with([&](std::vector<std::shared_ptr<ClientQueue>>& clients) {
         for (const std::shared_ptr<ClientQueue>& client : clients)
-            client->publish(view_in(views, client->view_path()), frame);
+            client->publish(view_in(views, client->view_path()), frame, feed);
     });
     views_.with([&](PanelViews& v) { v = std::move(views); });
 }
@@ -46,7 +47,8 @@ std::shared_ptr<ClientQueue> FramePublisher::add_client(const std::string& view_
 {
     return clients_.with([&](std::vector<std::shared_ptr<ClientQueue>>& clients) {
         const std::optional<PanelView> view = views_.with([&](const PanelViews& v) { return view_in(v, view_path); });
-        clients.push_back(std::make_shared<ClientQueue>(view_path, format, view, std::move(wake)));
+        std::string feed = feed_.with([](const std::string& f) { return f; });
+        clients.push_back(std::make_shared<ClientQueue>(view_path, format, view, std::move(wake), std::move(feed)));
         return clients.back();
     });
 }
@@ -58,6 +60,11 @@ void FramePublisher::remove_client(const ClientQueue* queue)
                                      [&](const std::shared_ptr<ClientQueue>& c) { return c.get() == queue; }),
                       clients.end());
     });
+}
+
+void FramePublisher::set_feed(const std::string& feed)
+{
+    feed_.with([&](std::string& f) { f = feed; });
 }
 
 size_t FramePublisher::clients() const

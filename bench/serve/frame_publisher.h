@@ -23,6 +23,8 @@ public:
     // 0xAARRGGBB words), the rectangles that changed in it since the last
     // publish, and the panel's views as they are now.
     void publish(const uint32_t* argb, int width, int height, const std::vector<PixelRect>& changed, PanelViews views);
+    // What the world waits for ("" while its data flows), told to each page from the next publish on.
+    void set_feed(const std::string& feed);
 
     // A client's queue, its view as it is now; the queue is marked from the next frame on.
     std::shared_ptr<ClientQueue> add_client(const std::string& view_path, PatchFormat format,
@@ -43,6 +45,7 @@ public:
 private:
     Guarded<PanelPicture> picture_;
     Guarded<PanelViews> views_;
+    Guarded<std::string> feed_;
     // Lock order: clients_, then a queue's own lock, then picture_ (a queue
     // cuts its patches from the picture within its lock), views_ alone or
     // within clients_.

@@ -20,42 +20,23 @@ bool PanelInput::push(const PanelPress& press)
     });
 }
 
-void PanelInput::take()
+void PanelInput::take(std::vector<PanelTap>& taps)
 {
     std::vector<PanelPress> presses;
     waiting_.with([&](Waiting& w) {
         presses.swap(w.presses);
         w.clients.clear();
     });
-    for (const PanelPress& press : presses)
-        apply(press);
-}
-
-void PanelInput::hold_frame()
-{
-    for (auto& [id, button] : buttons_)
-        button.hold_frame();
-}
-
-void PanelInput::apply(const PanelPress& press)
-{
-    if (press.close) {
-        buttons_.erase(press.client);
-        return;
-    }
-    MouseButton& button = buttons_[press.client];
-    if (press.message.kind == ClientMessage::Kind::Release) {
-        button.release();
-        return;
-    }
-    for (const GaugeHit& hit : setup_.panel->gauges_at(press.panel_x, press.panel_y)) {
-        if (!hit.drawn)
-            continue;  // not drawn: the press goes to the gauge below, as in the window
-        if (press.only_gauge && *press.only_gauge != std::make_pair(hit.window, hit.index))
-            continue;
-        if (button.press(setup_.bench, *hit.gauge, hit.x, hit.y))
-            setup_.sim->answer_key_events();
-        return;
+    for (const PanelPress& press : presses) {
+        PanelTap tap;
+        tap.client = press.client;
+        tap.action = press.close ? PanelTap::Action::Leave
+                     : press.message.kind == ClientMessage::Kind::Release ? PanelTap::Action::Release
+                                                                          : PanelTap::Action::Press;
+        tap.x = press.panel_x;
+        tap.y = press.panel_y;
+        tap.only_gauge = press.only_gauge;
+        taps.push_back(tap);
     }
 }
 

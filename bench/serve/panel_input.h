@@ -1,11 +1,11 @@
 // The presses and releases that browsers send, from the server's thread to
-// the frame loop, which works them as the window's clicks (one mouse button
-// per client, held with the host's repeat). A page that sends more than
-// kInputsPerFrame in a frame has the rest of its presses dropped.
+// the frame loop, which presses them as the window's clicks (one mouse
+// button per client, held with the host's repeat: bench/run/panel_taps.h).
+// A page that sends more than kInputsPerFrame in a frame has the rest of its
+// presses dropped.
 #pragma once
 
-#include "bench/host/mouse.h"
-#include "bench/run/run_setup.h"
+#include "bench/run/panel_taps.h"
 #include "bench/serve/client_message.h"
 #include "bench/serve/guarded.h"
 
@@ -27,15 +27,11 @@ struct PanelPress {
 
 class PanelInput {
 public:
-    explicit PanelInput(RunSetup& setup) : setup_(setup) {}
-
     // The server's thread: what a client sent. False when it was dropped.
     bool push(const PanelPress& press);
 
-    // The frame loop: works what came.
-    void take();
-    // The frame loop, before each frame: the held buttons' repeats.
-    void hold_frame();
+    // The frame loop: what came, appended to `taps` in order.
+    void take(std::vector<PanelTap>& taps);
 
 private:
     struct Waiting {
@@ -46,11 +42,7 @@ private:
         };
         std::map<uint64_t, Client> clients;
     };
-    void apply(const PanelPress& press);
-
-    RunSetup& setup_;
     Guarded<Waiting> waiting_;
-    std::map<uint64_t, MouseButton> buttons_;  // the frame loop's own
 };
 
 }  // namespace gaugebench

@@ -5,6 +5,8 @@
 #include "bench/serve/panel_input.h"
 #include "bench/serve/patch_encoder.h"
 #include "bench/serve/served_editor.h"
+#include "bench/serve/network_addresses.h"
+#include "bench/serve/served_address.h"
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/ip/host_name.hpp>
@@ -18,6 +20,7 @@
 #include <atomic>
 #include <chrono>
 #include <deque>
+#include <filesystem>
 #include <iostream>
 #include <thread>
 
@@ -117,8 +120,10 @@ struct PanelServer::State {
     RunSetup& setup;
     FramePublisher publisher;
     PanelInput input;
+    ServeToken token;  // and where it came from
     PanelSite site;
     std::string url;
+    std::vector<std::string> lan_urls;  // serving on every address: url() at each LAN address
     std::atomic<uint64_t> bytes_sent{0};
     std::atomic<int> busy_clients{0};  // clients with patches taken and not yet all written
     // The server's thread's own, from here on.
@@ -136,11 +141,13 @@ struct PanelServer::State {
     State(RunSetup& s, const ServeAddress& address) :
         setup(s),
         publisher(list_views(*s.panel)),
-        input(s),
-        site(address, address.loopback && !s.options.serve_edit ? std::string() : make_token(), publisher,
-             std::string(kViewPage, kViewPage_size)),
+        token(address.loopback && s.options.token.empty() && !s.options.serve_edit
+                  ? ServeToken{}
+                  : serve_token(s.options.token, std::filesystem::path(s.config.path).parent_path().string())),
+        site(address, token.token, publisher, std::string(kViewPage, kViewPage_size)),
         edits(s)
     {
+        publisher.set_feed(s.sim->status());
     }
 
     void listen();
@@ -564,8 +571,11 @@ void PanelServer::State::listen()
                          "; the port is taken, or not an address of this machine)");
     const int port = acceptor.local_endpoint().port();
     const std::string shown_host = address.host == "0.0.0.0" ? asio::ip::host_name(error) : address.host;
-    url = "http://" + (shown_host.empty() ? std::string("THIS-COMPUTER") : shown_host) + ":" + std::to_string(port) +
-          "/" + (site.token().empty() ? "" : "?token=" + site.token());
+    const std::string query = "/" + (site.token().empty() ? "" : "?token=" + site.token());
+    url = "http://" + (shown_host.empty() ? std::string("THIS-COMPUTER") : shown_host) + ":" + std::to_string(port) + query;
+    if (address.host == "0.0.0.0")
+        for (const std::string& lan : lan_ipv4_addresses())
+            lan_urls.push_back("http://" + lan + ":" + std::to_string(port) + query);
 }
 
 void PanelServer::State::accept()
@@ -639,31 +649,30 @@ PanelServer::~PanelServer()
 
 const std::string& PanelServer::url() const { return state_->url; }
 
+const std::string& PanelServer::code_url() const
+{
+    return state_->lan_urls.empty() ? state_->url : state_->lan_urls.front();
+}
+
 std::string PanelServer::banner() const
 {
-    std::string text = "serving the panel at " + state_->url + "\n";
-    if (!state_->site.token().empty())
-        text += std::string("  (the token in it is new each start: anyone with this address can press the panel's gauges") +
-                (state_->edits.on ? " and edit its layout" : "") + ")\n";
+    std::string text = serve_banner(state_->url, state_->lan_urls, code_url(), state_->token, stdout_is_a_terminal());
+    if (state_->edits.on)
+        text += "  (edit mode: anyone with this address can also edit the panel's layout and save panel.cfg)\n";
     return text;
 }
 
-void PanelServer::take_input()
+// The edits the pages asked for, applied on the bench's thread, their answers sent back.
+void PanelServer::take_taps(std::vector<PanelTap>& taps)
 {
     State& s = *state_;
-    s.input.take();
+    s.input.take(taps);
     s.edits.apply(!s.site.token().empty(), [&s](const std::weak_ptr<LiveSession>& session, std::string text) {
         asio::post(s.io, [session, text = std::move(text)]() mutable {
             if (auto page = session.lock())
                 page->say(std::move(text));
         });
     });
-}
-
-void PanelServer::before_frame()
-{
-    take_input();
-    state_->input.hold_frame();
 }
 
 void PanelServer::publish(const PanelRenderer& renderer, const std::vector<PixelRect>& changed)
@@ -677,6 +686,7 @@ void PanelServer::publish(const PanelRenderer& renderer, const std::vector<Pixel
                 if (auto live = page.lock())
                     live->send_layout();
         });
+    s.publisher.set_feed(s.setup.sim->status());
     s.publisher.publish(renderer.argb(), renderer.width(), renderer.height(), changed, std::move(views));
 }
 

@@ -7,8 +7,9 @@
 //   PanelServer server(setup, "8018");
 //   std::cout << server.url();
 //   FrameLoop frames(sim, &outputs);
-//   frames.listen(server);                // before each frame: the browsers' presses, the held
-//   while (frames.run_frame()) {}         // buttons' repeats; after it: the picture published
+//   frames.listen(server);                // before each frame: the browsers' presses (the frame
+//   while (frames.run_frame()) {}         // loop presses them); after it: the picture and the
+//                                         // world's status ("waiting for FlightGear") published
 //
 // One thread of its own runs every connection (an event loop: a connection
 // that waits costs a socket and a small buffer, not a thread); a few more
@@ -46,14 +47,16 @@ public:
 
     // The address to open, with the token when there is one.
     const std::string& url() const;
-    // The lines printed when the server starts: the URL and what it serves.
+    // The address a QR code holds: serving on every address, the first LAN
+    // address's (a tablet may not know this machine's name), else url().
+    const std::string& code_url() const;
+    // The lines printed when the server starts: the URL, the LAN addresses'
+    // URLs, where the token came from (bench/serve/served_address.h), and on
+    // a terminal the QR code.
     std::string banner() const;
 
-    // Before each frame: the presses and releases that came, the repeats of
-    // the held buttons (one mouse button per client).
-    void before_frame() override;
-    // The presses and releases that came, without a frame (a paused window takes them so).
-    void take_input();
+    // The presses and releases that came (the frame loop presses them, one mouse button per client).
+    void take_taps(std::vector<PanelTap>& taps) override;
     // After the picture was brought up to date: `changed`, the rectangles
     // that changed since the last publish.
     void publish(const PanelRenderer& renderer, const std::vector<PixelRect>& changed) override;

@@ -117,8 +117,24 @@ std::optional<SiteAnswer> PanelSite::refusal(const SiteRequest& request) const
     return std::nullopt;
 }
 
+// What an open page asks when its socket was refused or closed: whether it
+// may come in, and if not, why and what to do (a bench started again with
+// another token refuses it for good).
+SiteAnswer PanelSite::live_check(const SiteRequest& request) const
+{
+    const std::optional<SiteAnswer> refused = refusal(request);
+    if (!refused)
+        return text_answer(200, "ok\n");
+    if (refused->status == 403 && !token_.empty() && !same_secret(query_value(request.target, "token"), token_))
+        return text_answer(403, "this page's token is not the bench's (it was started again with a new one): open the "
+                                "address it printed, or scan its QR code, again\n");
+    return *refused;
+}
+
 SiteAnswer PanelSite::page(const SiteRequest& request) const
 {
+    if (path_of(request.target) == "/live-check")
+        return live_check(request);
     if (std::optional<SiteAnswer> refused = refusal(request))
         return *refused;
     const std::optional<std::string> path = url_decode(path_of(request.target));

@@ -3,7 +3,7 @@
 // view, and how many connections an address holds. Only the bench's own
 // pages are served (nothing from the file system); on the loopback the Host
 // must be a loopback name (no DNS rebinding); listening elsewhere, every
-// request must carry the one-time token printed with the URL; a WebSocket's
+// request must carry the token printed with the URL (bench/serve/served_address.h); a WebSocket's
 // Origin must be the page's own.
 #pragma once
 
@@ -60,11 +60,13 @@ public:
     const ServeAddress& address() const { return address_; }
     const std::string& token() const { return token_; }
 
+    // A page, or "/live-check": whether an open page may come in, and if not why (bench/serve/pages/view.html asks).
     SiteAnswer page(const SiteRequest& request) const;
     LiveRequest live(const SiteRequest& request) const;
 
 private:
     std::optional<SiteAnswer> refusal(const SiteRequest& request) const;
+    SiteAnswer live_check(const SiteRequest& request) const;
 
     ServeAddress address_;
     std::string token_;

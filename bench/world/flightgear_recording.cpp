@@ -113,14 +113,16 @@ bool inflate_block(std::string_view compressed, uint32_t raw_size, std::string& 
 // The records of one block's content, appended; empty on success, else what is wrong.
 std::string read_records(std::string_view raw, Recording& recording, uint64_t& last_frame)
 {
+    const RecordKind last_kind = recording.version >= 2 ? RecordKind::Tap : RecordKind::End;
     size_t at = 0;
     while (at < raw.size()) {
         uint64_t frame = 0, length = 0;
         if (!get_varint(raw, at, frame) || at >= raw.size())
             return "a record cut short";
         const uint8_t kind = static_cast<uint8_t>(raw[at++]);
-        if (kind > static_cast<uint8_t>(RecordKind::End))
-            return "a record of unknown kind " + std::to_string(kind);
+        if (kind > static_cast<uint8_t>(last_kind))
+            return "a record of unknown kind " + std::to_string(kind) + " (in a recording of version " +
+                   std::to_string(recording.version) + ")";
         if (!get_varint(raw, at, length) || length > kLargestRecordBytes || length > raw.size() - at)
             return "a record's length runs past its block";
         if (frame < last_frame)
@@ -255,6 +257,7 @@ Recording read_recording(std::string_view bytes)
         throw BenchError("the recording's header is damaged (its checksum does not match)");
 
     Recording recording;
+    recording.version = version;
     recording.header = parse_header_text(bytes.substr(kFixedHead, text_size));
     size_t at = kFixedHead + text_size + 4;
     uint64_t last_frame = 0;
@@ -331,7 +334,10 @@ void RecordingPort::send(const std::string& datagram)
 ReplayPort::ReplayPort(const Recording& recording)
 {
     for (const Record& r : recording.records)
-        (r.kind == RecordKind::Received ? received_ : sent_).push_back(&r);
+        if (r.kind == RecordKind::Received)
+            received_.push_back(&r);
+        else if (r.kind == RecordKind::Sent)
+            sent_.push_back(&r);
 }
 
 std::optional<std::string> ReplayPort::receive()

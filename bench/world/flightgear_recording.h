@@ -29,12 +29,13 @@
 namespace gaugebench {
 
 inline constexpr char kRecordingMagic[8] = {'G', 'B', 'F', 'G', 'R', 'E', 'C', '\0'};
-inline constexpr uint16_t kRecordingVersion = 1;
+inline constexpr uint16_t kRecordingVersion = 2;  // 2: taps on the panel from outside (a browser's)
 
 enum class RecordKind : uint8_t {
     Received = 0,  // a datagram from FlightGear, as it came
     Sent = 1,      // an input packet the bench sent
     End = 2,       // the session ended well after this many frames
+    Tap = 3,       // a press or release on the panel from outside the window (version 2 on): bench/run/panel_taps.h
 };
 
 struct Record {
@@ -81,6 +82,7 @@ private:
 
 // A recording as read: the records up to the end or the first damage.
 struct Recording {
+    uint16_t version = kRecordingVersion;
     RecordingHeader header;
     std::vector<Record> records;   // without the end mark
     std::optional<uint64_t> end_frames;  // from the end mark: the frames the session ran
@@ -118,7 +120,7 @@ private:
 };
 
 // The port a replay reads from: each frame gets the datagrams recorded in
-// it. What the bench sends is held against what the session sent; the first
+// it (the taps are the frame loop's: bench/run/panel_taps.h). What the bench sends is held against what the session sent; the first
 // difference is kept (a click in the window of the live session, say, that
 // the replay does not make).
 class ReplayPort : public DatagramPort {

@@ -270,7 +270,12 @@ std::optional<LinkHealth> FlightgearSource::link_health() const
     return h;
 }
 
-std::string FlightgearSource::status() const { return live_now_ ? std::string() : "waiting for FlightGear"; }
+std::string FlightgearSource::status() const
+{
+    if (live_now_)
+        return {};
+    return latest_ ? "FlightGear went quiet; waiting for it" : "waiting for FlightGear";
+}
 
 std::vector<std::string> FlightgearSource::summary() const
 {

@@ -420,16 +420,7 @@ TEST(ClientQueue, UpToDateGetsChangedPixelsBehindGetsTheLatestPicture)
 
 TEST(PanelInput, AFloodingPageHasItsPressesCappedButItsButtonComesUp)
 {
-    const gaugetest::ScratchFolder scratch("panel_input_flood");
-    std::ofstream(scratch.path() / "panel.cfg") << "[Window00]\nsize_mm=50,50\n";
-    std::ofstream(scratch.path() / "s.toml") << "[flight]\nsteps = [ { hold = 1 } ]\n";
-    gaugebench::RunOptions options;
-    options.modules_dir = std::filesystem::path(gaugetest::module_path("panel_gauges")).parent_path().string();
-    options.panel_path = (scratch.path() / "panel.cfg").string();
-    options.scenario_path = (scratch.path() / "s.toml").string();
-    options.out_dir = (scratch.path() / "out").string();
-    gaugebench::RunSetup setup(options);
-    gaugebench::PanelInput input(setup);
+    gaugebench::PanelInput input;
     gaugebench::PanelPress press, release, other;
     press.client = release.client = 1;
     press.message.kind = ClientMessage::Kind::Press;
@@ -445,7 +436,10 @@ TEST(PanelInput, AFloodingPageHasItsPressesCappedButItsButtonComesUp)
     gaugebench::PanelPress left = release;
     left.close = true;
     EXPECT_TRUE(input.push(left)) << "a page's leaving always comes";
-    input.take();
+    std::vector<gaugebench::PanelTap> taps;
+    input.take(taps);
+    EXPECT_EQ(taps.size(), static_cast<size_t>(gaugebench::kInputsPerFrame) + 3);
+    EXPECT_EQ(taps.back().action, gaugebench::PanelTap::Action::Leave);
     EXPECT_TRUE(input.push(press)) << "a new frame, a new cap";
 }
 

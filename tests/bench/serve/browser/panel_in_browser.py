@@ -488,6 +488,30 @@ def windows_main(gaugebench_exe, out):
     return 1 if FAILED else 0
 
 
+def check_refused_after_a_restart(gaugebench, out):
+    """A page left open while the bench starts again with another token
+    says why it is refused and what to do, rather than trying for ever."""
+    with socket.socket() as s:
+        s.bind(("127.0.0.2", 0))
+        port = s.getsockname()[1]
+    first, url = start_bench(gaugebench, f"127.0.0.2:{port}", os.path.join(out, "restart-first"), 6,
+                             ("--token", os.urandom(16).hex()))
+    profiles = tempfile.TemporaryDirectory()
+    page = browser(os.path.join(profiles.name, "restart"))
+    try:
+        page.get(url.split("?")[0] + "window/0?" + url.split("?")[1])
+        check("a page opens before the restart", wait_for("connected", lambda: stats(page)["connected"]))
+        first.wait(timeout=60)
+        second, _ = start_bench(gaugebench, f"127.0.0.2:{port}", os.path.join(out, "restart-second"), 10,
+                                ("--token", os.urandom(16).hex()))
+        banner = lambda: page.execute_script("return document.getElementById('banner').textContent")
+        check("after a restart with another token the page says it is refused, why and what to do",
+              wait_for("refused", lambda: "refused" in banner() and "open the address" in banner(), 10), banner())
+        second.wait(timeout=60)
+    finally:
+        page.quit()
+
+
 def main():
     if sys.argv[1] == "--windows":
         return windows_main(sys.argv[2], sys.argv[3])
@@ -617,8 +641,10 @@ def main():
         hidden.quit()
     check_held_connections(gaugebench, out)
 
-    # Beyond 127.0.0.1 the token is wanted (127.0.0.2 stands for the network here).
-    bench, url = start_bench(gaugebench, "127.0.0.2:0", os.path.join(out, "token-run"), 10)
+    # Beyond 127.0.0.1 the token is wanted (127.0.0.2 stands for the network
+    # here); given, so that no token file is left beside the demo panel.
+    bench, url = start_bench(gaugebench, "127.0.0.2:0", os.path.join(out, "token-run"), 10,
+                             ("--token", os.urandom(16).hex()))
     token = re.search(r"token=([0-9a-f]+)", url)
     bare = url.split("?")[0]
     check("beyond 127.0.0.1 the URL carries a token", token is not None and len(token.group(1)) == 32, url)
@@ -634,6 +660,7 @@ def main():
     time.sleep(2)
     print("figures: bench_cpu_share_no_client", (cpu_seconds(bench.pid) - cpu_start) / 2)
     bench.wait(timeout=60)
+    check_refused_after_a_restart(gaugebench, out)
 
     print(f"{len(PASSED)} passed, {len(FAILED)} failed")
     return 1 if FAILED else 0

@@ -9,6 +9,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -194,13 +195,13 @@ TEST(FlightgearRecording, RefusesWhatItCannotRead)
         const char* said;
     };
     std::string newer = good;
-    newer[8] = 2;  // the version; what follows it may be laid out otherwise, so nothing after it is read
+    newer[8] = 3;  // the version; what follows it may be laid out otherwise, so nothing after it is read
     std::string header_damaged = good;
     header_damaged[14] ^= 0x20;
     const Case cases[] = {
         {"empty", "", "not a FlightGear recording"},
         {"text", "time_s,frame,time_of_day_s\n0.0556,1,0\n", "not a FlightGear recording"},
-        {"a newer version", newer, "format version 2, newer than this bench reads (1)"},
+        {"a newer version", newer, "format version 3, newer than this bench reads (2)"},
         {"the header changed", header_damaged, "header is damaged"},
         {"cut inside the header", good.substr(0, 20), "ends inside its header"},
     };
@@ -219,6 +220,60 @@ TEST(FlightgearRecording, RefusesWhatItCannotRead)
     } catch (const BenchError& e) {
         EXPECT_THAT(e.what(), HasSubstr("none.fgrec: cannot open"));
     }
+}
+
+// CRC-32 as zlib's crc32() makes it, for a header changed by hand.
+uint32_t crc32_of(std::string_view bytes)
+{
+    uint32_t crc = 0xFFFFFFFFu;
+    for (const char c : bytes) {
+        crc ^= static_cast<uint8_t>(c);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// The recording as a bench of format version 1 wrote it: the same bytes under version 1.
+std::string as_version_1(std::string bytes)
+{
+    const size_t text = static_cast<uint8_t>(bytes[10]) | (static_cast<uint8_t>(bytes[11]) << 8);
+    bytes[8] = 1;
+    put_u32(bytes, 12 + text, crc32_of(std::string_view(bytes).substr(0, 12 + text)));
+    return bytes;
+}
+
+TEST(FlightgearRecording, TapsAreKeptFromVersion2OnAndVersion1StillReads)
+{
+    const gaugetest::ScratchFolder scratch("recording_taps");
+    const std::string path = (scratch / "session.fgrec").string();
+    std::vector<Record> records = session(40);
+    records.insert(records.begin() + 30, {records[30].frame, RecordKind::Tap, std::string(26, '\x01')});
+    write(path, records, 40);
+    const Recording with_taps = read_recording(file_bytes(path));
+    EXPECT_EQ(with_taps.version, 2);
+    EXPECT_TRUE(with_taps.damage.empty()) << with_taps.damage;
+    ASSERT_EQ(with_taps.records.size(), records.size());
+    EXPECT_EQ(with_taps.records[30].kind, RecordKind::Tap);
+    EXPECT_EQ(with_taps.records[30].bytes, records[30].bytes);
+    ReplayPort port(with_taps);  // a tap is no datagram
+    port.at_frame(40);
+    size_t read = 0;
+    while (port.receive())
+        ++read;
+    EXPECT_EQ(read, static_cast<size_t>(std::count_if(records.begin(), records.end(), [](const Record& r) {
+                  return r.kind == RecordKind::Received;
+              })));
+
+    // A version 1 recording reads as it did; a tap in one is damage, not a tap.
+    write(path, session(40), 40);
+    const Recording old = read_recording(as_version_1(file_bytes(path)));
+    EXPECT_EQ(old.version, 1);
+    EXPECT_TRUE(old.damage.empty()) << old.damage;
+    EXPECT_EQ(old.records.size(), session(40).size());
+    write(path, records, 40);
+    const Recording old_with_tap = read_recording(as_version_1(file_bytes(path)));
+    EXPECT_THAT(old_with_tap.damage, HasSubstr("a record of unknown kind 3 (in a recording of version 1)"));
 }
 
 TEST(FlightgearRecording, ReplayHandsEachFrameItsDatagrams)

@@ -84,8 +84,8 @@ TEST(FlightgearWorld, PacketsBecomeTheHostVariables)
 TEST(FlightgearWorld, NoStationBeforeTheFirstPacketAndAfterASecondOfSilence)
 {
     FlightgearBench fg(kNoSteps);
-    auto no_station = [&] {
-        EXPECT_EQ(fg.sim().status(), "waiting for FlightGear");
+    auto no_station = [&](const char* status) {
+        EXPECT_EQ(fg.sim().status(), status);
         EXPECT_EQ(fg.bench().var(host_token::kAdfSignal), 0);
         EXPECT_FALSE(fg.sim().reception().localizer);
         EXPECT_FALSE(fg.sim().reception().glide_slope);
@@ -93,7 +93,7 @@ TEST(FlightgearWorld, NoStationBeforeTheFirstPacketAndAfterASecondOfSilence)
     };
     fg.port.waiting.push_back(Packet{.elapsed = 0}.line());  // FlightGear still starting
     fg.frames(2);
-    no_station();
+    no_station("waiting for FlightGear");
     fg.port.waiting.push_back(Packet{}.line());
     fg.frames(18);  // 1 s after the packet: still live
     EXPECT_EQ(fg.sim().status(), "");
@@ -103,7 +103,7 @@ TEST(FlightgearWorld, NoStationBeforeTheFirstPacketAndAfterASecondOfSilence)
     fg.port.waiting.insert(fg.port.waiting.end(), {"", "1,2,3", good.substr(0, good.size() - 1) + ",7",
                                                    std::string(5000, 'x'), "nan" + good.substr(4)});
     fg.frames(2);
-    no_station();
+    no_station("FlightGear went quiet; waiting for it");
     const std::vector<std::string> summary = fg.source.summary();
     ASSERT_GE(summary.size(), 2u);
     EXPECT_THAT(summary[0], HasSubstr("1 packet read, 1 blank one"));
