@@ -45,7 +45,6 @@ RunOutputs::RunOutputs(RunSetup& setup, double limit_s)
     : setup_(setup), trace_(path_in(made_folder(setup.options.out_dir), "trace.csv"), *setup.panel, setup.bench, setup.sim->feed())
 {
     const RunOptions& options = setup.options;
-    render_.night = options.night;
     picture_times_.insert(options.picture_times.begin(), options.picture_times.end());
     picture_times_.insert(setup.scenario.picture_times_s.begin(), setup.scenario.picture_times_s.end());
     if (options.picture_every_s > 0)
@@ -70,6 +69,7 @@ void RunOutputs::take_picture(const std::string& name)
 
 void RunOutputs::draw()
 {
+    render_.night = setup_.options.night;  // switched while the run goes (the window's N, a served page)
     const std::vector<PixelRect>& changed = renderer_.update(*setup_.panel, setup_.bench, render_);
     if (unseen_.size() + changed.size() > kMostUnseen) {
         unseen_.assign(1, PixelRect{0, 0, renderer_.width(), renderer_.height()});

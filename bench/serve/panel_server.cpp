@@ -87,9 +87,9 @@ bool loopback_name(const std::string& name)
     return name == "localhost" || name == "[::1]" || name.rfind("127.", 0) == 0;
 }
 
-std::string view_message(const std::optional<PanelView>& v)
+std::string view_message(const std::optional<PanelView>& v, bool night)
 {
-    nlohmann::json m = {{"type", "view"}};
+    nlohmann::json m = {{"type", "view"}, {"night", night}};
     if (!v) {
         m["shown"] = false;
         m["gone"] = true;
@@ -164,8 +164,7 @@ struct Input {
     uint64_t client = 0;
     bool close = false;  // the client left: its button comes up
     ClientMessage message;
-    int panel_x = 0, panel_y = 0;
-    std::optional<std::pair<size_t, size_t>> only_gauge;  // a gauge's page presses that gauge only
+    PanelView view;  // a press's: the view as the client saw it
 };
 
 }  // namespace
@@ -215,9 +214,11 @@ struct PanelServer::State {
 
     std::mutex input_mutex;
     std::vector<Input> inputs;
-    std::map<uint64_t, MouseButton> buttons;  // the frame loop's own
+    // The frame loop's own: a button per pointer of each client (at most kMaxPointers).
+    std::map<std::pair<uint64_t, int>, MouseButton> buttons;
+    bool night = false;  // the night lighting the clients were last told of; guarded by mutex
 
-    explicit State(RunSetup& s) : setup(s) {}
+    explicit State(RunSetup& s) : setup(s), night(s.options.night) {}
 
     // Whether a request may go on: the token, and on the loopback a loopback Host.
     bool admitted(const mg_connection* conn) const
@@ -241,6 +242,8 @@ struct PanelServer::State {
             return 403;
         }
         const std::string path = info->local_uri != nullptr ? info->local_uri : "";
+        if (path.rfind("/thumb/", 0) == 0)
+            return thumbnail(conn, path.substr(7));
         std::string html;
         {
             std::lock_guard lock(mutex);
@@ -254,6 +257,24 @@ struct PanelServer::State {
             return 404;
         }
         respond(conn, 200, "OK", "text/html; charset=utf-8", html.data(), html.size());
+        return 200;
+    }
+
+    // A view's picture as it is now, small, as a PNG (the index page shows them).
+    int thumbnail(mg_connection* conn, const std::string& view_path)
+    {
+        Image shot;
+        {
+            std::lock_guard lock(mutex);
+            if (const PanelView* v = find_view(views, view_path); v != nullptr && v->shown)
+                shot = picture.crop(box_rect(*v));
+        }
+        if (shot.width == 0) {
+            respond_text(conn, 404, "Not Found", "no picture of this view now (see /)\n");
+            return 404;
+        }
+        const std::vector<uint8_t> png = encode_patch(shrink_to_fit(shot, kThumbnailSide), PatchFormat::Png);
+        respond(conn, 200, "OK", "image/png", reinterpret_cast<const char*>(png.data()), png.size());
         return 200;
     }
 
@@ -315,17 +336,11 @@ struct PanelServer::State {
         Input input;
         input.client = client->id;
         input.message = *message;
-        {
+        if (message->kind == ClientMessage::Kind::Press) {
             std::lock_guard lock(mutex);
-            if (!client->view || !client->view->shown)
-                return 1;  // nothing to press on a hidden view
-            const PanelView& v = *client->view;
-            if (message->x >= v.box.width || message->y >= v.box.height)
-                return 1;
-            input.panel_x = v.box.x + message->x;
-            input.panel_y = v.box.y + message->y;
-            if (v.gauge)
-                input.only_gauge = std::make_pair(v.window, v.index);
+            if (!client->view)
+                return 1;  // nothing to press on a view that left the panel
+            input.view = *client->view;
         }
         std::lock_guard lock(input_mutex);
         inputs.push_back(input);
@@ -402,7 +417,7 @@ struct PanelServer::State {
                 if (client.closed)
                     return;
                 if (client.view_changed)
-                    view_text = view_message(client.view);
+                    view_text = view_message(client.view, night);
                 client.view_changed = false;
                 if (client.view)
                     box = client.view->box;
@@ -494,24 +509,23 @@ struct PanelServer::State {
 
     void apply(const Input& input)
     {
-        MouseButton& button = buttons[input.client];
+        const ClientMessage& m = input.message;
         if (input.close) {
-            buttons.erase(input.client);
+            buttons.erase(buttons.lower_bound({input.client, 0}), buttons.upper_bound({input.client, kMaxPointers}));
             return;
         }
-        if (input.message.kind == ClientMessage::Kind::Release) {
+        if (m.kind == ClientMessage::Kind::Night) {
+            setup.options.night = m.on;  // the run's own: the window and every page follow
+            return;
+        }
+        MouseButton& button = buttons[{input.client, m.pointer}];
+        if (m.kind == ClientMessage::Kind::Release) {
             button.release();
             return;
         }
-        for (const GaugeHit& hit : setup.panel->gauges_at(input.panel_x, input.panel_y)) {
-            if (!hit.drawn)
-                continue;  // not drawn: the press goes to the gauge below, as in the window
-            if (input.only_gauge && *input.only_gauge != std::make_pair(hit.window, hit.index))
-                continue;
-            if (button.press(setup.bench, *hit.gauge, hit.x, hit.y))
+        if (const std::optional<GaugeHit> hit = pressed_gauge(*setup.panel, input.view, m.x, m.y))
+            if (button.press(setup.bench, *hit->gauge, hit->x, hit->y))
                 setup.sim->answer_key_events();
-            return;
-        }
     }
 };
 
@@ -643,7 +657,10 @@ void PanelServer::publish(const PanelRenderer& renderer, const std::vector<Pixel
         ++s.frame;
         s.frame_end_ms = now_epoch_ms();
         s.views = std::move(views);
+        const bool night_switched = s.night != s.setup.options.night;
+        s.night = s.setup.options.night;
         for (auto& [id, client] : s.clients) {
+            client->view_changed = client->view_changed || night_switched;
             const PanelView* found = find_view(s.views, client->view_path);
             const std::optional<PanelView> view = found != nullptr ? std::optional<PanelView>(*found) : std::nullopt;
             if (view != client->view) {  // moved, resized, shown, hidden or gone: all of it again

@@ -1,5 +1,7 @@
 #include "bench/serve/panel_views.h"
 
+#include "bench/serve/patch.h"
+
 #include <map>
 
 namespace gaugebench {
@@ -45,6 +47,19 @@ const PanelView* find_view(const PanelViews& views, std::string_view path)
     return nullptr;
 }
 
+std::optional<GaugeHit> pressed_gauge(const Panel& panel, const PanelView& view, int x, int y)
+{
+    if (!view.shown || x < 0 || y < 0 || x >= view.box.width || y >= view.box.height)
+        return std::nullopt;
+    for (const GaugeHit& hit : panel.gauges_at(view.box.x + x, view.box.y + y)) {
+        if (hit.window != view.window || (view.gauge && hit.index != view.index))
+            continue;  // another window's, or beside the one gauge shown
+        if (hit.drawn)  // not drawn: the press goes to the gauge below, as in the window
+            return hit;
+    }
+    return std::nullopt;
+}
+
 std::string html_escape(std::string_view text)
 {
     std::string out;
@@ -85,17 +100,24 @@ std::string index_page(const PanelViews& views, const std::string& query)
         "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><meta name=\"viewport\" "
         "content=\"width=device-width, initial-scale=1\"><title>gaugebench panel</title>\n"
         "<style>body{font-family:sans-serif;background:#111;color:#ddd;margin:1.5em}a{color:#8cf}"
-        "li{margin:.35em 0}.hidden{color:#888}</style></head><body>\n<h1>Panel</h1>\n";
-    auto list = [&](const char* heading, const std::vector<PanelView>& items) {
-        html += std::string("<h2>") + heading + "</h2>\n<ul>\n";
-        for (const PanelView& v : items)
-            html += "<li><a href=\"/" + html_escape(url_escape(v.path)) + html_escape(query) + "\">" +
-                    html_escape(v.title) + "</a>" + (v.shown ? "" : " <span class=\"hidden\">(hidden)</span>") +
-                    "</li>\n";
-        html += "</ul>\n";
+        "section{margin:0 0 1.5em}ul{list-style:none;padding:0;display:flex;flex-wrap:wrap;gap:.8em}"
+        "li{text-align:center;max-width:12em}img{display:block;margin:0 auto .3em;background:#000;"
+        "max-width:" + std::to_string(kThumbnailSide) + "px}.hidden{color:#888}</style></head><body>\n<h1>Panel</h1>\n";
+    const std::string escaped_query = html_escape(query);
+    auto link = [&](const PanelView& v, const std::string& text) {
+        const std::string path = html_escape(url_escape(v.path));
+        std::string a = "<a href=\"/" + path + escaped_query + "\">";
+        if (v.shown)  // a hidden view's place shows whatever lies under it
+            a += "<img src=\"/thumb/" + path + escaped_query + "\" alt=\"\">";
+        return a + html_escape(text) + "</a>" + (v.shown ? "" : " <span class=\"hidden\">(hidden)</span>");
     };
-    list("Windows", views.windows);
-    list("Gauges", views.gauges);
+    for (const PanelView& w : views.windows) {
+        html += "<section>\n<h2>" + link(w, w.title) + "</h2>\n<ul>\n";
+        for (const PanelView& g : views.gauges)
+            if (g.window == w.window)
+                html += "<li>" + link(g, g.path.substr(g.path.find('/') + 1)) + "</li>\n";
+        html += "</ul>\n</section>\n";
+    }
     html += "<p>Add <code>?scale=1</code> for pixel-exact; tap beside the picture for full screen.</p>\n</body></html>\n";
     return html;
 }

@@ -6,6 +6,7 @@
 
 #include "bench/world/panel_config.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,8 +39,15 @@ PanelViews list_views(const Panel& panel);
 // The view with this path (no leading slash), or null.
 const PanelView* find_view(const PanelViews& views, std::string_view path);
 
-// The page at "/": the windows and gauges as links. `query` ("" or
-// "?token=...") is carried on by each link.
+// The gauge a press at pixel (x, y) of a view's picture reaches: the
+// topmost drawn gauge there of the view's own window (a gauge's view: that
+// gauge alone), whatever other window lies over it on the panel's screen;
+// nothing when there is none or the view is hidden.
+std::optional<GaugeHit> pressed_gauge(const Panel& panel, const PanelView& view, int x, int y);
+
+// The page at "/": each window by its title with a thumbnail ("/thumb/PATH")
+// and its gauges beneath, as links. `query` ("" or "?token=...") is carried
+// on by each link and thumbnail.
 std::string index_page(const PanelViews& views, const std::string& query);
 
 // Text safe inside HTML elements and quoted attributes.
