@@ -45,12 +45,13 @@ def start_bench(gaugebench, address, out, seconds, extra=()):
     raise SystemExit("gaugebench printed no URL")
 
 
-def http_status(url, headers=None):
+def http_status(url, headers=None, binary=False):
     try:
         with urllib.request.urlopen(urllib.request.Request(url, headers=headers or {}), timeout=5) as r:
-            return r.status, r.read().decode()
+            body = r.read()
+            return r.status, body if binary else body.decode()
     except urllib.error.HTTPError as e:
-        return e.code, ""
+        return e.code, b"" if binary else ""
 
 
 def open_socket(url, path, origin=None):
@@ -285,6 +286,12 @@ def mean_level(driver):
     return sum(colour) / max(1, len(colour))
 
 
+def listed_hidden(index, path):
+    """Whether the index page lists the view at `path` as hidden (its line says so)."""
+    at = index.find(f'href="/{path}"')
+    return at >= 0 and "(hidden)" in index[at:index.find("\n", at)]
+
+
 def png_size(data):
     return (int.from_bytes(data[16:20], "big"), int.from_bytes(data[20:24], "big")) if data[:4] == b"\x89PNG" else None
 
@@ -312,8 +319,7 @@ def check_overlapping_windows(gaugebench, a, b, out):
               '<img src="/thumb/window/0"' in index and '<img src="/thumb/gauge/GIK_2K2"' in index and
               "My altimeter" in index and '/thumb/window/1"' not in index, index[:2000])
         status, _ = http_status(url + "thumb/window/1")
-        with urllib.request.urlopen(url + "thumb/window/0", timeout=5) as r:
-            size = png_size(r.read())
+        size = png_size(http_status(url + "thumb/window/0", binary=True)[1])
         check("a thumbnail is a small PNG of the view; a hidden view has none",
               size is not None and max(size) == 160 and size[0] / size[1] == 800 / 500 and status == 404, (size, status))
 
@@ -334,7 +340,7 @@ def check_overlapping_windows(gaugebench, a, b, out):
         wait_for("window 0", lambda: stats(a)["patches"] > 0)
         click_panel(a, 375, 175)  # the compass's centre, under the own window's altimeter
         check("a tap on the main window's compass centre opens the ADF popup, though another window lies over it",
-              wait_for("popup", lambda: '/thumb/window/1"' in http_status(url)[1], 5))
+              wait_for("popup", lambda: not listed_hidden(http_status(url)[1], "window/1"), 5))
         time.sleep(0.5)
         t4 = sim_time()
         touch(a, [(58, 355), (705, 255)], 2.5)  # the radio's frequency knob and the main altimeter's, at once
