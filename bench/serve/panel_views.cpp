@@ -6,7 +6,7 @@
 
 namespace gaugebench {
 
-PanelViews list_views(const Panel& panel)
+PanelViews list_views(const Panel& panel, bool night)
 {
     PanelViews views;
     std::map<std::string, int> seen;  // gauge name -> times placed so far
@@ -19,6 +19,7 @@ PanelViews list_views(const Panel& panel)
         v.window = w;
         v.box = panel.window_box(w);
         v.shown = shown;
+        v.night = night;
         views.windows.push_back(v);
         for (size_t i = 0; i < window.gauges.size(); ++i) {
             const PlacedGauge& g = window.gauges[i];
@@ -32,6 +33,7 @@ PanelViews list_views(const Panel& panel)
             gv.index = i;
             gv.box = panel.gauge_box(w, i);
             gv.shown = shown;
+            gv.night = night;
             views.gauges.push_back(gv);
         }
     }
@@ -89,6 +91,36 @@ std::string url_escape(std::string_view text)
             out += '%';
             out += kHex[u >> 4];
             out += kHex[u & 15];
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> url_decode(std::string_view text)
+{
+    auto hex = [](char c) -> int {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    };
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '+') {
+            out += ' ';
+        } else if (text[i] != '%') {
+            out += text[i];
+        } else {
+            if (i + 2 >= text.size())
+                return std::nullopt;
+            const int high = hex(text[i + 1]), low = hex(text[i + 2]);
+            if (high < 0 || low < 0)
+                return std::nullopt;
+            out += static_cast<char>(high * 16 + low);
+            i += 2;
         }
     }
     return out;

@@ -21,11 +21,12 @@ struct PanelView {
     size_t index = 0;   // the gauge's index in its window
     PanelBox box;       // in the panel's picture
     bool shown = false;
+    bool night = false;  // the panel's night lighting (a switch sends the page all of its view again)
     bool operator==(const PanelView& o) const
     {
         return path == o.path && title == o.title && gauge == o.gauge && window == o.window && index == o.index &&
                box.x == o.box.x && box.y == o.box.y && box.width == o.box.width && box.height == o.box.height &&
-               shown == o.shown;
+               shown == o.shown && night == o.night;
     }
 };
 
@@ -34,7 +35,8 @@ struct PanelViews {
     std::vector<PanelView> gauges;
 };
 
-PanelViews list_views(const Panel& panel);
+// `night`: the run's night lighting, told to every page.
+PanelViews list_views(const Panel& panel, bool night = false);
 
 // The view with this path (no leading slash), or null.
 const PanelView* find_view(const PanelViews& views, std::string_view path);
@@ -54,5 +56,8 @@ std::string index_page(const PanelViews& views, const std::string& query);
 std::string html_escape(std::string_view text);
 // A URL path: letters, digits and -._~/ kept, the rest %XX.
 std::string url_escape(std::string_view text);
+// The text a URL's %XX (and a query's '+') stand for; nothing when a % is not
+// followed by two hex digits.
+std::optional<std::string> url_decode(std::string_view text);
 
 }  // namespace gaugebench

@@ -1,0 +1,57 @@
+// The presses and releases that browsers send, from the server's thread to
+// the frame loop, which works them as the window's clicks (a mouse button
+// per pointer of each client, held with the host's repeat), and their
+// switching of the night lighting. A page that sends more than
+// kInputsPerFrame in a frame has the rest of its presses dropped.
+#pragma once
+
+#include "bench/host/mouse.h"
+#include "bench/run/run_setup.h"
+#include "bench/serve/client_message.h"
+#include "bench/serve/guarded.h"
+#include "bench/serve/panel_views.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace gaugebench {
+
+struct PanelPress {
+    uint64_t client = 0;
+    bool close = false;  // the client left: its button comes up
+    ClientMessage message;
+    PanelView view;  // a press's: the view as the page showed it (pressed_gauge() finds what it reaches)
+};
+
+class PanelInput {
+public:
+    explicit PanelInput(RunSetup& setup) : setup_(setup) {}
+
+    // The server's thread: what a client sent. False when it was dropped.
+    bool push(const PanelPress& press);
+
+    // The frame loop: works what came.
+    void take();
+    // The frame loop, before each frame: the held buttons' repeats.
+    void hold_frame();
+
+private:
+    struct Waiting {
+        std::vector<PanelPress> presses;
+        struct Client {
+            int count = 0;
+            unsigned released = 0;  // the pointers whose last message waiting is a release, a bit each
+        };
+        std::map<uint64_t, Client> clients;
+    };
+    void apply(const PanelPress& press);
+
+    RunSetup& setup_;
+    Guarded<Waiting> waiting_;
+    std::map<std::pair<uint64_t, int>, MouseButton> buttons_;  // the frame loop's own, by client and pointer
+};
+
+}  // namespace gaugebench
