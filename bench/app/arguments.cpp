@@ -4,6 +4,7 @@
 #include "bench/host/whole_file.h"
 #include "bench/serve/serve_limits.h"
 #include "bench/world/cfg_text.h"
+#include "bench/world/code_page.h"
 
 #include <algorithm>
 #include <cctype>
@@ -189,6 +190,16 @@ double picture_interval(const std::string& option, const std::string& text)
     return seconds;
 }
 
+unsigned code_page_argument(const std::string& option, const std::string& text)
+{
+    const double n = number_argument(option, text, {"a Windows code page number", 1, 65535, true});
+    const unsigned code_page = static_cast<unsigned>(n);
+    if (!code_page::known(code_page))
+        throw BenchError(option + " wants a code page this system converts (1250 to 1258, 874, 932, 936, 949, 950, ...), got '" +
+                         text + "'");
+    return code_page;
+}
+
 const std::string& png_file_name(const std::string& option, const std::string& path)
 {
     namespace fs = std::filesystem;
@@ -202,6 +213,13 @@ const std::string& png_file_name(const std::string& option, const std::string& p
 
 const char* const kRunOptionsHelp =
     "  --panel FILE        panel.cfg to load, or the folder it is in (default: the demo panel)\n"
+    "  --codepage N        the code page a panel.cfg that is not UTF-8 is in, as the simulator reads\n"
+#if defined(_WIN32)
+    "                      it in the system's ANSI code page (default: this system's)\n"
+#else
+    "                      it in the system's ANSI code page: 1251 Cyrillic, 1250 Central European,\n"
+    "                      ... (default: 1252, Western)\n"
+#endif
     "  --scenario FILE     scenario (TOML) to fly; demo: the demo flight; plain: straight and level\n"
     "                      for a minute, the breakers of our gauges on the panel closed at the start\n"
     "                      (default: the demo flight on the demo panel, else plain)\n"
@@ -229,6 +247,8 @@ RunOptions parse_run_options(const Args& args, Args* extra)
         auto value = [&]() -> const std::string& { return option_value(args, i); };
         if (a == "--panel")
             o.panel_path = value();
+        else if (a == "--codepage")
+            o.code_page = code_page_argument(a, value());
         else if (a == "--scenario")
             o.scenario_path = value();
         else if (a == "--modules")

@@ -31,9 +31,12 @@ const Command commands[] = {
 #ifdef GAUGEBENCH_HAS_WINDOW
     {"window", gaugebench::cli::window_command, "fly a panel in a window"},
 #endif
-    {"replay", gaugebench::cli::replay_command, "fly a panel again on a recorded FlightGear session, frame for frame"},
+    {"replay", gaugebench::cli::replay_command, "fly a panel again on a recorded FlightGear or simulator session, frame for frame"},
 #ifdef GAUGEBENCH_HAS_FLIGHTGEAR
     {"flightgear", gaugebench::cli::flightgear_command, "fly a panel on FlightGear's live data; tune it from the panel"},
+#endif
+#ifdef GAUGEBENCH_HAS_WINDOW
+    {"link", gaugebench::cli::link_command, "fly a panel on the simulator itself, through panel_link's Link gauge"},
 #endif
 #ifdef GAUGEBENCH_HAS_PLOT
     {"plot", gaugebench::cli::plot_command, "plot trace columns against time"},

@@ -111,8 +111,7 @@ void RunOutputs::write_frame_outputs()
         c.second = k.value;
     }
     for (const WindowToggle& t : sim.frame_toggles())
-        toggles_.push_back("window " + setup_.panel->ident_text(t.window_id) + (t.now_shown ? " shown" : " hidden") + " at " +
-                           seconds_label(sim.elapsed_s()));
+        toggles_.push_back(setup_.panel->toggle_text(t.window_id, t.now_shown) + " at " + seconds_label(sim.elapsed_s()));
     min_height_ = std::min(min_height_, sim.aircraft().altitude_m - sim.aircraft().ground_elevation_m);
 #if !defined(_WIN32)
     if (video_) {
@@ -168,13 +167,12 @@ std::string RunOutputs::finish(double wall_s, int signal)
     if (video_ && !video_kept_)
         video_.reset();
 #endif
-    const std::string text = summary(wall_s, signal);
     summary_kept_ = false;
     try_write([&] {
-        write_file_whole(path_in(setup_.options.out_dir, "summary.txt"), text);
+        write_file_whole(path_in(setup_.options.out_dir, "summary.txt"), summary(wall_s, signal, false));
         summary_kept_ = true;
     });
-    return text;
+    return summary(wall_s, signal, true);
 }
 
 std::string RunOutputs::kept() const
@@ -195,7 +193,7 @@ std::string RunOutputs::kept() const
     return text;
 }
 
-std::string RunOutputs::summary(double wall_s, int signal) const
+std::string RunOutputs::summary(double wall_s, int signal, bool for_the_console) const
 {
     const Simulation& sim = *setup_.sim;
     std::ostringstream summary;
@@ -257,15 +255,17 @@ std::string RunOutputs::summary(double wall_s, int signal) const
             << ")\n";
     std::vector<std::string> warnings = setup_.panel->warnings();
     warnings.insert(warnings.end(), sim.warnings().begin(), sim.warnings().end());
+    const size_t printed = for_the_console ? warnings.size() : 0;  // on the console already, as they came
     for (const auto& [token, count] : setup_.bench.variables().unknown_lookups())
         warnings.push_back("warning: gauges looked up token " + std::to_string(token) +
                            ", which the bench does not know (" + counted(count, "time") + ")");
     // The machine's, not the flight's: beside the warnings, not among them.
     if (const std::string sound = host_sound_note(); !sound.empty())
         summary << "sound:     " << sound << "\n";
-    summary << "warnings:" << (warnings.empty() ? " none" : "") << "\n";
-    for (const std::string& w : warnings)
-        summary << "  " << w << "\n";
+    summary << "warnings:" << (warnings.empty() ? " none" : "")
+            << (printed > 0 ? "  " + std::to_string(printed) + " printed above (summary.txt lists them)" : "") << "\n";
+    for (size_t i = printed; i < warnings.size(); ++i)
+        summary << "  " << warnings[i] << "\n";
     return summary.str();
 }
 

@@ -195,6 +195,16 @@ TEST(PanelViews, APressReachesOnlyTheGaugesOfTheViewItsPageShows)
         << "nothing to press on a hidden view";
 }
 
+// A title written on a Russian Windows (Windows-1251) is served as the text it is.
+TEST(PanelViews, ATitleInTheFilesCodePageIsServedAsItsText)
+{
+    gaugebench::Bench bench;
+    const gaugebench::Panel panel{
+        bench, gaugebench::parse_panel_config("[Window Titles]\nWindow00=\xCF\xF3\xEB\xFC\xF2 \xC0\xD0\xCA\n"
+                                              "[Window00]\nsize_mm=10,10\n", "panel.cfg", 1251),
+        std::filesystem::path(gaugetest::module_path("panel_gauges")).parent_path().string()};
+    EXPECT_NE(gaugebench::index_page(gaugebench::list_views(panel), "").find(">Пульт АРК<"), std::string::npos);
+}
 
 TEST(PanelViews, UrlAndHtmlEscapes)
 {
