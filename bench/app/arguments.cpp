@@ -1,5 +1,6 @@
 #include "bench/app/arguments.h"
 #include "bench/draw/video.h"
+#include "bench/host/build_features.h"
 #include "bench/host/number_text.h"
 #include "bench/host/whole_file.h"
 #include "bench/serve/serve_limits.h"
@@ -211,7 +212,9 @@ const std::string& png_file_name(const std::string& option, const std::string& p
     return path;
 }
 
-const char* const kRunOptionsHelp =
+std::string run_options_help()
+{
+    std::string help =
     "  --panel FILE        panel.cfg to load, or the folder it is in (default: the demo panel)\n"
     "  --codepage N        the code page a panel.cfg that is not UTF-8 is in, as the simulator reads\n"
 #if defined(_WIN32)
@@ -232,12 +235,15 @@ const char* const kRunOptionsHelp =
     "  --every S           a panel picture every S seconds\n"
     "  --fast              as fast as the machine allows (default: real time)\n"
     "  --night             night lighting in the pictures\n"
-    "  --quiet             no progress bar\n"
-    "  --video FILE        a video of the flight, a picture per frame: .mp4 (H.264) or .gif\n"
-    "  --serve [ADDR:]PORT the panel live to browsers at http://ADDR:PORT/ (ADDR: 127.0.0.1 unless\n"
-    "                      given; 0.0.0.0 for the home network, with a one-time token in the URL)\n"
-    GAUGEBENCH_SERVE_LIMITS_HELP
-    ;
+    "  --quiet             no progress bar\n";
+    if (built(Feature::Video))
+        help += "  --video FILE        a video of the flight, a picture per frame: .mp4 (H.264) or .gif\n";
+    if (built(Feature::Serve))
+        help += "  --serve [ADDR:]PORT the panel live to browsers at http://ADDR:PORT/ (ADDR: 127.0.0.1 unless\n"
+                "                      given; 0.0.0.0 for the home network, with a one-time token in the URL)\n"
+                GAUGEBENCH_SERVE_LIMITS_HELP;
+    return help;
+}
 
 RunOptions parse_run_options(const Args& args, Args* extra)
 {
@@ -275,11 +281,13 @@ RunOptions parse_run_options(const Args& args, Args* extra)
         else if (a == "--quiet")
             o.progress = false;
         else if (a == "--video") {
+            require(Feature::Video, a);
             o.video_path = value();
             video_format(o.video_path);  // a name it cannot write stops the run before it starts
-        } else if (a == "--serve")
+        } else if (a == "--serve") {
+            require(Feature::Serve, a);
             o.serve = value();
-        else if (a == "--no-window")
+        } else if (a == "--no-window")
             o.no_window = true;
         else if (extra != nullptr)
             extra->push_back(a);

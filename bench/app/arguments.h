@@ -93,6 +93,7 @@ RunOptions parse_run_options(const Args& args, Args* extra = nullptr);
 // Whether the run's options ask for files (--out, --pictures, --every,
 // --video): the window writes what `run` writes only when asked.
 bool asks_for_outputs(const Args& args);
-extern const char* const kRunOptionsHelp;
+// The help of the options parse_run_options reads (those of this build).
+std::string run_options_help();
 
 }  // namespace gaugebench::cli

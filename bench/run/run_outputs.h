@@ -95,9 +95,7 @@ private:
     bool trace_kept_ = true;  // false once a row or its end could not be written: the trace is removed
     bool summary_kept_ = false;
     bool video_kept_ = true;  // false once a frame or the end could not be written
-#if !defined(_WIN32)
-    std::unique_ptr<VideoWriter> video_;  // the Windows build refused --video in parse_run_options
-#endif
+    std::unique_ptr<VideoWriter> video_;
 };
 
 }  // namespace gaugebench
