@@ -60,12 +60,12 @@ public:
             own_ = std::make_unique<PanelRenderer>();
     }
     // Up to date; the rectangles that changed since the last call.
-    std::vector<PixelRect> update(bool night)
+    std::vector<PixelRect> update()
     {
         if (outputs_ != nullptr)
             return outputs_->update_picture();
         RenderOptions options;
-        options.night = night;
+        options.night = setup_.options.night;
         return own_->update(*setup_.panel, setup_.bench, options);
     }
     const PanelRenderer& renderer() const { return outputs_ != nullptr ? outputs_->renderer() : *own_; }
@@ -184,7 +184,7 @@ WindowStatus WindowApp::first_status()
     WindowStatus status;
     status.night = setup_.options.night;
     status.replay_frames = options_.replay != nullptr ? options_.replay->frames : 0;
-    picture_.update(status.night);
+    picture_.update();
     status.scale = options_.scale.value_or(fitting_scale(picture_.renderer().width(), picture_.renderer().height()));
     return status;
 }
@@ -272,9 +272,8 @@ void WindowApp::key(const InputEvent& e)
                                                              (e.modifiers.shift ? 60.0 : 10.0));
         break;
     case Key::N:
-        status_.night = !status_.night;
-        if (outputs_)
-            outputs_->set_night(status_.night);
+        setup_.options.night = !setup_.options.night;  // the run's: the served pages follow
+        status_.night = setup_.options.night;
         break;
     case Key::O: status_.overlay = !status_.overlay; os_window_.redraw_all(); break;
     case Key::M: sim.set_manual(!sim.manual()); break;
@@ -442,7 +441,8 @@ void WindowApp::draw()
 {
     const double start = thread_cpu_ms();
     frames_.take_taps();  // a browser's press counts paused or not, as the window's own
-    const std::vector<PixelRect> dirty = picture_.update(status_.night);
+    const std::vector<PixelRect> dirty = picture_.update();
+    status_.night = setup_.options.night;  // a served page may have switched it
     frames_.publish(picture_.renderer(), dirty);
     const bool figures_new = cost_.tick();
     const bool rebuild = ui_input_frames_ > 0 || figures_new || status_.overlay || editor_.active() || quit_dialog_.to_build() ||

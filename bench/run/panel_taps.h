@@ -1,5 +1,5 @@
 // Presses on the panel that come from outside the bench's own window (a
-// browser's, a recording's), by panel pixel: one mouse button per client,
+// browser's, a recording's), by panel pixel: one mouse button per pointer of a client,
 // held and repeated frame by frame as the window holds its own. A tap is
 // kept as bytes in a FlightGear recording, so that a replay presses where
 // the session pressed, in the frame it pressed.
@@ -25,10 +25,13 @@ struct PanelTap {
         Leave = 2,  // the client went away: its button comes up
     };
     uint64_t client = 0;
+    uint8_t pointer = 0;  // one button per pointer of a client (several fingers at once)
     Action action = Action::Press;
     int x = 0, y = 0;  // panel pixels (a press's)
     // A gauge's own page presses that gauge only: its window and place in it.
     std::optional<std::pair<size_t, size_t>> only_gauge;
+    // A window's own page presses that window's gauges only, whatever lies over it.
+    std::optional<size_t> only_window;
 
     bool operator==(const PanelTap&) const = default;
 };
@@ -60,7 +63,7 @@ public:
 
 private:
     RunSetup& setup_;
-    std::map<uint64_t, MouseButton> buttons_;
+    std::map<std::pair<uint64_t, uint8_t>, MouseButton> buttons_;  // by client and pointer
 };
 
 }  // namespace gaugebench

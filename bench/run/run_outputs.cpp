@@ -50,7 +50,6 @@ RunOutputs::RunOutputs(RunSetup& setup, double limit_s)
         trace_ = std::make_unique<TraceWriter>(path_in(options.out_dir, "trace.csv"), *setup.panel, setup.bench, setup.sim->feed());
         trace_kept_ = true;
     }
-    render_.night = options.night;
     picture_times_.insert(options.picture_times.begin(), options.picture_times.end());
     picture_times_.insert(setup.scenario.picture_times_s.begin(), setup.scenario.picture_times_s.end());
     if (options.picture_every_s > 0)
@@ -73,6 +72,7 @@ void RunOutputs::take_picture(const std::string& name)
 
 void RunOutputs::draw()
 {
+    render_.night = setup_.options.night;  // switched while the run goes (the window's N, a served page)
     const std::vector<PixelRect>& changed = renderer_.update(*setup_.panel, setup_.bench, render_);
     if (unseen_.size() + changed.size() > kMostUnseen) {
         unseen_.assign(1, PixelRect{0, 0, renderer_.width(), renderer_.height()});

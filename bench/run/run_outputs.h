@@ -64,8 +64,6 @@ public:
     size_t trace_columns() const { return trace_ ? trace_->columns().size() : 0; }
 
     const std::vector<std::string>& pictures() const { return pictures_; }
-    // Night lighting in the pictures and video from now on (the window's N).
-    void set_night(bool night) { render_.night = night; }
 
     // The panel's picture for a window that shows it while it writes: one
     // renderer draws each frame once for the window, the pictures and the

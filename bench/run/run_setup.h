@@ -32,7 +32,7 @@ struct RunOptions {
     std::vector<double> picture_times;   // seconds
     double picture_every_s = 0;          // 0: none
     bool fast = false;
-    bool night = false;
+    bool night = false;         // the run's night lighting: the window's N and the served pages switch it
     bool progress = true;
     bool no_window = false;  // demo: pictures and trace only
     bool no_trace = false;   // no trace.csv, trace_columns.csv (a cockpit's run of days)

@@ -9,8 +9,8 @@ namespace {
 constexpr int kMaxCoordinate = 65535;
 constexpr size_t kMaxDigits = 5;
 
-// A decimal number of 1 to 5 digits at the front of `text`, taken off it.
-std::optional<int> take_number(std::string_view& text)
+// A decimal number of 1 to 5 digits, at most `largest`, at the front of `text`, taken off it.
+std::optional<int> take_number(std::string_view& text, int largest = kMaxCoordinate)
 {
     size_t digits = 0;
     int value = 0;
@@ -19,10 +19,21 @@ std::optional<int> take_number(std::string_view& text)
             return std::nullopt;
         value = value * 10 + (text[digits - 1] - '0');
     }
-    if (digits == 0 || value > kMaxCoordinate)
+    if (digits == 0 || value > largest)
         return std::nullopt;
     text.remove_prefix(digits);
     return value;
+}
+
+ClientMessage message_of(ClientMessage::Kind kind, int x = 0, int y = 0, int pointer = 0, bool on = false)
+{
+    ClientMessage m;
+    m.kind = kind;
+    m.x = x;
+    m.y = y;
+    m.pointer = pointer;
+    m.on = on;
+    return m;
 }
 
 bool take(std::string_view& text, std::string_view word)
@@ -31,6 +42,42 @@ bool take(std::string_view& text, std::string_view word)
         return false;
     text.remove_prefix(word.size());
     return true;
+}
+
+// Pointers and lighting: "press [ID ]X Y", "release[ ID]", "night on|off".
+std::optional<ClientMessage> read_pointer_or_lighting(std::string_view text)
+{
+    using Kind = ClientMessage::Kind;
+    if (text == "night on" || text == "night off")
+        return message_of(Kind::Night, 0, 0, 0, text == "night on");
+    if (text == "release")
+        return message_of(Kind::Release);
+    if (take(text, "release ")) {
+        const std::optional<int> pointer = take_number(text, kMaxPointers - 1);
+        if (!pointer || !text.empty())
+            return std::nullopt;
+        return message_of(Kind::Release, 0, 0, *pointer);
+    }
+    if (!take(text, "press "))
+        return std::nullopt;
+    // Two numbers or three: the pointer is the first of three.
+    int numbers[3] = {};
+    int count = 0;
+    for (;;) {
+        const std::optional<int> n = take_number(text);
+        if (!n)
+            return std::nullopt;
+        numbers[count++] = *n;
+        if (text.empty())
+            break;
+        if (count == 3 || !take(text, " "))
+            return std::nullopt;
+    }
+    if (count == 2)
+        return message_of(Kind::Press, numbers[0], numbers[1], 0);
+    if (count != 3 || numbers[0] >= kMaxPointers)
+        return std::nullopt;
+    return message_of(Kind::Press, numbers[1], numbers[2], numbers[0]);
 }
 
 // "N N" or "N N N" (`count` numbers after a space each), and nothing after them.
@@ -91,25 +138,17 @@ std::optional<ClientMessage> read_client_message(const char* data, size_t size)
     if (data == nullptr || size > kClientMessageMaxBytes)
         return std::nullopt;
     std::string_view text(data, size);
-    if (text == "release")
-        return ClientMessage{ClientMessage::Kind::Release, 0, 0, {}};
     if (text == "drawn")
-        return ClientMessage{ClientMessage::Kind::Drawn, 0, 0, {}};
+        return message_of(ClientMessage::Kind::Drawn);
     if (take(text, "edit ")) {
         const std::optional<EditMessage> edit = read_edit(text);
         if (!edit)
             return std::nullopt;
-        return ClientMessage{ClientMessage::Kind::Edit, 0, 0, *edit};
+        ClientMessage m = message_of(ClientMessage::Kind::Edit);
+        m.edit = *edit;
+        return m;
     }
-    if (!take(text, "press "))
-        return std::nullopt;
-    const std::optional<int> x = take_number(text);
-    if (!x || !take(text, " "))
-        return std::nullopt;
-    const std::optional<int> y = take_number(text);
-    if (!y || !text.empty())
-        return std::nullopt;
-    return ClientMessage{ClientMessage::Kind::Press, *x, *y, {}};
+    return read_pointer_or_lighting(text);
 }
 
 }  // namespace gaugebench

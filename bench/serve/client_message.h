@@ -4,6 +4,10 @@
 //   "press X Y"   X, Y: whole pixels of the view, 0 to 65535, no sign
 //   "release"
 //   "drawn"       a patch was drawn: the server may send one more
+// Several fingers at once, and the panel's lighting:
+//   "press ID X Y", "release ID"   ID: the pointer, 0 to kMaxPointers - 1
+//                                  ("press X Y" and "release" are pointer 0)
+//   "night on", "night off"        the panel's night lighting, for every page and the window
 // and, on a window's page in edit mode (bench/serve/served_editor.h):
 //   "edit move G X Y"   the window's gauge G (its place in the window's
 //                       gauges) to X, Y: view pixels of its top left corner
@@ -21,6 +25,9 @@ namespace gaugebench {
 
 constexpr size_t kClientMessageMaxBytes = 32;
 
+// Pointers held at once on one page (each its own mouse button).
+constexpr int kMaxPointers = 10;
+
 // An edit of the panel's layout, from a page in edit mode.
 struct EditMessage {
     enum class Kind { Move, Size, Fit, Save, Undo } kind = Kind::Save;
@@ -30,9 +37,11 @@ struct EditMessage {
 };
 
 struct ClientMessage {
-    enum class Kind { Press, Release, Drawn, Edit } kind = Kind::Release;
+    enum class Kind { Press, Release, Drawn, Night, Edit } kind = Kind::Release;
     int x = 0, y = 0;
-    EditMessage edit;  // Kind::Edit
+    int pointer = 0;    // Press, Release: 0 to kMaxPointers - 1
+    bool on = false;    // Night: on or off
+    EditMessage edit;   // Kind::Edit
 };
 
 // The message in `data`, or nothing when it is longer than

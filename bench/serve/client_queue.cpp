@@ -23,6 +23,7 @@ std::string view_message(const std::optional<PanelView>& view, const std::string
         m["height"] = view->box.height;
         m["shown"] = view->shown;
         m["title"] = view->title;
+        m["night"] = view->night;
     }
     return m.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);  // a title need not be UTF-8
 }

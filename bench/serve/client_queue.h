@@ -96,9 +96,10 @@ private:
     Guarded<Pending> pending_;
 };
 
-// The text message that tells a page its view's size, title and whether it
-// is shown, and what the world waits for (`feed`: "waiting for FlightGear",
-// "" while its data flows), which the page shows over the instruments.
+// The text message that tells a page its view's size, title, whether it
+// is shown and the night lighting, and what the world waits for (`feed`:
+// "waiting for FlightGear", "" while its data flows), which the page shows
+// over the instruments.
 std::string view_message(const std::optional<PanelView>& view, const std::string& feed = {});
 
 }  // namespace gaugebench

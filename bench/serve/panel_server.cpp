@@ -140,7 +140,8 @@ struct PanelServer::State {
 
     State(RunSetup& s, const ServeAddress& address) :
         setup(s),
-        publisher(list_views(*s.panel)),
+        publisher(list_views(*s.panel, s.options.night)),
+        input(s),
         token(address.loopback && s.options.token.empty() && !s.options.serve_edit
                   ? ServeToken{}
                   : serve_token(s.options.token, std::filesystem::path(s.config.path).parent_path().string())),
@@ -290,14 +291,9 @@ private:
         press.message = message;
         if (message.kind == ClientMessage::Kind::Press) {
             const std::optional<PanelView> view = queue_->view();
-            if (!view || !view->shown)
-                return;  // nothing to press on a hidden view
-            if (message.x >= view->box.width || message.y >= view->box.height)
-                return;
-            press.panel_x = view->box.x + message.x;
-            press.panel_y = view->box.y + message.y;
-            if (view->gauge)
-                press.only_gauge = std::make_pair(view->window, view->index);
+            if (!view)
+                return;  // nothing to press on a view that left the panel
+            press.view = *view;
         }
         s_.input.push(press);
     }
@@ -678,7 +674,7 @@ void PanelServer::take_taps(std::vector<PanelTap>& taps)
 void PanelServer::publish(const PanelRenderer& renderer, const std::vector<PixelRect>& changed)
 {
     State& s = *state_;
-    PanelViews views = list_views(*s.setup.panel);
+    PanelViews views = list_views(*s.setup.panel, s.setup.options.night);
     if (s.edits.layouts_changed(s.setup, views))
         asio::post(s.io, [&s] {
             std::erase_if(s.edits.sessions, [](const std::weak_ptr<LiveSession>& page) { return page.expired(); });

@@ -131,6 +131,23 @@ SiteAnswer PanelSite::live_check(const SiteRequest& request) const
     return *refused;
 }
 
+// A view's picture as it is now, small, as a PNG (the index page shows them).
+SiteAnswer PanelSite::thumbnail(std::string_view view_path) const
+{
+    std::optional<PanelBox> box;
+    publisher_.with_views([&](const PanelViews& views) {
+        if (const PanelView* v = find_view(views, view_path); v != nullptr && v->shown)
+            box = v->box;
+    });
+    Image shot;
+    if (box)
+        publisher_.picture().with([&](const PanelPicture& p) { shot = p.copy.crop({box->x, box->y, box->width, box->height}); });
+    if (shot.width == 0)
+        return text_answer(404, "no picture of this view now (see /)\n");
+    const std::vector<uint8_t> png = encode_patch(shrink_to_fit(shot, kThumbnailSide), PatchFormat::Png);
+    return {200, "image/png", std::string(png.begin(), png.end())};
+}
+
 SiteAnswer PanelSite::page(const SiteRequest& request) const
 {
     if (path_of(request.target) == "/live-check")
@@ -138,6 +155,8 @@ SiteAnswer PanelSite::page(const SiteRequest& request) const
     if (std::optional<SiteAnswer> refused = refusal(request))
         return *refused;
     const std::optional<std::string> path = url_decode(path_of(request.target));
+    if (path && path->rfind("/thumb/", 0) == 0)
+        return thumbnail(std::string_view(*path).substr(7));
     std::string html;
     if (path)
         publisher_.with_views([&](const PanelViews& views) {

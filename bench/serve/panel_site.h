@@ -13,6 +13,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 
@@ -67,6 +68,7 @@ public:
 private:
     std::optional<SiteAnswer> refusal(const SiteRequest& request) const;
     SiteAnswer live_check(const SiteRequest& request) const;
+    SiteAnswer thumbnail(std::string_view view_path) const;
 
     ServeAddress address_;
     std::string token_;

@@ -1,10 +1,12 @@
 #include "bench/serve/panel_views.h"
 
+#include "bench/serve/patch.h"
+
 #include <map>
 
 namespace gaugebench {
 
-PanelViews list_views(const Panel& panel)
+PanelViews list_views(const Panel& panel, bool night)
 {
     PanelViews views;
     std::map<std::string, int> seen;  // gauge name -> times placed so far
@@ -17,6 +19,7 @@ PanelViews list_views(const Panel& panel)
         v.window = w;
         v.box = panel.window_box(w);
         v.shown = shown;
+        v.night = night;
         views.windows.push_back(v);
         for (size_t i = 0; i < window.gauges.size(); ++i) {
             const PlacedGauge& g = window.gauges[i];
@@ -30,6 +33,7 @@ PanelViews list_views(const Panel& panel)
             gv.index = i;
             gv.box = panel.gauge_box(w, i);
             gv.shown = shown;
+            gv.night = night;
             views.gauges.push_back(gv);
         }
     }
@@ -43,6 +47,15 @@ const PanelView* find_view(const PanelViews& views, std::string_view path)
             if (v.path == path)
                 return &v;
     return nullptr;
+}
+
+std::optional<GaugeHit> pressed_gauge(const Panel& panel, const PanelView& view, int x, int y)
+{
+    if (!view.shown || x < 0 || y < 0 || x >= view.box.width || y >= view.box.height)
+        return std::nullopt;
+    if (view.gauge)
+        return panel.pressed_gauge(view.box.x + x, view.box.y + y, std::nullopt, std::make_pair(view.window, view.index));
+    return panel.pressed_gauge(view.box.x + x, view.box.y + y, view.window);
 }
 
 std::string html_escape(std::string_view text)
@@ -115,17 +128,24 @@ std::string index_page(const PanelViews& views, const std::string& query)
         "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><meta name=\"viewport\" "
         "content=\"width=device-width, initial-scale=1\"><title>gaugebench panel</title>\n"
         "<style>body{font-family:sans-serif;background:#111;color:#ddd;margin:1.5em}a{color:#8cf}"
-        "li{margin:.35em 0}.hidden{color:#888}</style></head><body>\n<h1>Panel</h1>\n";
-    auto list = [&](const char* heading, const std::vector<PanelView>& items) {
-        html += std::string("<h2>") + heading + "</h2>\n<ul>\n";
-        for (const PanelView& v : items)
-            html += "<li><a href=\"/" + html_escape(url_escape(v.path)) + html_escape(query) + "\">" +
-                    html_escape(v.title) + "</a>" + (v.shown ? "" : " <span class=\"hidden\">(hidden)</span>") +
-                    "</li>\n";
-        html += "</ul>\n";
+        "section{margin:0 0 1.5em}ul{list-style:none;padding:0;display:flex;flex-wrap:wrap;gap:.8em}"
+        "li{text-align:center;max-width:12em}img{display:block;margin:0 auto .3em;background:#000;"
+        "max-width:" + std::to_string(kThumbnailSide) + "px}.hidden{color:#888}</style></head><body>\n<h1>Panel</h1>\n";
+    const std::string escaped_query = html_escape(query);
+    auto link = [&](const PanelView& v, const std::string& text) {
+        const std::string path = html_escape(url_escape(v.path));
+        std::string a = "<a href=\"/" + path + escaped_query + "\">";
+        if (v.shown)  // a hidden view's place shows whatever lies under it
+            a += "<img src=\"/thumb/" + path + escaped_query + "\" alt=\"\">";
+        return a + html_escape(text) + "</a>" + (v.shown ? "" : " <span class=\"hidden\">(hidden)</span>");
     };
-    list("Windows", views.windows);
-    list("Gauges", views.gauges);
+    for (const PanelView& w : views.windows) {
+        html += "<section>\n<h2>" + link(w, w.title) + "</h2>\n<ul>\n";
+        for (const PanelView& g : views.gauges)
+            if (g.window == w.window)
+                html += "<li>" + link(g, g.path.substr(g.path.find('/') + 1)) + "</li>\n";
+        html += "</ul>\n</section>\n";
+    }
     html += "<p>Add <code>?scale=1</code> for pixel-exact; tap beside the picture for full screen.</p>\n</body></html>\n";
     return html;
 }

@@ -21,11 +21,12 @@ struct PanelView {
     size_t index = 0;   // the gauge's index in its window
     PanelBox box;       // in the panel's picture
     bool shown = false;
+    bool night = false;  // the panel's night lighting (a switch sends the page all of its view again)
     bool operator==(const PanelView& o) const
     {
         return path == o.path && title == o.title && gauge == o.gauge && window == o.window && index == o.index &&
                box.x == o.box.x && box.y == o.box.y && box.width == o.box.width && box.height == o.box.height &&
-               shown == o.shown;
+               shown == o.shown && night == o.night;
     }
 };
 
@@ -34,13 +35,21 @@ struct PanelViews {
     std::vector<PanelView> gauges;
 };
 
-PanelViews list_views(const Panel& panel);
+// `night`: the run's night lighting, told to every page.
+PanelViews list_views(const Panel& panel, bool night = false);
 
 // The view with this path (no leading slash), or null.
 const PanelView* find_view(const PanelViews& views, std::string_view path);
 
-// The page at "/": the windows and gauges as links. `query` ("" or
-// "?token=...") is carried on by each link.
+// The gauge a press at pixel (x, y) of a view's picture reaches: the
+// topmost drawn gauge there of the view's own window (a gauge's view: that
+// gauge alone), whatever other window lies over it on the panel's screen;
+// nothing when there is none or the view is hidden.
+std::optional<GaugeHit> pressed_gauge(const Panel& panel, const PanelView& view, int x, int y);
+
+// The page at "/": each window by its title with a thumbnail ("/thumb/PATH")
+// and its gauges beneath, as links. `query` ("" or "?token=...") is carried
+// on by each link and thumbnail.
 std::string index_page(const PanelViews& views, const std::string& query);
 
 // Text safe inside HTML elements and quoted attributes.

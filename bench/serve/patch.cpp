@@ -181,4 +181,35 @@ void add_rect(std::vector<PixelRect>& list, const PixelRect& r, size_t limit)
     list.assign(1, PixelRect{x0, y0, x1 - x0, y1 - y0});
 }
 
+Image shrink_to_fit(const Image& image, int longest_side)
+{
+    const int longest = std::max(image.width, image.height);
+    if (longest <= longest_side || longest_side <= 0)
+        return image;
+    Image out;
+    out.width = std::max(1, static_cast<int>(static_cast<int64_t>(image.width) * longest_side / longest));
+    out.height = std::max(1, static_cast<int>(static_cast<int64_t>(image.height) * longest_side / longest));
+    out.rgba.resize(static_cast<size_t>(out.width) * out.height * 4);
+    for (int oy = 0; oy < out.height; ++oy) {
+        const int y0 = oy * image.height / out.height, y1 = std::max(y0 + 1, (oy + 1) * image.height / out.height);
+        for (int ox = 0; ox < out.width; ++ox) {
+            const int x0 = ox * image.width / out.width, x1 = std::max(x0 + 1, (ox + 1) * image.width / out.width);
+            uint64_t colour[3] = {}, alpha = 0;
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x) {
+                    const uint8_t* p = &image.rgba[(static_cast<size_t>(y) * image.width + x) * 4];
+                    for (int c = 0; c < 3; ++c)
+                        colour[c] += static_cast<uint64_t>(p[c]) * p[3];
+                    alpha += p[3];
+                }
+            uint8_t* o = &out.rgba[(static_cast<size_t>(oy) * out.width + ox) * 4];
+            const uint64_t count = static_cast<uint64_t>(x1 - x0) * (y1 - y0);
+            for (int c = 0; c < 3; ++c)
+                o[c] = alpha == 0 ? 0 : static_cast<uint8_t>((colour[c] + alpha / 2) / alpha);
+            o[3] = static_cast<uint8_t>((alpha + count / 2) / count);
+        }
+    }
+    return out;
+}
+
 }  // namespace gaugebench

@@ -61,6 +61,15 @@ private:
 // to the image; empty when nothing is left).
 Image crop(const Image& image, int origin_x, int origin_y, PixelRect r);
 
+// The longest side of a view's thumbnail on the index page, in pixels.
+constexpr int kThumbnailSide = 160;
+
+// `image` shrunk to fit `longest_side` both ways, its aspect kept (never
+// enlarged), each pixel the average of those it covers, weighted by their
+// alpha. Hand-written: the served panel builds for Windows too, where
+// neither pixman nor swscale are built.
+Image shrink_to_fit(const Image& image, int longest_side);
+
 // A patch's message, its picture already encoded.
 std::vector<uint8_t> patch_message(uint32_t frame, double frame_end_ms, int x, int y, PatchKind kind,
                                    const std::vector<uint8_t>& picture);

@@ -11,6 +11,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace gaugebench {
@@ -133,6 +134,11 @@ public:
     std::optional<size_t> window_at(double x, double y, std::optional<size_t> only = std::nullopt) const;
     // The shown gauges at a panel pixel, topmost first.
     std::vector<GaugeHit> gauges_at(double x, double y) const;
+    // The gauge a press at panel pixel (x, y) reaches: the topmost drawn one
+    // there, of `only_window` when given (a window's page presses its own
+    // gauges only), or `only_gauge` (window, index) alone (a gauge's page).
+    std::optional<GaugeHit> pressed_gauge(double x, double y, std::optional<size_t> only_window = std::nullopt,
+                                          std::optional<std::pair<size_t, size_t>> only_gauge = std::nullopt) const;
 
     // Changes while the panel runs (bench/world/panel_edit.h drives them):
     // a moved or resized gauge keeps running as it was; an inserted one is

@@ -119,4 +119,18 @@ std::vector<GaugeHit> Panel::gauges_at(double x, double y) const
     return hits;
 }
 
+std::optional<GaugeHit> Panel::pressed_gauge(double x, double y, std::optional<size_t> only_window,
+                                             std::optional<std::pair<size_t, size_t>> only_gauge) const
+{
+    for (const GaugeHit& hit : gauges_at(x, y)) {
+        if (only_window && hit.window != *only_window)
+            continue;  // another window's, whatever lies over the page's own on the panel's screen
+        if (only_gauge && *only_gauge != std::make_pair(hit.window, hit.index))
+            continue;  // beside the one gauge shown
+        if (hit.drawn)  // not drawn: the press goes to the gauge below, as in the window
+            return hit;
+    }
+    return std::nullopt;
+}
+
 }  // namespace gaugebench

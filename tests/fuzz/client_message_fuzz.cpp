@@ -1,6 +1,7 @@
 // What browsers send the panel server, on arbitrary bytes: the reader either
 // refuses a message or gives one of the fixed form, its numbers within
-// 0..65535 (an edit's too); and a message it gives, written back in that form, reads the same.
+// 0..65535 (an edit's too) and its pointer under kMaxPointers; and a message it gives,
+// written back in the form with the pointer, reads the same.
 #include "bench/serve/client_message.h"
 
 #include <cstdio>
@@ -43,10 +44,12 @@ std::string written(const gaugebench::ClientMessage& m)
 {
     using Kind = gaugebench::ClientMessage::Kind;
     switch (m.kind) {
-    case Kind::Press: return "press " + std::to_string(m.x) + " " + std::to_string(m.y);
-    case Kind::Release: return "release";
+    case Kind::Press:
+        return "press " + std::to_string(m.pointer) + " " + std::to_string(m.x) + " " + std::to_string(m.y);
+    case Kind::Release: return "release " + std::to_string(m.pointer);
     case Kind::Drawn: return "drawn";
     case Kind::Edit: return written_edit(m.edit);
+    case Kind::Night: return m.on ? "night on" : "night off";
     }
     return {};
 }
@@ -62,10 +65,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     require(in_range(message->x) && in_range(message->y), "a coordinate out of range");
     require(in_range(message->edit.gauge) && in_range(message->edit.x) && in_range(message->edit.y),
             "an edit's number out of range");
+    require(message->pointer >= 0 && message->pointer < gaugebench::kMaxPointers, "a pointer out of range");
     const std::string again = written(*message);
     const auto reread = gaugebench::read_client_message(again.data(), again.size());
     require(reread && reread->kind == message->kind && reread->x == message->x && reread->y == message->y &&
-                same_edit(reread->edit, message->edit),
+                reread->pointer == message->pointer && reread->on == message->on && same_edit(reread->edit, message->edit),
             "a message written back reads differently");
     return 0;
 }

@@ -26,16 +26,21 @@ TEST(PanelTaps, BytesReadBackAsTheTapAndOthersAreRefused)
     PanelTap leave;
     leave.action = PanelTap::Action::Leave;
     leave.client = 7;
-    for (const PanelTap& tap : {gauge_page, release, leave}) {
+    PanelTap second_finger;  // on a window's own page
+    second_finger.pointer = 9;
+    second_finger.x = 40;
+    second_finger.only_window = 2;
+    for (const PanelTap& tap : {gauge_page, release, leave, second_finger}) {
         const std::string bytes = gaugebench::tap_bytes(tap);
-        EXPECT_EQ(bytes.size(), 26u);
+        EXPECT_EQ(bytes.size(), 32u);
         EXPECT_EQ(gaugebench::read_tap_bytes(bytes), tap);
     }
     const std::string good = gaugebench::tap_bytes(gauge_page);
-    std::string unknown_action = good, bad_flag = good;
+    std::string unknown_action = good, bad_flag = good, both_limits = good;
     unknown_action[0] = 3;
-    bad_flag[17] = 2;
-    for (const std::string& bytes : {good.substr(1), good + "x", unknown_action, bad_flag})
+    bad_flag[18] = 2;
+    both_limits[27] = 1;  // a gauge's page and a window's at once
+    for (const std::string& bytes : {good.substr(1), good + "x", unknown_action, bad_flag, both_limits})
         EXPECT_FALSE(gaugebench::read_tap_bytes(bytes).has_value());
 }
 

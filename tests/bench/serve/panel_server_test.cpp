@@ -34,12 +34,27 @@ TEST(ClientMessage, OnlyTheFixedFormIsRead)
         std::string text;
         std::optional<Kind> kind;
         int x = 0, y = 0;
+        int pointer = 0;
+        bool on = false;
     };
     const Case cases[] = {
         {"press 12 345", Kind::Press, 12, 345},
         {"press 0 65535", Kind::Press, 0, 65535},
         {"release", Kind::Release},
         {"drawn", Kind::Drawn},
+        {"press 3 12 345", Kind::Press, 12, 345, 3},  // a pointer of its own
+        {"press 9 0 0", Kind::Press, 0, 0, 9},
+        {"release 9", Kind::Release, 0, 0, 9},
+        {"release 0", Kind::Release},
+        {"night on", Kind::Night, 0, 0, 0, true},
+        {"night off", Kind::Night},
+        {"press 10 1 1", std::nullopt},       // past the pointers a page may hold
+        {"release 10", std::nullopt},
+        {"release ", std::nullopt},
+        {"press 1 2 3 4", std::nullopt},
+        {"night", std::nullopt},
+        {"night on ", std::nullopt},
+        {"night On", std::nullopt},
         {"press 65536 1", std::nullopt},      // past the largest pixel
         {"press 100000 1", std::nullopt},     // six digits
         {"press -1 4", std::nullopt},
@@ -62,6 +77,8 @@ TEST(ClientMessage, OnlyTheFixedFormIsRead)
         EXPECT_EQ(m->kind, *c.kind) << c.text;
         EXPECT_EQ(m->x, c.x) << c.text;
         EXPECT_EQ(m->y, c.y) << c.text;
+        EXPECT_EQ(m->pointer, c.pointer) << c.text;
+        EXPECT_EQ(m->on, c.on) << c.text;
     }
 }
 
@@ -163,6 +180,64 @@ TEST(PanelViews, NamesEachWindowAndGaugeOnceWithTheirPlaces)
     EXPECT_NE(index.find("href=\"/gauge/AZS_GIK/2?token=ab\""), std::string::npos);
     EXPECT_NE(index.find("Main &lt;panel&gt;"), std::string::npos);  // titles escaped
     EXPECT_EQ(index.find("<panel>"), std::string::npos);
+    EXPECT_NE(index.find("<img src=\"/thumb/gauge/AZS_GIK/2?token=ab\""), std::string::npos)
+        << "thumbnails carry the token";
+    EXPECT_EQ(index.find("/thumb/gauge/ADF"), std::string::npos) << "a hidden view has no thumbnail";
+    EXPECT_LT(index.find("GIK_2K2"), index.find("Window 3")) << "each window's gauges beneath its title";
+}
+
+// The user's own window over part of the main panel: a page presses the
+// gauges of the window (or the one gauge) it shows, never those over them.
+TEST(PanelViews, APressReachesOnlyTheGaugesOfTheViewItsPageShows)
+{
+    gaugebench::Bench bench;
+    const gaugebench::PanelConfig config = gaugebench::parse_panel_config(
+        "[Window00]\nsize_mm=400,300\n"
+        "gauge00=pressure_gauges!Altimeter, 0, 0, 100\n"
+        "gauge01=panel_gauges!GIK_2K2, 100, 0, 80\n\n"
+        "[Window02]\nsize_mm=400,300\nwindow_size=0.5,0.5\nwindow_pos=0,0\n"
+        "gauge00=pressure_gauges!Altimeter, 0, 0, 300\n",
+        "panel.cfg");
+    gaugebench::Panel panel(bench, config,
+                            std::filesystem::path(gaugetest::module_path("panel_gauges")).parent_path().string());
+    const gaugebench::PanelViews views = gaugebench::list_views(panel);
+    const gaugebench::PanelView& main = views.windows[0];
+    const gaugebench::PanelView& own = views.windows[1];
+    const gaugebench::PanelBox altimeter = panel.gauge_box(0, 0), compass = panel.gauge_box(0, 1);
+    const gaugebench::PanelBox over = panel.window_box(1);
+    ASSERT_TRUE(over.contains(altimeter.x + 5, altimeter.y + 5) && over.contains(compass.x + 5, compass.y + 5))
+        << "the fixture's own window covers both gauges of the main one";
+    ASSERT_EQ(panel.gauges_at(compass.x + 5, compass.y + 5).front().window, 1u) << "and lies on top";
+
+    struct Case {
+        const gaugebench::PanelView* view;
+        int x, y;                        // in the view's picture
+        std::optional<size_t> window, index;  // the gauge pressed, or none
+    };
+    const gaugebench::PanelView* compass_page = gaugebench::find_view(views, "gauge/GIK_2K2");
+    const gaugebench::PanelView* own_altimeter = gaugebench::find_view(views, "gauge/Altimeter/2");
+    const Case cases[] = {
+        {&main, compass.x - main.box.x + 5, compass.y - main.box.y + 5, 0, 1},
+        {&main, altimeter.x - main.box.x + 5, altimeter.y - main.box.y + 5, 0, 0},
+        {&main, 120, 120, std::nullopt, std::nullopt},  // the own window's altimeter there, no gauge of the main's
+        {&own, 120, 120, 1, 0},
+        {&own, compass.x - over.x + 5, compass.y - over.y + 5, 1, 0},
+        {compass_page, 5, 5, 0, 1},
+        {own_altimeter, 5, 5, 1, 0},
+        {&main, main.box.width, 0, std::nullopt, std::nullopt},  // beside the picture
+    };
+    for (const Case& c : cases) {
+        const std::optional<gaugebench::GaugeHit> hit = gaugebench::pressed_gauge(panel, *c.view, c.x, c.y);
+        ASSERT_EQ(hit.has_value(), c.window.has_value()) << c.view->path << " at " << c.x << "," << c.y;
+        if (!hit)
+            continue;
+        EXPECT_EQ(hit->window, *c.window) << c.view->path;
+        EXPECT_EQ(hit->index, *c.index) << c.view->path;
+    }
+    gaugebench::PanelView hidden = main;
+    hidden.shown = false;
+    EXPECT_FALSE(gaugebench::pressed_gauge(panel, hidden, compass.x - main.box.x + 5, compass.y - main.box.y + 5))
+        << "nothing to press on a hidden view";
 }
 
 // A title written on a Russian Windows (Windows-1251) is served as the text it is.
@@ -373,6 +448,29 @@ TEST(PatchPicture, WebPIsLosslessTransparentPixelsIncluded)
     WebPFree(decoded);
 }
 
+TEST(PatchPicture, AThumbnailAveragesWhatItCoversAndKeepsTheAspect)
+{
+    gaugebench::Image picture;
+    picture.width = 8;
+    picture.height = 4;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x) {  // the left half white, the right transparent but for a red column
+            const bool white = x < 4, red = x == 6;
+            const uint8_t rgba[4] = {static_cast<uint8_t>(white || red ? 255 : 0), static_cast<uint8_t>(white ? 255 : 0),
+                                     static_cast<uint8_t>(white ? 255 : 0), static_cast<uint8_t>(white || red ? 255 : 0)};
+            picture.rgba.insert(picture.rgba.end(), rgba, rgba + 4);
+        }
+    const gaugebench::Image small = gaugebench::shrink_to_fit(picture, 2);
+    ASSERT_EQ(small.width, 2);
+    ASSERT_EQ(small.height, 1);
+    EXPECT_EQ(pixel(small, 0, 0), (std::vector<uint8_t>{255, 255, 255, 255}));
+    EXPECT_EQ(pixel(small, 1, 0), (std::vector<uint8_t>{255, 0, 0, 64}))
+        << "a quarter covered, its colour the red alone (transparent pixels carry no colour)";
+    EXPECT_EQ(gaugebench::shrink_to_fit(picture, 8).rgba, picture.rgba) << "never enlarged";
+    EXPECT_EQ(gaugebench::shrink_to_fit(picture, 3).width, 3);
+    EXPECT_EQ(gaugebench::shrink_to_fit(picture, 3).height, 1);
+}
+
 // A client's queue, from the frame loop's publishes to what its sender takes.
 TEST(ClientQueue, UpToDateGetsChangedPixelsBehindGetsTheLatestPicture)
 {
@@ -420,10 +518,20 @@ TEST(ClientQueue, UpToDateGetsChangedPixelsBehindGetsTheLatestPicture)
 
 TEST(PanelInput, AFloodingPageHasItsPressesCappedButItsButtonComesUp)
 {
-    gaugebench::PanelInput input;
+    const gaugetest::ScratchFolder scratch("panel_input_flood");
+    std::ofstream(scratch.path() / "panel.cfg") << "[Window00]\nsize_mm=50,50\n";
+    std::ofstream(scratch.path() / "s.toml") << "[flight]\nsteps = [ { hold = 1 } ]\n";
+    gaugebench::RunOptions options;
+    options.modules_dir = std::filesystem::path(gaugetest::module_path("panel_gauges")).parent_path().string();
+    options.panel_path = (scratch.path() / "panel.cfg").string();
+    options.scenario_path = (scratch.path() / "s.toml").string();
+    options.out_dir = (scratch.path() / "out").string();
+    gaugebench::RunSetup setup(options);
+    gaugebench::PanelInput input(setup);
     gaugebench::PanelPress press, release, other;
     press.client = release.client = 1;
     press.message.kind = ClientMessage::Kind::Press;
+    press.view = gaugebench::list_views(*setup.panel).windows.at(0);
     release.message.kind = ClientMessage::Kind::Release;
     other.client = 2;
     int taken = 0;
@@ -432,15 +540,29 @@ TEST(PanelInput, AFloodingPageHasItsPressesCappedButItsButtonComesUp)
     EXPECT_EQ(taken, gaugebench::kInputsPerFrame);
     EXPECT_TRUE(input.push(release)) << "past the cap a release still comes";
     EXPECT_FALSE(input.push(release)) << "once";
+    gaugebench::PanelPress second_finger = release;
+    second_finger.message.pointer = 1;
+    EXPECT_TRUE(input.push(second_finger)) << "each finger's release comes";
+    EXPECT_FALSE(input.push(second_finger));
     EXPECT_TRUE(input.push(other)) << "another page has its own cap";
     gaugebench::PanelPress left = release;
     left.close = true;
     EXPECT_TRUE(input.push(left)) << "a page's leaving always comes";
     std::vector<gaugebench::PanelTap> taps;
     input.take(taps);
-    EXPECT_EQ(taps.size(), static_cast<size_t>(gaugebench::kInputsPerFrame) + 3);
+    EXPECT_EQ(taps.size(), static_cast<size_t>(gaugebench::kInputsPerFrame) + 4);  // the cap, two releases, the other page, the leaving
     EXPECT_EQ(taps.back().action, gaugebench::PanelTap::Action::Leave);
     EXPECT_TRUE(input.push(press)) << "a new frame, a new cap";
+
+    gaugebench::PanelPress night = press;
+    night.message.kind = ClientMessage::Kind::Night;
+    night.message.on = true;
+    input.push(night);
+    taps.clear();
+    input.take(taps);
+    EXPECT_EQ(taps.size(), 1u) << "the press; the night switch is no tap";
+    EXPECT_TRUE(setup.options.night) << "a page's night lighting is the run's";
+    EXPECT_TRUE(gaugebench::list_views(*setup.panel, true).windows[0].night);
 }
 
 TEST(PendingRects, HeldOnesDropAndTooManyBecomeOne)

@@ -52,12 +52,13 @@ def start_bench(gaugebench, address, out, seconds, extra=()):
     raise SystemExit("gaugebench printed no URL")
 
 
-def http_status(url, headers=None):
+def http_status(url, headers=None, binary=False):
     try:
         with urllib.request.urlopen(urllib.request.Request(url, headers=headers or {}), timeout=5) as r:
-            return r.status, r.read().decode()
+            body = r.read()
+            return r.status, body if binary else body.decode()
     except urllib.error.HTTPError as e:
-        return e.code, ""
+        return e.code, b"" if binary else ""
 
 
 def open_socket(url, path, origin=None, source="127.0.0.1"):
@@ -339,6 +340,137 @@ def check_edit_mode(gaugebench, driver, out):
               wait_for("the fitted window", lambda: driver.execute_script(
                   "const c = document.getElementById('panel'); return [c.width, c.height]") == screen),
               (screen, edit_answers(driver)[-1:]))
+    finally:
+        if bench.poll() is None:
+            bench.kill()
+        bench.wait()
+
+
+OVERLAP_PANEL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "panels", "overlap")
+
+
+def view_to_page(driver, x, y):
+    """The page's CSS pixel of view pixel (x, y) on the canvas."""
+    return driver.execute_script("""
+        const c = document.getElementById('panel'), r = c.getBoundingClientRect();
+        return [r.left + (arguments[0] + 0.5) * r.width / c.width, r.top + (arguments[1] + 0.5) * r.height / c.height];""",
+        x, y)
+
+
+def touch(driver, points, hold_s):
+    """Fingers down at once on view pixels `points`, held `hold_s`, then lifted."""
+    page = [view_to_page(driver, x, y) for x, y in points]
+    driver.execute_cdp_cmd("Input.dispatchTouchEvent", {
+        "type": "touchStart", "touchPoints": [{"x": px, "y": py, "id": i} for i, (px, py) in enumerate(page)]})
+    time.sleep(hold_s)
+    driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+
+
+def changes_between(column, start, end):
+    """How often a trace column's value changed between two times."""
+    values = [v for t, v in column if start <= t <= end]
+    return sum(1 for a, b in zip(values, values[1:]) if a != b)
+
+
+def mean_level(driver):
+    """The canvas's mean colour level, 0 to 255."""
+    pixels = canvas_pixels(driver)
+    colour = [v for i, v in enumerate(pixels) if i % 4 != 3]
+    return sum(colour) / max(1, len(colour))
+
+
+def listed_hidden(index, path):
+    """Whether the index page lists the view at `path` as hidden (its line says so)."""
+    at = index.find(f'href="/{path}"')
+    return at >= 0 and "(hidden)" in index[at:index.find("\n", at)]
+
+
+def png_size(data):
+    return (int.from_bytes(data[16:20], "big"), int.from_bytes(data[20:24], "big")) if data[:4] == b"\x89PNG" else None
+
+
+def check_overlapping_windows(gaugebench, a, b, out):
+    """A panel where the simmer's own window ([Window02]) lies over the main
+    one: the main window's page presses the main window's gauges only; two
+    fingers hold two knobs at once; night lighting switched from a page
+    reaches every page; the brightness and the thumbnails."""
+    run_out = os.path.join(out, "overlap-run")
+    bench, url = start_bench(gaugebench, "127.0.0.1:0", run_out, 40, ["--panel", OVERLAP_PANEL])
+    started = time.time()
+
+    def sim_time():  # the run flies in real time; its panel stands still, so the pages' frames do not tell
+        return time.time() - started
+
+    try:
+        a.get(url + "window/0")
+        b.get(url + "gauge/GIK_2K2")
+        if not wait_for("pictures", lambda: all(stats(d)["patches"] > 0 for d in (a, b)), 20):
+            check("the overlap panel's pages draw", False, [stats(d) for d in (a, b)])
+            return
+        index = http_status(url)[1]
+        check("the index shows each view's thumbnail under the windows' titles",
+              '<img src="/thumb/window/0"' in index and '<img src="/thumb/gauge/GIK_2K2"' in index and
+              "My altimeter" in index and '/thumb/window/1"' not in index, index[:2000])
+        status, _ = http_status(url + "thumb/window/1")
+        size = png_size(http_status(url + "thumb/window/0", binary=True)[1])
+        check("a thumbnail is a small PNG of the view; a hidden view has none",
+              size is not None and max(size) == 160 and size[0] / size[1] == 800 / 500 and status == 404, (size, status))
+
+        # Where the own window's altimeter has its pressure knob and the main window no gauge.
+        t0 = sim_time()
+        for _ in range(3):
+            click_panel(a, 370, 360)
+            time.sleep(0.3)
+        t1 = sim_time()
+        time.sleep(1)
+        a.get(url + "window/2")
+        wait_for("window 2", lambda: stats(a)["patches"] > 0)
+        t2 = sim_time()
+        click_panel(a, 370 - 200, 360 - 50)  # the same knob on the own window's page
+        time.sleep(1)
+        t3 = sim_time()
+        a.get(url + "window/0")
+        wait_for("window 0", lambda: stats(a)["patches"] > 0)
+        click_panel(a, 375, 175)  # the compass's centre, under the own window's altimeter
+        check("a tap on the main window's compass centre opens the ADF popup, though another window lies over it",
+              wait_for("popup", lambda: not listed_hidden(http_status(url)[1], "window/1"), 5))
+        time.sleep(0.5)
+        t4 = sim_time()
+        touch(a, [(58, 355), (705, 255)], 2.5)  # the radio's frequency knob and the main altimeter's, at once
+        t5 = sim_time()
+
+        level_day = mean_level(b)
+        a.find_element("id", "night").click()
+        night = wait_for("night", lambda: stats(b).get("night") is True and stats(a).get("night") is True, 5)
+        time.sleep(1)
+        level_night = mean_level(b)
+        check("night lighting asked on one page reaches another, its picture darker",
+              night and level_night < 0.8 * level_day, (stats(b).get("night"), level_day, level_night))
+        a.find_element("id", "night").click()
+        check("and day again", wait_for("day", lambda: stats(b).get("night") is False, 5) and
+              wait_for("lighter", lambda: mean_level(b) > 0.9 * level_day, 5))
+
+        a.execute_script("const s = document.getElementById('brightness'); s.value = 0.5;"
+                         "s.dispatchEvent(new Event('input'));")
+        a.refresh()
+        wait_for("reloaded", lambda: stats(a)["patches"] > 0)
+        kept = a.execute_script("return [window.liveStats.brightness, getComputedStyle(document.getElementById('panel')).filter]")
+        b.refresh()
+        wait_for("reloaded", lambda: stats(b)["patches"] > 0)
+        check("a page's brightness is kept by the browser for its own view only",
+              kept[0] == 0.5 and "0.5" in kept[1] and stats(b)["brightness"] == 1, (kept, stats(b)["brightness"]))
+
+        bench.wait(timeout=100)
+        check("the overlap run ends cleanly", bench.returncode == 0, bench.returncode)
+        trace = os.path.join(run_out, "trace.csv")
+        pressure = trace_column(trace, "pressure_inhg")
+        check("three taps on the main window where only the own window's knob lies change nothing",
+              changes_between(pressure, t0 - 1, t1 + 1) == 0, [v for t, v in pressure if t0 <= t <= t1][::6])
+        check("the same tap on the own window's page turns its knob", changes_between(pressure, t2 - 1, t3 + 1) >= 1)
+        radio = changes_between(trace_column(trace, "com_mhz"), t4 - 1, t5 + 1)
+        check("two fingers hold two knobs at once, each repeating",
+              changes_between(pressure, t4 - 1, t5 + 1) >= 5 and radio >= 5,
+              (changes_between(pressure, t4 - 1, t5 + 1), radio))
     finally:
         if bench.poll() is None:
             bench.kill()
@@ -640,6 +772,12 @@ def main():
     finally:
         hidden.quit()
     check_held_connections(gaugebench, out)
+    o, p = (browser(os.path.join(profiles.name, name)) for name in "op")
+    try:
+        check_overlapping_windows(gaugebench, o, p, out)
+    finally:
+        o.quit()
+        p.quit()
 
     # Beyond 127.0.0.1 the token is wanted (127.0.0.2 stands for the network
     # here); given, so that no token file is left beside the demo panel.
@@ -655,6 +793,7 @@ def main():
         s, status = open_socket(bare, "/live?view=window/0")
         s.close()
         check("a WebSocket without the token is refused", status != 101, status)
+        check("a thumbnail without the token is refused", http_status(bare + "thumb/window/0")[0] == 403)
     time.sleep(3)
     cpu_start = cpu_seconds(bench.pid)
     time.sleep(2)

@@ -248,7 +248,7 @@ TEST(FlightgearRecording, TapsAreKeptFromVersion2OnAndVersion1StillReads)
     const gaugetest::ScratchFolder scratch("recording_taps");
     const std::string path = (scratch / "session.fgrec").string();
     std::vector<Record> records = session(40);
-    records.insert(records.begin() + 30, {records[30].frame, RecordKind::Tap, std::string(26, '\x01')});
+    records.insert(records.begin() + 30, {records[30].frame, RecordKind::Tap, std::string(32, '\x01')});
     write(path, records, 40);
     const Recording with_taps = read_recording(file_bytes(path));
     EXPECT_EQ(with_taps.version, 2);
