@@ -30,6 +30,10 @@ public:
     PanelRenderer();
     // Composites through `compositor` (make_compositor()'s by default).
     explicit PanelRenderer(std::unique_ptr<Compositor> compositor);
+    // Only `region` of the panel's picture (panel pixels; not empty), drawn at `scale` picture
+    // pixels per panel pixel: the gauges and backgrounds drawn at that size, not the picture
+    // stretched. Edges fall on the panel's edges times the scale, rounded.
+    PanelRenderer(const PixelRect& region, double scale);
     ~PanelRenderer();
     PanelRenderer(const PanelRenderer&) = delete;
     PanelRenderer& operator=(const PanelRenderer&) = delete;
