@@ -25,7 +25,7 @@ TEST(ClientMessage, OnlyTheFixedFormIsRead)
     struct Case {
         std::string text;
         std::optional<Kind> kind;
-        int x = 0, y = 0;
+        int x = 0, y = 0, ratio_milli = 1000;
     };
     const Case cases[] = {
         {"press 12 345", Kind::Press, 12, 345},
@@ -45,6 +45,22 @@ TEST(ClientMessage, OnlyTheFixedFormIsRead)
         {std::string("press 1\0 4", 10), std::nullopt},
         {"press 00000000000000000000001 1", std::nullopt},  // within the size limit, too many digits
         {"release" + std::string(40, ' '), std::nullopt},    // over the size limit
+        {"size 768 1024 2", Kind::Size, 768, 1024, 2000},
+        {"size 412 915 2.625", Kind::Size, 412, 915, 2625},
+        {"size 65535 65535 16.000", Kind::Size, 65535, 65535, 16000},
+        {"size 1 1 0.5", Kind::Size, 1, 1, 500},
+        {"size 0 1024 2", std::nullopt},       // no room
+        {"size 768 1024 0", std::nullopt},     // no pixels
+        {"size 768 1024 16.001", std::nullopt},
+        {"size 768 1024 100", std::nullopt},
+        {"size 768 1024 1.2345", std::nullopt},  // four decimals
+        {"size 768 1024 2.", std::nullopt},
+        {"size 768 1024 .5", std::nullopt},
+        {"size 768 1024 -2", std::nullopt},
+        {"size 768 1024 2e0", std::nullopt},
+        {"size 768 1024", std::nullopt},
+        {"size 768 1024 2 ", std::nullopt},
+        {"press 1 4 2", std::nullopt},          // a press has no ratio
     };
     for (const Case& c : cases) {
         const std::optional<ClientMessage> m = gaugebench::read_client_message(c.text.data(), c.text.size());
@@ -54,6 +70,9 @@ TEST(ClientMessage, OnlyTheFixedFormIsRead)
         EXPECT_EQ(m->kind, *c.kind) << c.text;
         EXPECT_EQ(m->x, c.x) << c.text;
         EXPECT_EQ(m->y, c.y) << c.text;
+        if (m->kind == Kind::Size) {
+            EXPECT_EQ(m->pixel_ratio_milli, c.ratio_milli) << c.text;
+        }
     }
 }
 
