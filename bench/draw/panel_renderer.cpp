@@ -196,6 +196,7 @@ const std::vector<PixelRect>& PanelRenderer::update(const Panel& panel, const Be
 
 int PanelRenderer::width() const { return state_->screen.width(); }
 int PanelRenderer::height() const { return state_->screen.height(); }
+bool PanelRenderer::night() const { return state_->night; }
 const uint32_t* PanelRenderer::argb() const { return state_->screen.data(); }
 Image PanelRenderer::image() const { return image_from_surface(state_->screen); }
 

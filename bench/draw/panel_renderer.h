@@ -44,6 +44,8 @@ public:
     const std::vector<PixelRect>& update(const Panel& panel, const Bench& bench, const RenderOptions& options);
     int width() const;
     int height() const;
+    // Whether the picture was last drawn at night.
+    bool night() const;
     // The picture as premultiplied 0xAARRGGBB words, `width()` per row (what an SDL ARGB8888 texture takes).
     const uint32_t* argb() const;
     // The picture as an Image (RGBA bytes), for PNGs and video.

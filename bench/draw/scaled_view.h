@@ -17,9 +17,9 @@
 
 namespace gaugebench {
 
-// The largest scale a view is drawn at, and the most pixels its picture may have (a 4K screen's).
-inline constexpr double kMaxViewScale = 8;
-inline constexpr long kMaxViewPixels = 3840L * 2160;
+// The largest scale a view is drawn at, and the most pixels its picture may have (a large tablet's).
+inline constexpr double kMaxViewScale = kMaxRenderScale;
+inline constexpr long kMaxViewPixels = 2560L * 1600;
 
 // The scale that fits a view of `width` x `height` panel pixels into a screen of
 // `screen_width` x `screen_height` device pixels, aspect kept, at most

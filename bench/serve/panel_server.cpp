@@ -1,5 +1,6 @@
 #include "bench/serve/panel_server.h"
 
+#include "bench/draw/scaled_view.h"
 #include "bench/host/mouse.h"
 #include "bench/serve/client_message.h"
 #include "bench/serve/panel_views.h"
@@ -35,6 +36,9 @@ constexpr int kTokenBytes = 16;
 constexpr int kFinalFlushMs = 1000;
 // Patches a browser may have to draw at once; more wait on the server, where newer pictures replace them.
 constexpr int kPatchesInFlight = 4;
+// Views drawn at a screen's size at once (each a picture of up to kMaxViewPixels); a
+// client past them is sent the panel's own pixels.
+constexpr size_t kMaxScaledViews = 4;
 
 double now_epoch_ms()
 {
@@ -87,15 +91,17 @@ bool loopback_name(const std::string& name)
     return name == "localhost" || name == "[::1]" || name.rfind("127.", 0) == 0;
 }
 
-std::string view_message(const std::optional<PanelView>& v)
+std::string view_message(const std::optional<PanelView>& v, const PixelRect& picture)
 {
     nlohmann::json m = {{"type", "view"}};
     if (!v) {
         m["shown"] = false;
         m["gone"] = true;
     } else {
-        m["width"] = v->box.width;
-        m["height"] = v->box.height;
+        m["width"] = picture.width;  // the picture's pixels, drawn at the screen's size
+        m["height"] = picture.height;
+        m["view_width"] = v->box.width;  // the panel's
+        m["view_height"] = v->box.height;
         m["shown"] = v->shown;
         m["title"] = v->title;
     }
@@ -144,6 +150,22 @@ struct PendingChanges {
     PixelRect rect;    // within frame->rects[index].rect: the part in the client's view
 };
 
+// A view drawn at a screen's size, shared by the clients of that view whose
+// screens give the same scale; drawn in the frame loop (publish()).
+struct ScaledFeed {
+    std::string view_path;
+    PixelRect box;  // the view in the panel when made
+    double scale = 1;
+    int width = 0, height = 0;
+    std::unique_ptr<ScaledViewRenderer> renderer;  // drawn by publish() only
+    // Guarded by State::mutex:
+    bool drawn = false;
+    PictureCopy picture;
+    EncodedPatches encoded;  // this frame's whole-rectangle pictures
+    uint32_t encoded_frame = 0;
+    PixelRect rect() const { return {0, 0, width, height}; }
+};
+
 struct Client {
     uint64_t id = 0;
     mg_connection* conn = nullptr;
@@ -151,6 +173,8 @@ struct Client {
     PatchFormat format = PatchFormat::WebP;  // PNG for a browser without WebP
     // Guarded by State::mutex:
     std::optional<PanelView> view;  // as last published; empty when it left the panel
+    std::optional<std::pair<int, int>> screen;  // device pixels, when the page said its size
+    std::shared_ptr<ScaledFeed> scaled;          // the view drawn at that size; null: the panel's own pixels
     bool view_changed = true;
     std::vector<PixelRect> pending;  // panel pixels changed and not yet sent
     std::vector<PendingChanges> pending_changes;  // one frame's changed pixels, when that is all to send
@@ -212,12 +236,116 @@ struct PanelServer::State {
     // The pictures of this frame's whole-rectangle patches. Emptied when the frame changes.
     EncodedPatches encoded;
     uint32_t encoded_frame = 0;
+    std::vector<std::shared_ptr<ScaledFeed>> scaled;  // the views drawn at screens' sizes
 
     std::mutex input_mutex;
     std::vector<Input> inputs;
     std::map<uint64_t, MouseButton> buttons;  // the frame loop's own
 
     explicit State(RunSetup& s) : setup(s) {}
+
+    // What a client is sent, in its own pixels: the view's box of the panel's
+    // picture, or all of its view drawn at its screen's size.
+    static PixelRect client_rect(const Client& client)
+    {
+        return client.scaled ? client.scaled->rect() : box_rect(*client.view);
+    }
+
+    static std::pair<int, int> screen_pixels(const ClientMessage& size)
+    {
+        auto device = [&](int css) { return static_cast<int>(int64_t{css} * size.pixel_ratio_milli / 1000); };
+        return {device(size.x), device(size.y)};
+    }
+
+    // The drawing of a client's view at its screen's size, shared by the
+    // clients whose screens give the same scale; none (the panel's own
+    // pixels) when the screen is no larger than the view, the view is hidden,
+    // or kMaxScaledViews are drawn already.
+    std::shared_ptr<ScaledFeed> choose_feed(const Client& client)
+    {
+        if (!client.screen || !client.view || !client.view->shown)
+            return nullptr;
+        const PanelView& v = *client.view;
+        const double scale = fit_view_scale(v.box.width, v.box.height, client.screen->first, client.screen->second);
+        if (scale <= 1)
+            return nullptr;
+        for (const std::shared_ptr<ScaledFeed>& feed : scaled)
+            if (feed->view_path == v.path && feed->box == box_rect(v) && feed->scale == scale)
+                return feed;
+        drop_unused_feeds();
+        if (scaled.size() >= kMaxScaledViews)
+            return nullptr;
+        auto feed = std::make_shared<ScaledFeed>();
+        feed->view_path = v.path;
+        feed->box = box_rect(v);
+        feed->scale = scale;
+        feed->renderer = std::make_unique<ScaledViewRenderer>(feed->box, scale);
+        feed->width = static_cast<int>(std::lround(v.box.width * scale));
+        feed->height = static_cast<int>(std::lround(v.box.height * scale));
+        scaled.push_back(feed);
+        return feed;
+    }
+
+    void drop_unused_feeds()
+    {
+        std::erase_if(scaled, [this](const std::shared_ptr<ScaledFeed>& feed) {
+            return std::none_of(clients.begin(), clients.end(), [&](const auto& c) { return c.second->scaled == feed; });
+        });
+    }
+
+    // The client's view sent again from the start, from `feed`: its size,
+    // then all of its picture (once the feed is drawn).
+    static void restart(Client& client, std::shared_ptr<ScaledFeed> feed)
+    {
+        client.scaled = std::move(feed);
+        client.view_changed = true;
+        client.pending.clear();
+        client.pending_changes.clear();
+        if (client.view && client.view->shown && (!client.scaled || client.scaled->drawn))
+            add_rect(client.pending, client_rect(client), kPendingRectsLimit);
+    }
+
+    // After the client's screen or view changed.
+    void fit_to_screen(Client& client)
+    {
+        std::shared_ptr<ScaledFeed> feed = choose_feed(client);
+        if (feed != client.scaled)
+            restart(client, std::move(feed));
+    }
+
+    // Draws the views at their screens' sizes (outside the lock: only the
+    // frame loop draws them) and marks what changed for their clients.
+    void draw_scaled_feeds(bool night)
+    {
+        std::vector<std::shared_ptr<ScaledFeed>> feeds;
+        {
+            std::lock_guard lock(mutex);
+            drop_unused_feeds();
+            feeds = scaled;
+        }
+        RenderOptions options;
+        options.night = night;
+        std::vector<std::vector<PixelRect>> changed;
+        for (const std::shared_ptr<ScaledFeed>& feed : feeds)
+            changed.push_back(feed->renderer->update(*setup.panel, setup.bench, options));
+        std::lock_guard lock(mutex);
+        for (size_t i = 0; i < feeds.size(); ++i) {
+            ScaledFeed& feed = *feeds[i];
+            const ScaledViewRenderer& r = *feed.renderer;
+            auto changes = std::make_shared<FrameChanges>();
+            changes->rects = feed.picture.take(r.argb(), r.width(), r.height(), changed[i]);
+            const bool first = !feed.drawn;
+            feed.drawn = true;
+            for (auto& [id, client] : clients) {
+                if (client->scaled != feeds[i] || !client->view || !client->view->shown)
+                    continue;
+                if (first)
+                    add_rect(client->pending, feed.rect(), kPendingRectsLimit);
+                else
+                    mark_changed(*client, changes);
+            }
+        }
+    }
 
     // Whether a request may go on: the token, and on the loopback a loopback Host.
     bool admitted(const mg_connection* conn) const
@@ -287,7 +415,7 @@ struct PanelServer::State {
         client->view = v != nullptr ? std::optional<PanelView>(*v) : std::nullopt;
         client->view_changed = true;
         if (v != nullptr && v->shown)
-            add_rect(client->pending, box_rect(*v), kPendingRectsLimit);
+            add_rect(client->pending, client_rect(*client), kPendingRectsLimit);
         clients[client->id] = client;
         client->sender = std::thread([this, client] { send_loop(*client); });
     }
@@ -312,6 +440,15 @@ struct PanelServer::State {
             wake.notify_all();
             return 1;
         }
+        if (message->kind == ClientMessage::Kind::Size) {
+            {
+                std::lock_guard lock(mutex);
+                client->screen = screen_pixels(*message);
+                fit_to_screen(*client);
+            }
+            wake.notify_all();
+            return 1;
+        }
         Input input;
         input.client = client->id;
         input.message = *message;
@@ -320,10 +457,12 @@ struct PanelServer::State {
             if (!client->view || !client->view->shown)
                 return 1;  // nothing to press on a hidden view
             const PanelView& v = *client->view;
-            if (message->x >= v.box.width || message->y >= v.box.height)
+            const PixelRect picture = client_rect(*client);
+            if (message->x >= picture.width || message->y >= picture.height)
                 return 1;
-            input.panel_x = v.box.x + message->x;
-            input.panel_y = v.box.y + message->y;
+            std::tie(input.panel_x, input.panel_y) =
+                client->scaled ? client->scaled->renderer->panel_point(message->x, message->y)
+                               : std::pair(v.box.x + message->x, v.box.y + message->y);
             if (v.gauge)
                 input.only_gauge = std::make_pair(v.window, v.index);
         }
@@ -363,7 +502,7 @@ struct PanelServer::State {
     // left something waiting), so this frame's changes bring it up to date.
     void mark_changed(Client& client, const std::shared_ptr<FrameChanges>& changes)
     {
-        const PixelRect box = box_rect(*client.view);
+        const PixelRect box = client_rect(client);
         const bool up_to_date = client.pending.empty() && client.pending_changes.empty();
         for (size_t i = 0; i < changes->rects.size(); ++i) {
             const ChangedRect& c = changes->rects[i];
@@ -392,7 +531,8 @@ struct PanelServer::State {
             std::vector<Patch> patches;
             uint32_t patch_frame = 0;
             double patch_ms = 0;
-            PanelBox box;
+            PixelRect box;
+            std::shared_ptr<ScaledFeed> scaled;
             {
                 std::unique_lock lock(mutex);
                 wake.wait(lock, [&] {
@@ -401,11 +541,14 @@ struct PanelServer::State {
                 });
                 if (client.closed)
                     return;
+                scaled = client.scaled;
+                box = client.view ? client_rect(client) : PixelRect{};
                 if (client.view_changed)
-                    view_text = view_message(client.view);
+                    view_text = view_message(client.view, box);
                 client.view_changed = false;
-                if (client.view)
-                    box = client.view->box;
+                EncodedPatches& encoded = scaled ? scaled->encoded : this->encoded;
+                uint32_t& encoded_frame = scaled ? scaled->encoded_frame : this->encoded_frame;
+                const PictureCopy& picture = scaled ? scaled->picture : this->picture;
                 if (encoded_frame != frame) {
                     encoded.clear();
                     encoded_frame = frame;
@@ -442,9 +585,10 @@ struct PanelServer::State {
                         continue;
                     p.encoded = std::make_shared<const std::vector<uint8_t>>(encode_patch(p.image, client.format));
                     std::lock_guard lock(mutex);
+                    EncodedPatches& encoded = scaled ? scaled->encoded : this->encoded;
                     if (p.changes)
                         p.changes->encoded[patch_key(p.rect, client.format)] = p.encoded;
-                    else if (encoded_frame == patch_frame)
+                    else if ((scaled ? scaled->encoded_frame : this->encoded_frame) == patch_frame)
                         encoded[patch_key(p.rect, client.format)] = p.encoded;
                 }
                 if (!wait_for_room(client))
@@ -648,16 +792,14 @@ void PanelServer::publish(const PanelRenderer& renderer, const std::vector<Pixel
             const std::optional<PanelView> view = found != nullptr ? std::optional<PanelView>(*found) : std::nullopt;
             if (view != client->view) {  // moved, resized, shown, hidden or gone: all of it again
                 client->view = view;
-                client->view_changed = true;
-                client->pending.clear();
-                client->pending_changes.clear();
-                if (view && view->shown)
-                    add_rect(client->pending, box_rect(*view), kPendingRectsLimit);
-            } else if (view && view->shown) {
+                client->scaled.reset();
+                s.restart(*client, s.choose_feed(*client));
+            } else if (view && view->shown && !client->scaled) {
                 s.mark_changed(*client, changes);
             }
         }
     }
+    s.draw_scaled_feeds(renderer.night());
     s.wake.notify_all();
 }
 

@@ -149,11 +149,11 @@ TEST(ScaledView, FitsTheScreenWithinItsLimits)
         double scale;
     };
     const Case cases[] = {
-        {180, 180, 1536, 2048, 8},             // a gauge on a high-density tablet: at most 8x
-        {180, 180, 768, 1024, 768.0 / 180},    // by the narrower side
+        {180, 180, 1536, 2048, 1536.0 / 180},  // a gauge on a high-density tablet, by the narrower side
+        {24, 51, 1536, 2048, 16},              // a breaker: at most 16x
         {1280, 800, 1536, 2048, 1.2},
         {1280, 800, 1000, 700, 1},             // a smaller screen: the view's own size
-        {1280, 800, 20000, 20000, std::sqrt(3840.0 * 2160 / (1280 * 800))},  // at most a 4K screen's pixels
+        {1280, 800, 20000, 20000, 2},            // at most 2560 x 1600 pixels
         {0, 180, 1536, 2048, 1},
         {180, 180, 0, 2048, 1},
     };
