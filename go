@@ -33,10 +33,11 @@ build_native() {
 }
 
 build_win32() {
-  # SDL2 and Dear ImGui for the Windows bench's window, cross-built once.
-  bash .ci/build-win32-deps "$top/build/deps-win32"
+  # The Windows bench's libraries, cross-built once into a cache outside the clone.
+  bash .ci/build-win32-deps
   cmake -S . -B build/win32 -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DARTGEN_EXECUTABLE="$top/build/linux/tools/artgen" \
+    -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DGAUGEBENCH_WIN32_DEPS="$(bash .ci/build-win32-deps --prefix)" \
+    -DARTGEN_EXECUTABLE="$top/build/linux/tools/artgen" \
     -DGAUGEBENCH_DEMO_BACKGROUND="$top/dist/linux/demo/panel_background.bmp" >/dev/null
   cmake --build build/win32 -j "$jobs"
 }

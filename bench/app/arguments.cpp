@@ -2,6 +2,7 @@
 #include "bench/draw/video.h"
 #include "bench/host/number_text.h"
 #include "bench/host/whole_file.h"
+#include "bench/serve/serve_limits.h"
 #include "bench/world/cfg_text.h"
 
 #include <algorithm>
@@ -214,11 +215,10 @@ const char* const kRunOptionsHelp =
     "  --fast              as fast as the machine allows (default: real time)\n"
     "  --night             night lighting in the pictures\n"
     "  --quiet             no progress bar\n"
-#if !defined(_WIN32)
     "  --video FILE        a video of the flight, a picture per frame: .mp4 (H.264) or .gif\n"
     "  --serve [ADDR:]PORT the panel live to browsers at http://ADDR:PORT/ (ADDR: 127.0.0.1 unless\n"
     "                      given; 0.0.0.0 for the home network, with a one-time token in the URL)\n"
-#endif
+    GAUGEBENCH_SERVE_LIMITS_HELP
     ;
 
 RunOptions parse_run_options(const Args& args, Args* extra)
@@ -257,13 +257,9 @@ RunOptions parse_run_options(const Args& args, Args* extra)
         else if (a == "--video") {
             o.video_path = value();
             video_format(o.video_path);  // a name it cannot write stops the run before it starts
-        } else if (a == "--serve") {
-#if defined(_WIN32)
-            throw BenchError("--serve: the Windows bench has no panel server; run the Linux bench for it");
-#else
+        } else if (a == "--serve")
             o.serve = value();
-#endif
-        } else if (a == "--no-window")
+        else if (a == "--no-window")
             o.no_window = true;
         else if (extra != nullptr)
             extra->push_back(a);

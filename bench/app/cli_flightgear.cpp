@@ -8,6 +8,7 @@
 #include "bench/host/path_text.h"
 #include "bench/app/window.h"
 #include "bench/run/run_outputs.h"
+#include "bench/serve/serve_limits.h"
 #include "bench/world/flightgear_process.h"
 #include "bench/world/flightgear_recording.h"
 #include "bench/world/flightgear_udp.h"
@@ -81,7 +82,9 @@ const char* const kHelp =
     "  --wait S            seconds to wait for the first packet (default 180; a cold start takes a while)\n"
     "  --record FILE       keep the session: every datagram read and sent, with its frame (replay it with\n"
     "                      gaugebench replay FILE; written as it goes, so a killed bench leaves all but its last second)\n"
-    "  --panel, --scenario, --modules, --out, --pictures, --every, --night, --quiet, --video, --serve as for run\n"
+    "  --panel, --scenario, --modules, --out, --pictures, --every, --night, --quiet, --video as for run\n"
+    "  --serve [ADDR:]PORT the panel live to browsers, as for run\n"
+    GAUGEBENCH_SERVE_LIMITS_HELP
     "  --help              this text\n";
 
 struct FlightgearOptions {

@@ -6,6 +6,7 @@
 // modules and length with it, and run's flight ends with its scenario's
 // steps, a recorded session with its last frame.
 #include "bench/app/cli.h"
+#include "bench/serve/serve_limits.h"
 #include "bench/world/flightgear_recording.h"
 
 #include <algorithm>
@@ -44,11 +45,9 @@ const char* const kHelp =
     "  --click, --key, --screenshot, --frames, --scale   as for window\n"
 #endif
     "  --fast              as fast as the machine allows (default: the session's pace, 18 frames a second)\n"
-#ifdef _WIN32
-    "  --panel, --scenario, --modules, --out, --pictures, --every, --night, --quiet as for run\n"
-#else
-    "  --panel, --scenario, --modules, --out, --pictures, --every, --night, --quiet, --video, --serve as for run\n"
-#endif
+    "  --panel, --scenario, --modules, --out, --pictures, --every, --night, --quiet, --video as for run\n"
+    "  --serve [ADDR:]PORT the panel live to browsers, as for run\n"
+    GAUGEBENCH_SERVE_LIMITS_HELP
     "  --help              this text\n";
 
 // "at frame 1026 (57.0 s)"

@@ -25,7 +25,7 @@ const Command commands[] = {
     {"run", gaugebench::cli::run_command, "fly a scenario before a panel: pictures, trace, summary"},
     {"demo", gaugebench::cli::demo_command, "run the demo panel and flight (then the window)"},
     {"rects", gaugebench::cli::rects_command, "list a gauge's mouse rectangles: where to click"},
-#ifndef _WIN32
+#ifdef GAUGEBENCH_HAS_SERVE
     {"serve", gaugebench::cli::serve_command, "fly the demo in real time, the panel live to browsers"},
 #endif
 #ifdef GAUGEBENCH_HAS_WINDOW

@@ -16,11 +16,8 @@ if(NOT GAUGES_WIN32)
   set(bench_window_platform_sources window_platform_sdl.cpp window_cpu_time_posix.cpp)
   set(bench_sdl2 SDL2::SDL2)
 else()
-  # Debian ships neither for mingw-w64: .ci/build-win32-deps cross-builds
-  # both from Debian's source packages, static, into GAUGEBENCH_WIN32_DEPS
-  # (./go passes build/deps-win32/prefix), so gaugebench.exe needs no DLL.
-  set(GAUGEBENCH_WIN32_DEPS "${CMAKE_SOURCE_DIR}/build/deps-win32/prefix" CACHE PATH
-    "the prefix .ci/build-win32-deps installs SDL2 and Dear ImGui for mingw-w64 into")
+  # Debian ships neither for mingw-w64: both from GAUGEBENCH_WIN32_DEPS
+  # (bench/CMakeLists.txt).
   find_package(SDL2 CONFIG QUIET PATHS "${GAUGEBENCH_WIN32_DEPS}" NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
   find_library(BENCH_IMGUI_LIBRARY imgui PATHS "${GAUGEBENCH_WIN32_DEPS}/lib" NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
   if(NOT TARGET SDL2::SDL2-static OR NOT BENCH_IMGUI_LIBRARY)

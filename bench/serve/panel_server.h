@@ -1,55 +1,40 @@
-// The panel served live to browsers: an HTTP and WebSocket server (civetweb)
-// inside the bench. "/" lists the panel's windows and gauges, "/window/N"
-// and "/gauge/NAME" show one (bench/serve/pages/view.html, built into the
-// program), and "/live" is the WebSocket that keeps such a page up to date
-// and takes its presses.
+// The panel served live to browsers: an HTTP and WebSocket server
+// (Boost.Beast on Boost.Asio) inside the bench. "/" lists the panel's
+// windows and gauges, "/window/N" and "/gauge/NAME" show one
+// (bench/serve/pages/view.html, built into the program), and "/live" is the
+// WebSocket that keeps such a page up to date and takes its presses.
 //
 //   PanelServer server(setup, "8018");
 //   std::cout << server.url();
-//   frames.listen(server);   // a FrameLoop (bench/run/frame_loop.h): before_frame() the
-//                            // browsers' presses and the held buttons' repeats, publish() the picture
+//   FrameLoop frames(sim, &outputs);
+//   frames.listen(server);                // before each frame: the browsers' presses, the held
+//   while (frames.run_frame()) {}         // buttons' repeats; after it: the picture published
 //
-// The frame loop never waits for a browser: publish() copies what changed
-// and marks it for each client; a thread per client encodes and sends it.
-// A client still sending when more changes comes next with the latest
-// picture of all of it (it skips frames rather than queue them): a browser
-// acknowledges each patch it drew, and at most a few go unacknowledged, so
-// that nothing old waits in the sockets' buffers. A client whose socket does
-// not take a message within kWriteTimeoutMs, or that draws nothing for
-// kStallTimeoutMs, is sent no more and dropped.
-//
-// Safety: only the bench's own pages are served (nothing from the file
-// system); a WebSocket message from a browser is at most
-// kClientMessageMaxBytes of a fixed form (bench/serve/client_message.h);
-// a WebSocket's Origin must be the page's own; on the loopback, the Host
-// must be a loopback name (no DNS rebinding); listening elsewhere,
-// every request must carry the one-time token printed with the URL.
+// One thread of its own runs every connection (an event loop: a connection
+// that waits costs a socket and a small buffer, not a thread); a few more
+// encode the patches. The frame loop never waits for a browser: publish()
+// copies what changed and marks it in each client's queue
+// (bench/serve/frame_publisher.h). A client still sending when more changes
+// comes next with the latest picture of all of it (it skips frames rather
+// than queue them): a browser acknowledges each patch it drew, and at most a
+// few go unacknowledged, so that nothing old waits in the sockets' buffers.
+// A client whose socket does not take a message within kWriteTimeoutMs, or
+// that draws nothing for kStallTimeoutMs, is dropped. What the server takes
+// at most is bench/serve/serve_limits.h; who may have which page,
+// bench/serve/panel_site.h.
 #pragma once
 
 #include "bench/draw/panel_renderer.h"
 #include "bench/run/frame_loop.h"
 #include "bench/run/run_setup.h"
+#include "bench/serve/panel_site.h"
+#include "bench/serve/serve_limits.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace gaugebench {
-
-constexpr int kWriteTimeoutMs = 5000;
-constexpr int kStallTimeoutMs = 10000;  // a browser that draws nothing this long is sent no more
-constexpr int kMaxClients = 32;
-
-struct ServeAddress {
-    std::string host = "127.0.0.1";
-    int port = 0;  // 0: any free port
-    bool loopback = true;
-};
-
-// "[ADDR:]PORT": ADDR an IPv4 address or "localhost" (default 127.0.0.1),
-// PORT 0 to 65535 (0: a free one). Throws BenchError naming the text.
-// Every address but 127.0.0.1 is served with a token.
-ServeAddress parse_serve_address(const std::string& text);
 
 class PanelServer : public FrameListener {
 public:
@@ -77,7 +62,7 @@ public:
     size_t clients() const;
     uint64_t bytes_sent() const;
 
-    struct State;  // panel_server.cpp's, shared with civetweb's callbacks there
+    struct State;  // panel_server.cpp's
 
 private:
     std::unique_ptr<State> state_;

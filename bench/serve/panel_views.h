@@ -6,6 +6,7 @@
 
 #include "bench/world/panel_config.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,5 +47,8 @@ std::string index_page(const PanelViews& views, const std::string& query);
 std::string html_escape(std::string_view text);
 // A URL path: letters, digits and -._~/ kept, the rest %XX.
 std::string url_escape(std::string_view text);
+// The text a URL's %XX (and a query's '+') stand for; nothing when a % is not
+// followed by two hex digits.
+std::optional<std::string> url_decode(std::string_view text);
 
 }  // namespace gaugebench

@@ -2,15 +2,22 @@
 // address, the views of a panel, the picture copy and the patches. The
 // server itself, with real browsers, is tests/bench/serve/browser/panel_in_browser.py.
 #include "bench/serve/client_message.h"
+#include "bench/serve/client_queue.h"
+#include "bench/serve/frame_publisher.h"
+#include "bench/serve/panel_input.h"
 #include "bench/serve/panel_server.h"
+#include "bench/serve/panel_site.h"
 #include "bench/serve/panel_views.h"
 #include "bench/serve/patch.h"
+#include "bench/serve/serve_limits.h"
 
 #include <webp/decode.h>
 #include "tests/support/test_support.h"
 
 #include <cstring>
+#include <deque>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -135,7 +142,93 @@ TEST(PanelViews, NamesEachWindowAndGaugeOnceWithTheirPlaces)
 TEST(PanelViews, UrlAndHtmlEscapes)
 {
     EXPECT_EQ(gaugebench::url_escape("gauge/A b&c%"), "gauge/A%20b%26c%25");
+    EXPECT_EQ(gaugebench::url_decode("gauge/A%20b%26c%25+d"), "gauge/A b&c% d");
+    for (const char* bad : {"%", "%2", "a%zz", "%%41"})
+        EXPECT_EQ(gaugebench::url_decode(bad), std::nullopt) << bad;
     EXPECT_EQ(gaugebench::html_escape("<a href=\"x\">'&'</a>"), "&lt;a href=&quot;x&quot;&gt;&#39;&amp;&#39;&lt;/a&gt;");
+}
+
+TEST(PanelSite, WhoGetsWhichPage)
+{
+    ServedPanel p;
+    const gaugebench::FramePublisher publisher(gaugebench::list_views(p.panel));
+    gaugebench::ServeAddress lan = gaugebench::parse_serve_address("0.0.0.0:80");
+    const gaugebench::PanelSite loopback(gaugebench::parse_serve_address("0"), "", publisher, "VIEW");
+    const gaugebench::PanelSite tokened(lan, "abc123", publisher, "VIEW");
+    struct Case {
+        const gaugebench::PanelSite& site;
+        gaugebench::SiteRequest request;
+        int status;
+    };
+    const Case pages[] = {
+        {loopback, {"GET", "/", "127.0.0.1:80", {}}, 200},
+        {loopback, {"HEAD", "/window/0", "localhost:80", {}}, 200},
+        {loopback, {"GET", "/gauge/AZS_GIK%2F2?x=1", "127.0.0.1", {}}, 200},  // the path decoded
+        {loopback, {"POST", "/", "127.0.0.1:80", {}}, 405},
+        {loopback, {"GET", "/", "attacker.example:80", {}}, 403},  // DNS rebinding
+        {loopback, {"GET", "/", "", {}}, 403},
+        {loopback, {"GET", "/window/1", "127.0.0.1:80", {}}, 404},
+        {loopback, {"GET", "/%zz", "127.0.0.1:80", {}}, 404},
+        {loopback, {"GET", "/live", "127.0.0.1:80", {}}, 404},
+        {tokened, {"GET", "/window/0?token=abc123", "pc:80", {}}, 200},
+        {tokened, {"GET", "/window/0?a=b&token=abc123", "pc:80", {}}, 200},
+        {tokened, {"GET", "/window/0", "pc:80", {}}, 403},
+        {tokened, {"GET", "/window/0?token=abc124", "pc:80", {}}, 403},
+        {tokened, {"GET", "/window/0?token=abc1234", "pc:80", {}}, 403},
+    };
+    for (const Case& c : pages)
+        EXPECT_EQ(c.site.page(c.request).status, c.status) << c.request.method << " " << c.request.target;
+    EXPECT_NE(tokened.page({"GET", "/?token=abc123", "pc", {}}).body.find("?token=abc123"), std::string::npos)
+        << "the index's links carry the token";
+
+    const Case live[] = {
+        {loopback, {"GET", "/live?view=window%2F0", "127.0.0.1:8", std::string("http://127.0.0.1:8")}, 0},
+        {loopback, {"GET", "/live?view=window/0", "127.0.0.1:8", std::nullopt}, 0},  // no Origin: not a browser's page
+        {loopback, {"GET", "/live?view=window/0", "127.0.0.1:8", std::string("http://attacker.example")}, 403},
+        {loopback, {"GET", "/live?view=window/7", "127.0.0.1:8", std::nullopt}, 404},
+        {loopback, {"GET", "/other?view=window/0", "127.0.0.1:8", std::nullopt}, 404},
+        {tokened, {"GET", "/live?view=window/0", "pc:8", std::string("http://pc:8")}, 403},
+        {tokened, {"GET", "/live?view=window/0&token=abc123", "pc:8", std::string("http://pc:8")}, 0},
+    };
+    for (const Case& c : live) {
+        const gaugebench::LiveRequest l = c.site.live(c.request);
+        EXPECT_EQ(l.refused ? l.refused->status : 0, c.status) << c.request.target;
+    }
+    const gaugebench::LiveRequest png = loopback.live({"GET", "/live?view=gauge/AZS_GIK/2&format=png", "127.0.0.1", {}});
+    EXPECT_EQ(png.view_path, "gauge/AZS_GIK/2");
+    EXPECT_EQ(png.format, gaugebench::PatchFormat::Png);
+}
+
+TEST(PlaceCounter, LimitsPerAddressAndInAllGiveBackTheirPlaces)
+{
+    gaugebench::PlaceCounter counter(3, 2, "connections");
+    using Place = gaugebench::PlaceCounter::Place;
+    std::deque<Place> taken;
+    for (const char* address : {"10.0.0.1", "10.0.0.1"})
+        taken.push_back(std::get<Place>(counter.take(address)));
+    const auto third = counter.take("10.0.0.1");
+    ASSERT_TRUE(std::holds_alternative<std::string>(third));
+    EXPECT_NE(std::get<std::string>(third).find("2 connections from one address"), std::string::npos);
+    taken.push_back(std::get<Place>(counter.take("10.0.0.2")));
+    EXPECT_TRUE(std::holds_alternative<std::string>(counter.take("10.0.0.3"))) << "3 in all";
+    taken.pop_front();
+    EXPECT_EQ(counter.taken(), 2);
+    EXPECT_TRUE(std::holds_alternative<Place>(counter.take("10.0.0.1"))) << "a place given back is taken again";
+}
+
+TEST(ServeLimits, TheHelpSaysTheLimitsInForce)
+{
+    const std::string help = GAUGEBENCH_SERVE_LIMITS_HELP;
+    for (const std::string& said :
+         {std::to_string(gaugebench::kMaxConnections) + " connections in all",
+          std::to_string(gaugebench::kMaxConnectionsPerAddress) + " from one address",
+          std::to_string(gaugebench::kMaxViews) + " live pages",
+          "in all and " + std::to_string(gaugebench::kMaxViewsPerAddress) + " from one address",
+          "most " + std::to_string(gaugebench::kMaxRequestHeaderBytes) + " bytes",
+          "within " + std::to_string(gaugebench::kRequestTimeoutMs / 1000) + " s",
+          std::to_string(gaugebench::kInputsPerFrame) + " presses",
+          "nothing for " + std::to_string(gaugebench::kStallTimeoutMs / 1000) + " s"})
+        EXPECT_NE(help.find(said), std::string::npos) << said;
 }
 
 namespace {
@@ -241,6 +334,82 @@ TEST(PatchPicture, WebPIsLosslessTransparentPixelsIncluded)
     EXPECT_EQ(height, 17);
     EXPECT_TRUE(std::equal(picture.rgba.begin(), picture.rgba.end(), decoded)) << "every byte as it was";
     WebPFree(decoded);
+}
+
+// A client's queue, from the frame loop's publishes to what its sender takes.
+TEST(ClientQueue, UpToDateGetsChangedPixelsBehindGetsTheLatestPicture)
+{
+    ServedPanel p;
+    const gaugebench::PanelViews views = gaugebench::list_views(p.panel);
+    const gaugebench::PanelBox box = views.windows[0].box;
+    const int width = box.x + box.width, height = box.y + box.height;
+    std::vector<uint32_t> picture(static_cast<size_t>(width) * height, 0xFF102030u);
+    gaugebench::FramePublisher publisher(views);
+    publisher.publish(picture.data(), width, height, {}, views);
+    int wakes = 0;
+    const auto queue = publisher.add_client("window/0", gaugebench::PatchFormat::WebP, [&] { ++wakes; });
+
+    auto first = queue->take(publisher.picture());
+    ASSERT_TRUE(first);
+    EXPECT_NE(first->view_text.find("\"width\":" + std::to_string(box.width)), std::string::npos);
+    ASSERT_EQ(first->patches.size(), 1u);
+    EXPECT_EQ(first->patches[0].rect, (PixelRect{box.x, box.y, box.width, box.height})) << "all of the view first";
+    EXPECT_FALSE(queue->take(publisher.picture())) << "nothing more waits";
+
+    const PixelRect all{0, 0, width, height};
+    const size_t at = static_cast<size_t>(box.y + 5) * width + box.x + 7;
+    picture[at] = 0xFFFF0000u;
+    publisher.publish(picture.data(), width, height, {all}, views);
+    picture[at] = 0xFF00FF00u;  // again before the client took the first change: it is behind
+    publisher.publish(picture.data(), width, height, {all}, views);
+    EXPECT_EQ(wakes, 2);
+    const auto behind = queue->take(publisher.picture());
+    ASSERT_TRUE(behind);
+    EXPECT_TRUE(behind->view_text.empty()) << "the view did not change";
+    ASSERT_EQ(behind->patches.size(), 2u);
+    EXPECT_EQ(behind->patches[0].kind, gaugebench::PatchKind::Changes);
+    EXPECT_EQ(pixel(behind->patches[0].image, 0, 0), (std::vector<uint8_t>{0xFF, 0, 0, 0xFF}));
+    EXPECT_EQ(behind->patches[1].kind, gaugebench::PatchKind::Whole) << "then the latest picture over it";
+    EXPECT_EQ(behind->patches[1].frame, behind->patches[0].frame + 1);
+    EXPECT_EQ(pixel(behind->patches[1].image, 0, 0), (std::vector<uint8_t>{0, 0xFF, 0, 0xFF}));
+
+    gaugebench::PanelView cp1251 = views.windows[0];
+    cp1251.title = "\xCF\xE0\xED\xE5\xEB\xFC";  // a panel.cfg's title in its own code page
+    EXPECT_NE(gaugebench::view_message(cp1251).find("\"title\""), std::string::npos);
+
+    publisher.remove_client(queue.get());
+    EXPECT_EQ(publisher.clients(), 0u);
+}
+
+TEST(PanelInput, AFloodingPageHasItsPressesCappedButItsButtonComesUp)
+{
+    const gaugetest::ScratchFolder scratch("panel_input_flood");
+    std::ofstream(scratch.path() / "panel.cfg") << "[Window00]\nsize_mm=50,50\n";
+    std::ofstream(scratch.path() / "s.toml") << "[flight]\nsteps = [ { hold = 1 } ]\n";
+    gaugebench::RunOptions options;
+    options.modules_dir = std::filesystem::path(gaugetest::module_path("panel_gauges")).parent_path().string();
+    options.panel_path = (scratch.path() / "panel.cfg").string();
+    options.scenario_path = (scratch.path() / "s.toml").string();
+    options.out_dir = (scratch.path() / "out").string();
+    gaugebench::RunSetup setup(options);
+    gaugebench::PanelInput input(setup);
+    gaugebench::PanelPress press, release, other;
+    press.client = release.client = 1;
+    press.message.kind = ClientMessage::Kind::Press;
+    release.message.kind = ClientMessage::Kind::Release;
+    other.client = 2;
+    int taken = 0;
+    for (int i = 0; i < 100; ++i)
+        taken += input.push(press);
+    EXPECT_EQ(taken, gaugebench::kInputsPerFrame);
+    EXPECT_TRUE(input.push(release)) << "past the cap a release still comes";
+    EXPECT_FALSE(input.push(release)) << "once";
+    EXPECT_TRUE(input.push(other)) << "another page has its own cap";
+    gaugebench::PanelPress left = release;
+    left.close = true;
+    EXPECT_TRUE(input.push(left)) << "a page's leaving always comes";
+    input.take();
+    EXPECT_TRUE(input.push(press)) << "a new frame, a new cap";
 }
 
 TEST(PendingRects, HeldOnesDropAndTooManyBecomeOne)

@@ -4,7 +4,10 @@ chromium-driver): the bench flies the demo with --serve on the loopback, and
 the browsers look at it and click it.
 
 usage: panel_in_browser.py GAUGEBENCH OUT_DIR
+       panel_in_browser.py --windows GAUGEBENCH_EXE OUT_DIR
 Writes its screenshots and figures to OUT_DIR; ends with "N passed, M failed".
+With --windows the Windows bench serves, under Wine (as the environment sets
+it up: WINEPREFIX and the like), and a browser on Linux looks and clicks.
 """
 import base64
 import csv
@@ -36,8 +39,10 @@ def check(name, ok, detail=""):
 
 
 def start_bench(gaugebench, address, out, seconds, extra=()):
-    bench = subprocess.Popen([gaugebench, "run", "--serve", address, "--seconds", str(seconds), "--quiet",
-                              "--out", out, *extra], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    """`gaugebench` the program, or a list: the program and what runs it (wine)."""
+    command = [gaugebench] if isinstance(gaugebench, str) else list(gaugebench)
+    bench = subprocess.Popen(command + ["run", "--serve", address, "--seconds", str(seconds), "--quiet",
+                                        "--out", out, *extra], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     for line in bench.stdout:
         m = re.search(r"serving the panel at (http://\S+)", line)
         if m:
@@ -53,10 +58,11 @@ def http_status(url, headers=None):
         return e.code, ""
 
 
-def open_socket(url, path, origin=None):
-    """A WebSocket handshake by hand; returns (socket, HTTP status of the answer)."""
+def open_socket(url, path, origin=None, source="127.0.0.1"):
+    """A WebSocket handshake by hand, from the address `source`; returns
+    (socket, HTTP status of the answer)."""
     host, port = re.match(r"http://([^:/]+):(\d+)", url).groups()
-    s = socket.create_connection((host, int(port)), timeout=5)
+    s = socket.create_connection((host, int(port)), timeout=5, source_address=(source, 0))
     key = base64.b64encode(os.urandom(16)).decode()
     request = (f"GET {path} HTTP/1.1\r\nHost: {host}:{port}\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
                f"Sec-WebSocket-Key: {key}\r\nSec-WebSocket-Version: 13\r\n")
@@ -71,6 +77,16 @@ def open_socket(url, path, origin=None):
         answer += chunk
     status = int(answer.split(b" ")[1]) if answer.startswith(b"HTTP/") else 0
     return s, status
+
+
+def http_answer_status(s, seconds):
+    """The status of the HTTP answer that comes on `s` within `seconds`, or None."""
+    s.settimeout(seconds)
+    try:
+        answer = s.recv(64)
+    except OSError:
+        return None
+    return int(answer.split(b" ")[1]) if answer.startswith(b"HTTP/") else None
 
 
 def masked_text_frame(text):
@@ -252,7 +268,152 @@ def check_hidden_window(gaugebench, driver, out):
         bench.wait()
 
 
+HELD = 200
+
+
+def page_from(source, port):
+    """The status /window/0 is answered with, asked from the address `source` (None: none within 2 s)."""
+    page = socket.create_connection(("127.0.0.1", int(port)), timeout=5, source_address=(source, 0))
+    page.sendall(f"GET /window/0 HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\n\r\n".encode())
+    status = http_answer_status(page, 2)
+    page.close()
+    return status
+
+
+def check_held_connections(gaugebench, out):
+    """Connections that hold their place without using it, all from
+    127.0.0.1, and one that floods its messages from 127.0.0.3: a browser on
+    127.0.0.2 is served at once all the same, and the frames keep time."""
+    seconds = 16
+    bench, url = start_bench(gaugebench, "127.0.0.1:0", os.path.join(out, "held-run"), seconds)
+    host, port = re.match(r"http://([^:/]+):(\d+)", url).groups()
+    origin = f"http://127.0.0.1:{port}"
+    held = []
+    try:
+        time.sleep(1)
+        idle = [open_socket(url, "/live?view=window/0", origin) for _ in range(HELD // 2)]
+        half = []
+        for _ in range(HELD // 2):
+            s = socket.create_connection((host, int(port)), timeout=5, source_address=("127.0.0.1", 0))
+            s.sendall(f"GET /window/0 HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\n".encode())
+            half.append(s)
+        idle_refused = [status for _, status in idle if status != 101]
+        half_answers = [http_answer_status(s, 0.05) for s in half]
+        held = [s for s, status in idle if status == 101] + [s for s, a in zip(half, half_answers) if a is None]
+        check(f"of {HELD} held from one address, those past its limits are refused at once with 503",
+              set(idle_refused) == {503} and set(half_answers) == {None, 503}, (idle_refused[:3], half_answers[:3]))
+        print(f"figures: of {HELD} from 127.0.0.1 ({HELD // 2} idle WebSockets, {HELD // 2} half requests) "
+              f"{len(held)} held, {HELD - len(held)} refused", flush=True)
+
+        start = time.time()
+        status = page_from("127.0.0.2", port)
+        page_s = time.time() - start
+        live, live_status = open_socket(url, "/live?view=window/0", origin, source="127.0.0.2")
+        patched = live_status == 101 and got_a_patch(live, 2)
+        live_s = time.time() - start
+        check(f"with {len(held)} of them held, a browser elsewhere gets /window/0 and its picture within 2 s",
+              status == 200 and patched and live_s < 2, (status, live_status, round(page_s, 3), round(live_s, 3)))
+        print(f"figures: {len(held)} held: /window/0 from 127.0.0.2 in "
+              f"{page_s * 1000:.1f} ms, its first patch {live_s * 1000:.1f} ms", flush=True)
+
+        # Not the limits alone: half requests from as many addresses, all held, cost the server nothing either.
+        for i in range(150):
+            s = socket.create_connection((host, int(port)), timeout=5, source_address=(f"127.0.1.{i + 1}", 0))
+            s.sendall(f"GET /window/0 HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\n".encode())
+            held.append(s)
+        start = time.time()
+        status = page_from("127.0.0.2", port)
+        spread_s = time.time() - start
+        check(f"with {len(held)} held from 151 addresses, /window/0 comes within 2 s",
+              status == 200 and spread_s < 2, (status, spread_s))
+        print(f"figures: {len(held)} held from 151 addresses: /window/0 in {spread_s * 1000:.1f} ms", flush=True)
+
+        big = socket.create_connection((host, int(port)), timeout=5, source_address=("127.0.0.4", 0))
+        big.sendall(f"GET / HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\nX-Pad: {'x' * 9000}\r\n\r\n".encode())
+        check("headers over 8192 bytes are answered 431", http_answer_status(big, 5) == 431)
+        big.close()
+        check("a request not sent whole within 5 s is answered 408", http_answer_status(half[0], 6) == 408)
+
+        # A page that sends presses as fast as it can.
+        flood, flood_status = open_socket(url, "/live?view=window/0", origin, source="127.0.0.3")
+        flood.settimeout(5)
+        message = masked_text_frame("press 600 400") + masked_text_frame("release")
+        flood_end = time.time() + 3
+        sent = 0
+        while time.time() < flood_end:
+            flood.sendall(message * 200)
+            sent += 400
+        watcher, _ = open_socket(url, "/live?view=window/0", origin, source="127.0.0.5")
+        check(f"a page that floods ({sent} messages in 3 s) leaves others served",
+              flood_status == 101 and got_a_patch(watcher, 2), sent)
+        print(f"figures: flood of {sent} messages in 3 s", flush=True)
+        bench.wait(timeout=seconds + 60)
+        with open(os.path.join(out, "held-run", "summary.txt")) as f:
+            found = re.search(r"in ([0-9.]+) s of wall time", f.read())
+        wall = float(found.group(1)) if found else None
+        check("and the frames keep real time through it all (wall time within 5% of flight time)",
+              bench.returncode == 0 and wall is not None and wall < seconds * 1.05, (bench.returncode, wall))
+    finally:
+        for s in held:
+            s.close()
+        if bench.poll() is None:
+            bench.kill()
+        bench.wait()
+
+
+BREAKER = [980, 520, 24, 46]  # AZS_RV's box in window 0: the flight switches it on in its first seconds
+
+
+def windows_main(gaugebench_exe, out):
+    """The Windows bench under Wine serves; Chromium on Linux shows window 0
+    and clicks the breaker."""
+    seconds = 30
+    os.makedirs(out, exist_ok=True)
+    run_out = os.path.join(out, "run")
+    profiles = tempfile.TemporaryDirectory()
+    driver = browser(os.path.join(profiles.name, "w"))
+    started = time.time()
+    bench, url = start_bench(["wine", gaugebench_exe], "127.0.0.1:0", run_out, seconds)
+    print(f"figures: the Windows bench listened {time.time() - started:.1f} s after its start", flush=True)
+    try:
+        status, index = http_status(url)
+        check("the Windows bench serves / on the loopback", status == 200 and 'href="/window/0"' in index, status)
+        check("and refuses a foreign Host", http_status(url, {"Host": "attacker.example:80"})[0] == 403)
+        driver.get(url + "window/0")
+        check("its window 0 connects and draws", wait_for("picture", lambda: stats(driver)["patches"] > 0, 20),
+              stats(driver))
+        check("the flight goes on past 6 s",
+              wait_for("6 s", lambda: stats(driver)["frame"] >= 6 * FRAMES_PER_S, 30), stats(driver))
+        before = canvas_pixels(driver, BREAKER)
+        click_panel(driver, BREAKER[0] + 8, BREAKER[1] + 17)
+        check("a click in the browser is drawn back", wait_for("change", lambda: canvas_pixels(driver, BREAKER) != before, 5))
+        bench.wait(timeout=seconds + 120)
+        check("the Windows bench ends cleanly", bench.returncode == 0, bench.returncode)
+        wait_for("the last patches drawn", lambda: drew_nothing_for_a_second(driver), 10)
+        window = difference_from_png(driver, os.path.join(run_out, "panel_end.png"), [0, 0, 1280, 800])
+        check("the browser's window 0 is the Windows bench's own last picture (under 0.5% of pixels off by over 8)",
+              "share" in window and window["share"] < 0.005, window)
+        column = trace_column(os.path.join(run_out, "trace.csv"), "AZS_RV.1")
+        start = [v for t, v in column if 3 < t < 5]
+        end = [v for t, v in column if t > seconds - 1]
+        check("the click changed the Windows bench's trace", start and end and start[-1] != end[-1],
+              (start[-1:], end[-1:]))
+        latencies = stats(driver)["latencies"]
+        if latencies:
+            print("figures:", json.dumps({"windows_latency_ms_median": statistics.median(latencies),
+                                          "windows_latency_ms_p95": sorted(latencies)[int(len(latencies) * 0.95)]}))
+    finally:
+        driver.quit()
+        if bench.poll() is None:
+            bench.kill()
+        bench.wait()
+    print(f"{len(PASSED)} passed, {len(FAILED)} failed")
+    return 1 if FAILED else 0
+
+
 def main():
+    if sys.argv[1] == "--windows":
+        return windows_main(sys.argv[2], sys.argv[3])
     gaugebench, out = sys.argv[1], sys.argv[2]
     os.makedirs(out, exist_ok=True)
     run_out = os.path.join(out, "run")
@@ -314,11 +475,10 @@ def main():
               stats(b)["format"] == "png", (stats(a)["format"], stats(b)["format"]))
         check("the flight goes on past 6 s", wait_for("6 s", lambda: stats(a)["frame"] >= 6 * FRAMES_PER_S, 20),
               stats(a))
-        breaker = [980, 520, 24, 46]
-        before_b = canvas_pixels(b, breaker)
-        click_panel(a, 980 + 8, 520 + 17)
+        before_b = canvas_pixels(b, BREAKER)
+        click_panel(a, BREAKER[0] + 8, BREAKER[1] + 17)
         check("a click in one browser changes what a second one sees",
-              wait_for("change", lambda: canvas_pixels(b, breaker) != before_b, 5))
+              wait_for("change", lambda: canvas_pixels(b, BREAKER) != before_b, 5))
         time.sleep(2)
         latencies_a = stats(a)["latencies"]
         bytes_start, t_start = stats(a)["bytes"], time.time()
@@ -377,6 +537,7 @@ def main():
         check_hidden_window(gaugebench, hidden, out)
     finally:
         hidden.quit()
+    check_held_connections(gaugebench, out)
 
     # Beyond 127.0.0.1 the token is wanted (127.0.0.2 stands for the network here).
     bench, url = start_bench(gaugebench, "127.0.0.2:0", os.path.join(out, "token-run"), 10)
