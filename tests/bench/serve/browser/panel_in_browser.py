@@ -286,10 +286,12 @@ def check_hidden_window(gaugebench, driver, out):
 HELD = 200
 
 
-# A gauge the demo flight leaves as a fresh bench draws it, and a breaker the
-# flight switches on in its first second (its box in window 0), for the pages
-# at twice the density.
-STILL_GAUGE = ("landing_gauges", "PSP48_Pult")
+# For the pages at twice the density, a flight that switches nothing, a gauge
+# it leaves as a fresh bench draws it, and a breaker (its box in window 0).
+HOLD_SCENARIO = """[flight]
+steps = [ { hold = 60 } ]
+"""
+STILL_GAUGE = ("panel_gauges", "RV_WarnKey")
 SPARE_BREAKER = ("AZS_GPK", [900, 520, 24, 51])
 
 
@@ -300,7 +302,10 @@ def check_sharp_pages(gaugebench, driver, out):
     picture's pixels reaches the gauge under it."""
     seconds = 25
     run_out = os.path.join(out, "sharp-run")
-    bench, url = start_bench(gaugebench, "127.0.0.1:0", run_out, seconds)
+    scenario = os.path.join(out, "hold.toml")
+    with open(scenario, "w") as f:
+        f.write(HOLD_SCENARIO)
+    bench, url = start_bench(gaugebench, "127.0.0.1:0", run_out, seconds, ["--scenario", scenario])
     started = time.time()
     module, name = STILL_GAUGE
     try:
@@ -318,7 +323,7 @@ def check_sharp_pages(gaugebench, driver, out):
         driver.get(url + "gauge/" + breaker + "?scale=1")
         wait_for("the breaker", lambda: canvas_size() == [2 * box[2], 2 * box[3]] and stats(driver)["patches"] > 0)
         wait_for("its picture drawn", lambda: drew_nothing_for_a_second(driver), 10)
-        time.sleep(max(0.0, started + 3 - time.time()))  # the trace has it switched on by now
+        time.sleep(max(0.0, started + 3 - time.time()))  # the trace has its state before the press by now
         before = canvas_pixels(driver)
         click_panel(driver, 2 * 8 + 1, 2 * 17 + 1)
         check("a press on the sharp picture reaches the gauge under it",
@@ -327,20 +332,23 @@ def check_sharp_pages(gaugebench, driver, out):
         wait_for("twice again", lambda: canvas_size() == twice)
         bench.wait(timeout=seconds + 60)
         wait_for("the last patches drawn", lambda: drew_nothing_for_a_second(driver), 10)
-        # render --scale takes output pixels per bitmap pixel: the gauge is placed at its own size or larger.
+        # render --scale takes output pixels per bitmap pixel, and the panel
+        # places this gauge at another size than its bitmap's (one scale for
+        # both axes, the larger).
         picture = os.path.join(out, "sharp-gauge.png")
         said = subprocess.run([gaugebench, "render", module, name, picture], capture_output=True, text=True).stdout
         found = re.search(r"\((\d+)x(\d+)\)", said)
-        scale = 2 * size[0] / int(found.group(1)) if found else 2
+        scale = max(2 * size[0] / int(found.group(1)), 2 * size[1] / int(found.group(2))) if found else 2
         subprocess.run([gaugebench, "render", module, name, picture, "--scale", f"{scale:.6f}"], check=True,
                        capture_output=True)
         gauge = difference_from_gauge_png(driver, picture)
-        check(f"so is its picture the bench's own render --scale {scale:g} of it (under 0.5% of pixels off by over 8)",
+        check(f"the sharp gauge is the bench's own render --scale {scale:g} of it (under 0.5% of pixels off by over 8)",
               "share" in gauge and gauge["share"] < 0.005, gauge)
         driver.save_screenshot(os.path.join(out, "sharp_gauge.png"))
         column = trace_column(os.path.join(run_out, "trace.csv"), breaker + ".1")
-        on = [v for t, v in column if 1 < t < 2]
-        check("the press changed the trace", on and on[-1] != column[-1][1], (on[-1:], column[-1:]))
+        before_press = [v for t, v in column if 1 < t < 2]
+        check("the press changed the trace", before_press and before_press[-1] != column[-1][1],
+              (before_press[-1:], column[-1:]))
     finally:
         if bench.poll() is None:
             bench.kill()
