@@ -150,9 +150,10 @@ std::optional<OutgoingBatch> ClientQueue::take(const Guarded<PanelPicture>& pict
         if (!p.waiting())
             return std::nullopt;
         OutgoingBatch batch;
-        if (p.view_changed)
-            batch.view_text = view_message(p.view, p.scaled ? std::optional(std::pair(p.scaled->width, p.scaled->height))
-                                                            : std::nullopt);
+        if (p.view_changed) {
+            const PixelRect shown = p.view ? shown_rect(p) : PixelRect{};
+            batch.view_text = view_message(p.view, std::pair(shown.width, shown.height));
+        }
         p.view_changed = false;
         if (p.view)
             batch.box = p.scaled ? PanelBox{0, 0, p.scaled->width, p.scaled->height} : p.view->box;
@@ -167,7 +168,8 @@ std::optional<OutgoingBatch> ClientQueue::take(const Guarded<PanelPicture>& pict
         if (!p.whole.empty())
             (p.scaled ? p.scaled->picture : picture).with([&](const PanelPicture& now) {
                 for (const PixelRect& r : p.whole)
-                    batch.patches.push_back({now.frame, now.frame_end_ms, r, source, PatchKind::Whole, now.copy.crop(r)});
+                    batch.patches.push_back(
+                        {now.frame, now.frame_end_ms, r, source, PatchKind::Whole, now.copy.crop(r)});
             });
         p.whole.clear();
         p.changes.clear();

@@ -72,7 +72,8 @@ void FramePublisher::draw_scaled(const Panel& panel, const Bench& bench, bool ni
     });
     if (pictures.empty())
         return;
-    const auto [frame, frame_end_ms] = picture_.with([](const PanelPicture& p) { return std::pair(p.frame, p.frame_end_ms); });
+    const auto [frame, frame_end_ms] =
+        picture_.with([](const PanelPicture& p) { return std::pair(p.frame, p.frame_end_ms); });
     RenderOptions options;
     options.night = night;
     std::map<const ScaledPicture*, std::shared_ptr<const FrameChanges>> changes;
