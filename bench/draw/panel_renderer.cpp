@@ -62,10 +62,10 @@ struct PanelRenderer::State {
     bool drawn = false;
     std::vector<PixelRect> dirty;
 
-    // Lays the window out again; true when anything of where it shows changed.
     PixelRect region;  // of the panel's picture; empty: all of it
     double scale = 1;  // screen pixels per panel pixel
 
+    // Lays the window out again; true when anything of where it shows changed.
     bool lay_out(WindowState& w, const PanelWindow& window, bool shown, PanelSize panel_screen);
     void compose(const PixelRect& area);
 };
