@@ -1,9 +1,11 @@
 #include "bench/app/arguments.h"
 #include "bench/draw/video.h"
+#include "bench/host/build_features.h"
 #include "bench/host/number_text.h"
 #include "bench/host/whole_file.h"
 #include "bench/serve/serve_limits.h"
 #include "bench/world/cfg_text.h"
+#include "bench/world/code_page.h"
 
 #include <algorithm>
 #include <cctype>
@@ -189,6 +191,16 @@ double picture_interval(const std::string& option, const std::string& text)
     return seconds;
 }
 
+unsigned code_page_argument(const std::string& option, const std::string& text)
+{
+    const double n = number_argument(option, text, {"a Windows code page number", 1, 65535, true});
+    const unsigned code_page = static_cast<unsigned>(n);
+    if (!code_page::known(code_page))
+        throw BenchError(option + " wants a code page this system converts (1250 to 1258, 874, 932, 936, 949, 950, ...), got '" +
+                         text + "'");
+    return code_page;
+}
+
 const std::string& png_file_name(const std::string& option, const std::string& path)
 {
     namespace fs = std::filesystem;
@@ -200,8 +212,17 @@ const std::string& png_file_name(const std::string& option, const std::string& p
     return path;
 }
 
-const char* const kRunOptionsHelp =
+std::string run_options_help()
+{
+    std::string help =
     "  --panel FILE        panel.cfg to load, or the folder it is in (default: the demo panel)\n"
+    "  --codepage N        the code page a panel.cfg that is not UTF-8 is in, as the simulator reads\n"
+#if defined(_WIN32)
+    "                      it in the system's ANSI code page (default: this system's)\n"
+#else
+    "                      it in the system's ANSI code page: 1251 Cyrillic, 1250 Central European,\n"
+    "                      ... (default: 1252, Western)\n"
+#endif
     "  --scenario FILE     scenario (TOML) to fly; demo: the demo flight; plain: straight and level\n"
     "                      for a minute, the breakers of our gauges on the panel closed at the start\n"
     "                      (default: the demo flight on the demo panel, else plain)\n"
@@ -214,12 +235,15 @@ const char* const kRunOptionsHelp =
     "  --every S           a panel picture every S seconds\n"
     "  --fast              as fast as the machine allows (default: real time)\n"
     "  --night             night lighting in the pictures\n"
-    "  --quiet             no progress bar\n"
-    "  --video FILE        a video of the flight, a picture per frame: .mp4 (H.264) or .gif\n"
-    "  --serve [ADDR:]PORT the panel live to browsers at http://ADDR:PORT/ (ADDR: 127.0.0.1 unless\n"
-    "                      given; 0.0.0.0 for the home network, with a one-time token in the URL)\n"
-    GAUGEBENCH_SERVE_LIMITS_HELP
-    ;
+    "  --quiet             no progress bar\n";
+    if (built(Feature::Video))
+        help += "  --video FILE        a video of the flight, a picture per frame: .mp4 (H.264) or .gif\n";
+    if (built(Feature::Serve))
+        help += "  --serve [ADDR:]PORT the panel live to browsers at http://ADDR:PORT/ (ADDR: 127.0.0.1 unless\n"
+                "                      given; 0.0.0.0 for the home network, with a one-time token in the URL)\n"
+                GAUGEBENCH_SERVE_LIMITS_HELP;
+    return help;
+}
 
 RunOptions parse_run_options(const Args& args, Args* extra)
 {
@@ -229,6 +253,8 @@ RunOptions parse_run_options(const Args& args, Args* extra)
         auto value = [&]() -> const std::string& { return option_value(args, i); };
         if (a == "--panel")
             o.panel_path = value();
+        else if (a == "--codepage")
+            o.code_page = code_page_argument(a, value());
         else if (a == "--scenario")
             o.scenario_path = value();
         else if (a == "--modules")
@@ -255,11 +281,13 @@ RunOptions parse_run_options(const Args& args, Args* extra)
         else if (a == "--quiet")
             o.progress = false;
         else if (a == "--video") {
+            require(Feature::Video, a);
             o.video_path = value();
             video_format(o.video_path);  // a name it cannot write stops the run before it starts
-        } else if (a == "--serve")
+        } else if (a == "--serve") {
+            require(Feature::Serve, a);
             o.serve = value();
-        else if (a == "--no-window")
+        } else if (a == "--no-window")
             o.no_window = true;
         else if (extra != nullptr)
             extra->push_back(a);

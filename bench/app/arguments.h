@@ -72,6 +72,10 @@ Args split_option_values(const Args& args);
 Args expand_wildcards(const Args& words);
 // Whether `name` matches `pattern` (* any run of characters, ? any one), case aside.
 bool wildcard_match(const std::string& pattern, const std::string& name);
+// --codepage's value: the Windows code page a panel.cfg that is not UTF-8
+// is read in (1251, 1252, ...), one this system converts. Throws BenchError
+// "OPTION wants ..., got 'TEXT'".
+unsigned code_page_argument(const std::string& option, const std::string& text);
 
 // --every's value: seconds above 0 (0 would ask for a picture a frame
 // without end). Throws BenchError "--every wants ..., got 'TEXT'".
@@ -89,6 +93,7 @@ RunOptions parse_run_options(const Args& args, Args* extra = nullptr);
 // Whether the run's options ask for files (--out, --pictures, --every,
 // --video): the window writes what `run` writes only when asked.
 bool asks_for_outputs(const Args& args);
-extern const char* const kRunOptionsHelp;
+// The help of the options parse_run_options reads (those of this build).
+std::string run_options_help();
 
 }  // namespace gaugebench::cli

@@ -82,7 +82,7 @@ const char* const kHelp =
     "  --wait S            seconds to wait for the first packet (default 180; a cold start takes a while)\n"
     "  --record FILE       keep the session: every datagram read and sent, with its frame (replay it with\n"
     "                      gaugebench replay FILE; written as it goes, so a killed bench leaves all but its last second)\n"
-    "  --panel, --scenario, --modules, --out, --pictures, --every, --night, --quiet, --video as for run\n"
+    "  --panel, --codepage, --scenario, --modules, --out, --pictures, --every, --night, --quiet, --video as for run\n"
     "  --serve [ADDR:]PORT the panel live to browsers, as for run\n"
     GAUGEBENCH_SERVE_LIMITS_HELP
     "  --help              this text\n";
@@ -242,8 +242,6 @@ std::unique_ptr<FgfsProcess> start_fgfs(const FlightgearOptions& o, uint16_t por
     return fgfs;
 }
 
-std::string absolute(const std::string& path) { return std::filesystem::absolute(path).lexically_normal().string(); }
-
 std::string utc_now()
 {
     const std::time_t now = std::time(nullptr);
@@ -254,16 +252,10 @@ std::string utc_now()
     return text;
 }
 
-// What a replay needs to fly the session again: the panel, scenario and
-// modules it was flown with (made absolute, so that a replay from another
-// folder finds them).
+// What a replay needs to fly the session again, and when and how it was flown.
 RecordingHeader recording_header(const FlightgearOptions& o)
 {
-    RecordingHeader header;
-    header["panel"] = absolute(o.run.panel_path.empty() ? demo_folder() + "/panel.cfg" : o.run.panel_path);
-    const bool named = o.run.scenario_path == kDemoScenario || o.run.scenario_path == kPlainScenario;
-    header["scenario"] = named ? o.run.scenario_path : absolute(o.run.scenario_path);
-    header["modules"] = absolute(o.run.modules_dir.empty() ? executable_folder() : o.run.modules_dir);
+    RecordingHeader header = recorded_run_paths(o.run);
     header["recorded"] = utc_now();
     header["fgfs"] = o.connect ? "connected to a running fgfs" : "started by the bench";
     return header;

@@ -6,7 +6,7 @@
 #include "bench/draw/png_writer.h"
 #include "bench/draw/panel_picture.h"
 #include "bench/draw/render.h"
-#include "bench/world/panel_config.h"
+#include "bench/world/panel.h"
 #include "bench/host/variables.h"
 
 #include <algorithm>
@@ -20,7 +20,7 @@ const char* const kUsage =
     "usage: gaugebench render MODULE GAUGE OUT.png [--frames N] [--set VAR=VALUE...] [--scale S] [--night]\n"
     "                         [--modules DIR]\n"
     "       gaugebench render --panel PANEL.cfg --vcockpit NN OUT.png [--frames N] [--set ...] [--night]\n"
-    "                         [--modules DIR]\n"
+    "                         [--modules DIR] [--codepage N]\n"
     "Places the gauge on a fresh bench, sets the variables, runs the frames and\n"
     "writes the gauge as drawn to a PNG file. With --vcockpit, the gauges of the\n"
     "panel's [VcockpitNN] section, drawn on its texture (pixel_size=; the texture\n"
@@ -30,18 +30,19 @@ const char* const kUsage =
     "  --set VAR=VALUE a token number or variable name, a decimal value or a 0x hex word;\n"
     "                  several may follow one --set\n"
     "  --scale S       output pixels per gauge pixel, 0.05 to 16 (default 1)\n"
-    "  --night         night lighting: only luminous and bright layers lit\n";
+    "  --night         night lighting: only luminous and bright layers lit\n"
+    "  --codepage N    the code page of a panel.cfg that is not UTF-8 (see gaugebench run --help)\n";
 
 constexpr NumberRange kFrameCount{"a number of frames", 0, 1e8, true};
 constexpr NumberRange kVcockpitNumber{"a section number", 0, 999, true};
 
 // The gauges of a panel's [VcockpitNN] drawn on its texture.
-int render_vcockpit(const std::string& panel_path, int number, const std::string& out, const std::string& modules,
+int render_vcockpit(const std::string& panel_path, unsigned code_page, int number, const std::string& out, const std::string& modules,
                     const std::vector<std::pair<std::string, std::string>>& sets, long frames,
                     const RenderOptions& options)
 {
     Bench bench;
-    const PanelConfig config = read_panel_config(panel_path);
+    const PanelConfig config = read_panel_config(panel_path, code_page);
     Panel panel(bench, config, modules);
     for (const std::string& w : panel.warnings())
         std::cerr << w << "\n";
@@ -76,6 +77,7 @@ int render_command(const Args& args)
     RenderOptions options;
     long frames = 1;
     std::string panel_path;
+    unsigned code_page = 0;
     std::optional<long> vcockpit;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -91,6 +93,8 @@ int render_command(const Args& args)
             options.scale = number_argument(a, value(), kGaugeScale);
         } else if (a == "--panel") {
             panel_path = value();
+        } else if (a == "--codepage") {
+            code_page = code_page_argument(a, value());
         } else if (a == "--vcockpit") {
             vcockpit = static_cast<long>(number_argument(a, value(), kVcockpitNumber));
         } else if (a == "--night") {
@@ -116,7 +120,7 @@ int render_command(const Args& args)
             std::cerr << kUsage;
             return 2;
         }
-        return render_vcockpit(panel_file(panel_path), static_cast<int>(*vcockpit), png_file_name("OUT.png", positional[0]), modules,
+        return render_vcockpit(panel_file(panel_path), code_page, static_cast<int>(*vcockpit), png_file_name("OUT.png", positional[0]), modules,
                                sets, frames, options);
     }
     if (positional.size() != 3) {

@@ -8,8 +8,10 @@
 #include "bench/app/cli.h"
 #include "bench/serve/serve_limits.h"
 #include "bench/world/flightgear_recording.h"
+#include "bench/world/link_source.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <cstdio>
 #include <iostream>
 
@@ -23,12 +25,13 @@ namespace {
 const char* const kHelp =
     "usage: gaugebench replay FILE [OPTIONS]\n\n"
 #ifdef GAUGEBENCH_HAS_FLIGHTGEAR
-    "Flies a panel again on a FlightGear session kept with gaugebench flightgear --record FILE, frame\n"
+    "Flies a panel again on a FlightGear session kept with gaugebench flightgear --record FILE (or a\n"
 #else
-    // This build cannot fly on FlightGear: its recordings come from the Linux bench.
-    "Flies a panel again on a FlightGear session recorded by the Linux bench (its --record FILE), frame\n"
+    // This build cannot fly on FlightGear: its FlightGear recordings come from the Linux bench.
+    "Flies a panel again on a FlightGear session recorded by the Linux bench (its --record FILE; or a\n"
 #endif
-    "for frame, with no FlightGear running: each frame gets the datagrams the session got in it, so the\n"
+    "simulator session kept with gaugebench link --record FILE), frame for frame, with neither running:\n"
+    "each frame gets the datagrams the session got in it, so the\n"
     "trace is the session's own, byte for byte. The panel, scenario and modules are those the recording\n"
     "names unless given. A recording cut short or damaged replays up to the damage, which is named.\n"
 #ifdef GAUGEBENCH_HAS_WINDOW
@@ -45,7 +48,7 @@ const char* const kHelp =
     "  --click, --key, --screenshot, --frames, --scale   as for window\n"
 #endif
     "  --fast              as fast as the machine allows (default: the session's pace, 18 frames a second)\n"
-    "  --panel, --scenario, --modules, --out, --pictures, --every, --night, --quiet, --video as for run\n"
+    "  --panel, --codepage, --scenario, --modules, --out, --pictures, --every, --night, --quiet, --video as for run\n"
     "  --serve [ADDR:]PORT the panel live to browsers, as for run\n"
     GAUGEBENCH_SERVE_LIMITS_HELP
     "  --help              this text\n";
@@ -58,6 +61,8 @@ std::string frame_label(uint64_t frame)
     return text;
 }
 
+std::string absolute(const std::string& path) { return std::filesystem::absolute(path).lexically_normal().string(); }
+
 // The recording's panel, scenario and modules where the command line names none.
 void take_recorded_paths(const Recording& recording, RunOptions& run)
 {
@@ -69,15 +74,51 @@ void take_recorded_paths(const Recording& recording, RunOptions& run)
     take(run.panel_path, "panel");
     take(run.scenario_path, "scenario");
     take(run.modules_dir, "modules");
+    if (const auto it = recording.header.find("codepage"); run.code_page == 0 && it != recording.header.end())
+        run.code_page = code_page_argument("the recording's codepage", it->second);
 }
 
-// What the session read while it waited for FlightGear's first packet, read
-// as it was: the wait polls until nothing is left, past the most a frame reads.
-void read_the_wait(ReplayPort& port, FlightgearSource& source)
-{
-    while (port.waiting())
-        source.poll(0);
-}
+// The recorded session's world: FlightGear's, or the simulator's through
+// panel_link (a recording whose header says source=link). What the session
+// read while it waited for the first packet is read as it was: the wait
+// polls until nothing is left, past the most a frame reads.
+class ReplayFeed {
+public:
+    explicit ReplayFeed(const Recording& recording) : port_(recording)
+    {
+        const auto source = recording.header.find("source");
+        if (source != recording.header.end() && source->second == "link") {
+            link_.emplace(port_, recorded_session(recording));
+            while (port_.waiting())
+                link_->poll(0);
+        } else {
+            flightgear_.emplace(port_);
+            while (port_.waiting())
+                flightgear_->poll(0);
+        }
+    }
+    ReplayFeed(const ReplayFeed&) = delete;
+    ReplayFeed& operator=(const ReplayFeed&) = delete;
+
+    WorldFeed* feed() { return link_ ? static_cast<WorldFeed*>(&*link_) : &*flightgear_; }
+    const ReplayPort& port() const { return port_; }
+
+private:
+    static uint32_t recorded_session(const Recording& recording)
+    {
+        const auto it = recording.header.find("session");
+        const double session = it != recording.header.end()
+                                   ? number_argument("the recording's session", it->second, {"a session", 1, 4294967295.0, true})
+                                   : 0;
+        if (session == 0)
+            throw BenchError("the recording of a link session names no session");
+        return static_cast<uint32_t>(session);
+    }
+
+    ReplayPort port_;
+    std::optional<FlightgearSource> flightgear_;
+    std::optional<LinkSource> link_;
+};
 
 void tell_divergence(const ReplayPort& port)
 {
@@ -100,7 +141,7 @@ std::string damage_note(const std::string& path, const Recording& recording)
 }
 
 // The replay's source of the recording's datagrams, its summary saying where a damaged one stopped.
-void note_damage(FlightgearSource& source, const std::string& path, const Recording& recording)
+void note_damage(WorldFeed& source, const std::string& path, const Recording& recording)
 {
     if (!recording.damage.empty())
         source.add_summary_note("recording: " + damage_note(path, recording));
@@ -114,17 +155,15 @@ int replay_in_window(const std::string& path, const Recording& recording, RunOpt
     window.replay = &replay;
     check_window_display();
     while (true) {
-        ReplayPort port(recording);
-        FlightgearSource source(port);
-        note_damage(source, path, recording);
-        read_the_wait(port, source);
-        run.feed = &source;
+        ReplayFeed feed(recording);
+        note_damage(*feed.feed(), path, recording);
+        run.feed = feed.feed();
         RunSetup setup(run);
-        for (const std::string& w : setup.panel->warnings())
+        for (const std::string& w : setup.warnings_before_the_flight(false))
             std::cerr << w << "\n";
         const int status = run_window(setup, o.script, window);
         if (!replay.seek_back_to) {
-            tell_divergence(port);
+            tell_divergence(feed.port());
             return status;
         }
         replay.start_at_s = *replay.seek_back_to;
@@ -134,6 +173,18 @@ int replay_in_window(const std::string& path, const Recording& recording, RunOpt
 #endif
 
 }  // namespace
+
+std::map<std::string, std::string> recorded_run_paths(const RunOptions& run)
+{
+    std::map<std::string, std::string> header;
+    header["panel"] = absolute(run.panel_path.empty() ? demo_folder() + "/panel.cfg" : run.panel_path);
+    const bool named = run.scenario_path == kDemoScenario || run.scenario_path == kPlainScenario;
+    header["scenario"] = named ? run.scenario_path : absolute(run.scenario_path);
+    header["modules"] = absolute(run.modules_dir.empty() ? executable_folder() : run.modules_dir);
+    if (run.code_page != 0)
+        header["codepage"] = std::to_string(run.code_page);
+    return header;
+}
 
 int replay_command(const Args& args)
 {
@@ -182,13 +233,11 @@ int replay_command(const Args& args)
         return replay_in_window(path, recording, run, window);
     }
 #endif
-    ReplayPort port(recording);
-    FlightgearSource source(port);
-    note_damage(source, path, recording);
-    read_the_wait(port, source);
-    run.feed = &source;
+    ReplayFeed feed(recording);
+    note_damage(*feed.feed(), path, recording);
+    run.feed = feed.feed();
     const int status = run_headless(run, std::cout);
-    tell_divergence(port);
+    tell_divergence(feed.port());
     return status;
 }
 

@@ -8,9 +8,7 @@
 #include "bench/run/run_setup.h"
 #include "bench/run/stop_signals.h"
 #include "frame/key_events.h"
-#ifdef GAUGEBENCH_HAS_SERVE
 #include "bench/serve/panel_server.h"
-#endif
 
 #include <algorithm>
 #include <chrono>
@@ -60,7 +58,7 @@ void warn_of_a_large_trace(double seconds, size_t columns)
 // and the window after it flies in real time, so --fast is not among them.
 std::string demo_options_help()
 {
-    std::istringstream lines(kRunOptionsHelp);
+    std::istringstream lines(run_options_help());
     std::string help, line;
     while (std::getline(lines, line))
         if (line.rfind("  --fast ", 0) != 0)
@@ -93,7 +91,7 @@ void print_run_help(std::ostream& out, const char* command)
                "its unit) and summary.txt. Warnings about the flight (a click on a gauge the panel lacks, a\n"
                "picture after the end, ...) come before the first frame. Without --panel and --scenario it\n"
                "runs the demo; a panel of your own without --scenario flies the plain flight.\n\n";
-    out << "options:\n" << (demo ? demo_options_help() : std::string(kRunOptionsHelp))
+    out << "options:\n" << (demo ? demo_options_help() : run_options_help())
         << (demo ? "  --no-window         no window afterwards\n" : "")
         << "  --help              this text\n";
 }
@@ -145,17 +143,12 @@ int run_headless(const RunOptions& options, std::ostream& out)
     const double limit_s = options.seconds.value_or(kLongestRunS);
     RunOutputs outputs(setup, limit_s);
     FrameLoop frames(sim, &outputs);
-#ifdef GAUGEBENCH_HAS_SERVE
     std::unique_ptr<PanelServer> server;
     if (!options.serve.empty()) {
         server = std::make_unique<PanelServer>(setup, options.serve);
         std::cout << server->banner() << std::flush;
         frames.listen(*server);
     }
-#else
-    if (!options.serve.empty())
-        throw BenchError("--serve: this bench was built without the panel server");
-#endif
 
     const StopSignals stop;
     if (options.seconds)
@@ -264,7 +257,7 @@ int serve_command(const Args& args)
                   << ", on 127.0.0.1 unless ADDR is\n"
                      "given: 0.0.0.0 for every network of this machine). Short for run --serve [ADDR:]PORT.\n\n"
                      "options:\n"
-                  << kRunOptionsHelp << "  --help              this text\n";
+                  << run_options_help() << "  --help              this text\n";
         return 0;
     }
     Args rest = args;

@@ -146,7 +146,7 @@ int window_command(const Args& args)
                      "into the output folder; --seconds closes it at that time.\n\n"
 #endif
                      "options:\n"
-                  << kRunOptionsHelp
+                  << run_options_help()
                   << "  --scale S                 the panel's view scale, 0.25 to 4 (default: fit a 1366x768 screen)\n"
                      "  --click X,Y@FRAME[+HOLD]  press the left button at window pixel X,Y at FRAME (held HOLD frames)\n"
                      "  --drag X,Y:X2,Y2@FRAME[+N] press at X,Y after FRAME, move to X2,Y2 over N frames (default 4), let go\n"

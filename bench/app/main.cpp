@@ -1,8 +1,10 @@
 // gaugebench: runs our gauge modules without the simulator.
 #include "bench/app/cli.h"
 #include "bench/host/bench_error.h"
+#include "bench/host/build_features.h"
 
 #include <iostream>
+#include <optional>
 #include <string>
 
 #ifdef _WIN32
@@ -11,41 +13,56 @@
 
 namespace {
 
+using gaugebench::Feature;
+using gaugebench::built;
+
 struct Command {
     const char* name;
-    int (*run)(const gaugebench::cli::Args&);
+    std::optional<Feature> needs;  // the part of the bench it is (bench/host/build_features.h)
+    int (*run)(const gaugebench::cli::Args&);  // never called where the build lacks `needs`
     const char* summary;
 };
 
+// The `needs` and `run` of a command of a part the build may lack: the
+// function is named in a discarded branch only, so that a build without the
+// part needs no definition of it.
+#define GAUGEBENCH_PART_COMMAND(feature, function)                            \
+    feature, [](const gaugebench::cli::Args& args) -> int {                   \
+        if constexpr (built(feature))                                         \
+            return function(args);                                            \
+        else                                                                  \
+            return 2;                                                         \
+    }
+
 // Add a command here and in cli.h; its code goes in cli_<name>.cpp.
 const Command commands[] = {
-    {"list", gaugebench::cli::list_command, "list the gauges of modules"},
-    {"script", gaugebench::cli::script_command, "run bench scripts"},
-    {"render", gaugebench::cli::render_command, "draw one gauge to a PNG file"},
-    {"run", gaugebench::cli::run_command, "fly a scenario before a panel: pictures, trace, summary"},
-    {"demo", gaugebench::cli::demo_command, "run the demo panel and flight (then the window)"},
-    {"rects", gaugebench::cli::rects_command, "list a gauge's mouse rectangles: where to click"},
-#ifdef GAUGEBENCH_HAS_SERVE
-    {"serve", gaugebench::cli::serve_command, "fly the demo in real time, the panel live to browsers"},
-#endif
-#ifdef GAUGEBENCH_HAS_WINDOW
-    {"window", gaugebench::cli::window_command, "fly a panel in a window"},
-#endif
-    {"replay", gaugebench::cli::replay_command, "fly a panel again on a recorded FlightGear session, frame for frame"},
-#ifdef GAUGEBENCH_HAS_FLIGHTGEAR
-    {"flightgear", gaugebench::cli::flightgear_command, "fly a panel on FlightGear's live data; tune it from the panel"},
-#endif
-#ifdef GAUGEBENCH_HAS_PLOT
-    {"plot", gaugebench::cli::plot_command, "plot trace columns against time"},
-    {"sheet", gaugebench::cli::sheet_command, "every gauge of the modules on one labelled PNG sheet"},
-#endif
+    {"list", {}, gaugebench::cli::list_command, "list the gauges of modules"},
+    {"script", {}, gaugebench::cli::script_command, "run bench scripts"},
+    {"render", {}, gaugebench::cli::render_command, "draw one gauge to a PNG file"},
+    {"run", {}, gaugebench::cli::run_command, "fly a scenario before a panel: pictures, trace, summary"},
+    {"demo", {}, gaugebench::cli::demo_command, "run the demo panel and flight (then the window)"},
+    {"rects", {}, gaugebench::cli::rects_command, "list a gauge's mouse rectangles: where to click"},
+    {"serve", GAUGEBENCH_PART_COMMAND(Feature::Serve, gaugebench::cli::serve_command),
+     "fly the demo in real time, the panel live to browsers"},
+    {"window", GAUGEBENCH_PART_COMMAND(Feature::Window, gaugebench::cli::window_command), "fly a panel in a window"},
+    {"replay", {}, gaugebench::cli::replay_command, "fly a panel again on a recorded FlightGear or simulator session, frame for frame"},
+    {"flightgear", GAUGEBENCH_PART_COMMAND(Feature::FlightGear, gaugebench::cli::flightgear_command),
+     "fly a panel on FlightGear's live data; tune it from the panel"},
+    {"link", {}, gaugebench::cli::link_command, "fly a panel on the simulator itself, through panel_link's Link gauge"},
+    {"plot", GAUGEBENCH_PART_COMMAND(Feature::Plot, gaugebench::cli::plot_command), "plot trace columns against time"},
+    {"sheet", GAUGEBENCH_PART_COMMAND(Feature::Sheet, gaugebench::cli::sheet_command),
+     "every gauge of the modules on one labelled PNG sheet"},
 };
+#undef GAUGEBENCH_PART_COMMAND
+
+bool in_this_build(const Command& c) { return !c.needs || built(*c.needs); }
 
 void print_usage(std::ostream& out)
 {
     out << "usage: gaugebench COMMAND [ARGS...]   (gaugebench COMMAND --help for details)\n\ncommands:\n";
     for (const Command& c : commands)
-        out << "  " << c.name << std::string(12 - std::string(c.name).size(), ' ') << c.summary << "\n";
+        if (in_this_build(c))
+            out << "  " << c.name << std::string(12 - std::string(c.name).size(), ' ') << c.summary << "\n";
 }
 
 #if defined(_WIN32) && defined(GAUGEBENCH_HAS_WINDOW)
@@ -89,6 +106,10 @@ int main(int argc, char** argv)
     for (const Command& c : commands) {
         if (args[0] != c.name)
             continue;
+        if (!in_this_build(c)) {
+            std::cerr << "gaugebench " << gaugebench::not_built_message(*c.needs, c.name) << "\n";
+            return 2;
+        }
         try {
             return c.run(gaugebench::cli::split_option_values({args.begin() + 1, args.end()}));
         } catch (const std::exception& e) {

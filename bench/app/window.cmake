@@ -44,4 +44,4 @@ target_link_libraries(bench_window PUBLIC gaugebench_arguments bench_window_edit
 target_compile_options(bench_window PRIVATE ${GAUGES_WARNINGS})
 target_sources(gaugebench PRIVATE cli_window.cpp)
 target_link_libraries(gaugebench PRIVATE bench_window)
-target_compile_definitions(gaugebench PRIVATE GAUGEBENCH_HAS_WINDOW)
+target_compile_definitions(bench_host PUBLIC GAUGEBENCH_HAS_WINDOW)  # bench/host/build_features.h

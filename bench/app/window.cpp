@@ -454,6 +454,7 @@ int WindowApp::run()
     Simulation& sim = *setup_.sim;
     const RunOptions& options = setup_.options;
     const auto frame_time = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrameSeconds));
+    const size_t warned_before_flight = sim.warnings().size();  // printed before the window opened
     const Clock::time_point wall_start = Clock::now();
     Clock::time_point next_frame = wall_start;
     Clock::time_point last_draw = wall_start;
@@ -508,7 +509,10 @@ int WindowApp::run()
     }
     if (outputs_) {
         const double wall_s = std::chrono::duration<double>(Clock::now() - wall_start).count();
-        std::cout << outputs_->finish(wall_s);
+        const std::string summary = outputs_->finish(wall_s);
+        for (size_t i = warned_before_flight; i < sim.warnings().size(); ++i)
+            std::cerr << sim.warnings()[i] << "\n";  // what the flight's steps found: the summary counts them
+        std::cout << summary;
         if (!outputs_->write_failure().empty()) {
             std::cerr << "\n" << outputs_->write_failure() << "\nthe run ended there, after "
                       << seconds_label(sim.elapsed_s()) << "; kept " << outputs_->kept() << "\n";

@@ -17,7 +17,8 @@ constexpr double kSnapPx = 6;  // how near a line snaps, panel pixels
 
 std::string gauge_label(const PlacedGauge& g)
 {
-    return g.module + "!" + g.name + (g.placeholder() ? " (placeholder: module not loaded)" : "");
+    return g.module + "!" + g.name +
+           (!g.placeholder() ? "" : g.module_loaded ? " (placeholder: no such gauge)" : " (placeholder: module not loaded)");
 }
 
 std::string placement_text(const PlacedGauge& g)
@@ -38,7 +39,7 @@ std::string WindowEditor::gauges_fixed() const
 PanelEditor& WindowEditor::editor()
 {
     if (!editor_)
-        editor_.emplace(PanelEditor::for_file(*setup_.panel, setup_.config.path));
+        editor_.emplace(PanelEditor::for_file(*setup_.panel, setup_.config.path, setup_.config.encoding.code_page));
     return *editor_;
 }
 
@@ -89,7 +90,7 @@ void WindowEditor::load_palette()
     // The panel's gauges of modules that are not loaded, to place more of them.
     for (const PanelWindow& w : setup_.panel->windows())
         for (const PlacedGauge& g : w.gauges) {
-            if (!g.placeholder())
+            if (!g.placeholder() || g.module_loaded)  // a misspelt gauge is none to place more of
                 continue;
             auto it = std::find_if(palette_.begin(), palette_.end(),
                                    [&](const PaletteModule& p) { return p.placeholders && p.module == g.module; });

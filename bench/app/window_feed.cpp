@@ -24,6 +24,10 @@ void draw_link_health(const LinkHealth& h)
     }
     ImGui::Text("packets %llu  dropped %llu", static_cast<unsigned long long>(h.packets),
                 static_cast<unsigned long long>(h.dropped));
+    if (h.lost > 0) {
+        ImGui::SameLine();
+        ImGui::TextColored(kLateColour, "lost %llu", static_cast<unsigned long long>(h.lost));
+    }
     ImGui::SameLine();
     if (h.late > 0)
         ImGui::TextColored(kLateColour, "late %llu", static_cast<unsigned long long>(h.late));

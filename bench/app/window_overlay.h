@@ -9,7 +9,7 @@
 #pragma once
 
 #include "bench/host/rectangle_info.h"
-#include "bench/world/panel_config.h"
+#include "bench/world/panel.h"
 #include "bench/world/panel_layout.h"
 
 #include <imgui.h>

@@ -12,7 +12,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
+#if defined(_WIN32)
+#include <windows.h>
+#endif
 
 namespace gaugebench {
 namespace {
@@ -88,6 +93,42 @@ using WindowPtr = std::unique_ptr<SDL_Window, SdlDeleter<SDL_Window, SDL_Destroy
 using RendererPtr = std::unique_ptr<SDL_Renderer, SdlDeleter<SDL_Renderer, SDL_DestroyRenderer>>;
 using TexturePtr = std::unique_ptr<SDL_Texture, SdlDeleter<SDL_Texture, SDL_DestroyTexture>>;
 
+// System fonts with the letters of the code pages panel.cfg files are
+// written in (Cyrillic, Greek, Central European), first found first.
+std::vector<std::filesystem::path> letter_fonts()
+{
+#if defined(_WIN32)
+    char windows[MAX_PATH] = {};
+    const UINT n = GetWindowsDirectoryA(windows, MAX_PATH);
+    const std::filesystem::path fonts = std::filesystem::path(n > 0 && n < MAX_PATH ? windows : "C:\\Windows") / "Fonts";
+    return {fonts / "tahoma.ttf", fonts / "arial.ttf"};
+#else
+    return {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
+#endif
+}
+
+// Dear ImGui's own font has Latin-1 only: a title or comment of a panel.cfg
+// in another code page shows its letters from a system font merged into it
+// (ASCII stays the font's own), where one is found.
+void add_letters_beyond_latin1(ImGuiIO& io)
+{
+    static const ImWchar kRanges[] = {0x0100, 0x024F,  // Latin Extended-A and -B
+                                      0x0370, 0x03FF,  // Greek
+                                      0x0400, 0x052F,  // Cyrillic
+                                      0x2010, 0x2027, 0x2030, 0x203A, 0x20AC, 0x20AC, 0x2116, 0x2116, 0x2122, 0x2122, 0};
+    io.Fonts->AddFontDefault();
+    for (const std::filesystem::path& font : letter_fonts()) {
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(font, error))
+            continue;  // ImGui stops on a font file it cannot open
+        ImFontConfig merged;
+        merged.MergeMode = true;
+        merged.PixelSnapH = true;
+        if (io.Fonts->AddFontFromFileTTF(font.string().c_str(), 13.0f, &merged, kRanges) != nullptr)
+            return;
+    }
+}
+
 // Dear ImGui's context with its SDL2 and SDL_Renderer backends, made
 // current for the life of the window.
 class ImGuiLayer {
@@ -97,6 +138,7 @@ public:
         ImGui::SetCurrentContext(context_);
         ImGuiIO& io = ImGui::GetIO();
         io.IniFilename = nullptr;  // no imgui.ini left in the working folder
+        add_letters_beyond_latin1(io);
         ImGui::StyleColorsDark();
         ImGui::GetStyle().Colors[ImGuiCol_WindowBg].w = 1.0f;  // the side panel is opaque
         if (!ImGui_ImplSDL2_InitForSDLRenderer(window) || !ImGui_ImplSDLRenderer_Init(renderer)) {

@@ -19,10 +19,11 @@ uint32_t shaded(uint32_t rgb, double shade)
     return 0xFF000000u | (c(16) << 16) | (c(8) << 8) | c(0);
 }
 
-// A placeholder's label: its gauge, its module, and its rectangle as its line gives it.
+// A placeholder's label: its gauge, its module and why it runs no gauge,
+// and its rectangle.
 std::vector<std::string> placeholder_label(const PlacedGauge& g)
 {
-    return {g.name, g.module + " (not loaded)",
+    return {g.name, g.module + (g.module_loaded ? " has no such gauge" : " (not loaded)"),
             std::to_string(g.x) + ", " + std::to_string(g.y) + ", " + std::to_string(g.width) + " x " +
                 std::to_string(g.height)};
 }
@@ -38,6 +39,9 @@ Surface window_background(const PanelWindow& window, bool night)
 Surface window_background(const PanelWindow& window, bool night, int width, int height, PixelRect part)
 {
     part = intersect(part, PixelRect{0, 0, width, height});
+    if (!window.missing_background.empty())
+        return placeholder_picture({window.config.title, window.missing_background + " (not found)"}, width, height,
+                                   part, night);
     Surface surface(std::max(0, part.width), std::max(0, part.height));
     const double shade = night ? kNightShade : 1.0;
     uint32_t* out = surface.data();

@@ -2,7 +2,7 @@
 // their places and sizes, laid out on one screen by the windows' positions.
 #pragma once
 
-#include "bench/world/panel_config.h"
+#include "bench/world/panel.h"
 #include "bench/draw/render.h"
 
 namespace gaugebench {

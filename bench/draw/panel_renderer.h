@@ -17,7 +17,7 @@
 
 #include "bench/draw/render.h"
 #include "bench/draw/surface.h"
-#include "bench/world/panel_config.h"
+#include "bench/world/panel.h"
 
 #include <cstdint>
 #include <memory>

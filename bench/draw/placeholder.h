@@ -11,9 +11,10 @@
 namespace gaugebench {
 
 // The part `part` (in the box's pixels) of a `width` x `height` box with
-// `lines` written in it, top down. Natively the lines are set in type
-// (cairo); the Windows build, which has no cairo, writes them in a small
-// built-in pixel font.
+// `lines` written in it, top down, each kept to the box's width (broken at
+// its spaces, cut short where a word alone is too wide). Natively the lines
+// are set in type by cairo; the Windows build, which has no cairo, sets
+// them in the system's type by GDI.
 Surface placeholder_picture(const std::vector<std::string>& lines, int width, int height, const PixelRect& part,
                             bool night);
 

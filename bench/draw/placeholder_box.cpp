@@ -30,4 +30,49 @@ Surface placeholder_box(int width, int height, const PixelRect& part, bool night
     return surface;
 }
 
+namespace {
+
+// The longest start of `word` that fits with "..." after it ("" when none does).
+std::string cut_to_fit(const std::string& word, double width,
+                       const std::function<double(const std::string&)>& text_width)
+{
+    for (size_t n = word.size(); n > 0; --n) {
+        if ((static_cast<unsigned char>(word[n]) & 0xC0) == 0x80)
+            continue;  // inside a UTF-8 character
+        const std::string cut = word.substr(0, n) + "...";
+        if (text_width(cut) <= width)
+            return cut;
+    }
+    return "";
+}
+
+}  // namespace
+
+std::vector<std::string> lines_that_fit(const std::vector<std::string>& lines, double width,
+                                        const std::function<double(const std::string&)>& text_width)
+{
+    std::vector<std::string> fitted;
+    for (const std::string& line : lines) {
+        std::string now;
+        size_t from = 0;
+        while (from <= line.size()) {
+            const size_t space = std::min(line.find(' ', from), line.size());
+            std::string word = line.substr(from, space - from);
+            from = space + 1;
+            if (word.empty() && !now.empty())
+                continue;
+            const std::string longer = now.empty() ? word : now + " " + word;
+            if (text_width(longer) <= width) {
+                now = longer;
+                continue;
+            }
+            if (!now.empty())
+                fitted.push_back(now);
+            now = text_width(word) <= width ? word : cut_to_fit(word, width, text_width);
+        }
+        fitted.push_back(now);
+    }
+    return fitted;
+}
+
 }  // namespace gaugebench

@@ -113,6 +113,8 @@ void VideoWriter::add_frame(Image image)
     picture.height = image.height;
     picture.format = AV_PIX_FMT_RGB0;
     picture.bytes = std::move(image.rgba);
+    check_frame(picture);
+    encoder_->take(picture.bytes.data(), picture);
     queue_frame(std::move(picture));
 }
 
@@ -129,23 +131,28 @@ void VideoWriter::add_frame(const uint32_t* argb, int width, int height)
             queue_->spare.pop_back();
         }
     }
-    const auto* bytes = reinterpret_cast<const uint8_t*>(argb);
-    picture.bytes.assign(bytes, bytes + static_cast<size_t>(std::max(0, width)) * static_cast<size_t>(std::max(0, height)) * 4);
+    check_frame(picture);
+    encoder_->take(reinterpret_cast<const uint8_t*>(argb), picture);
     queue_frame(std::move(picture));
 }
 
-void VideoWriter::queue_frame(VideoPicture&& picture)
+void VideoWriter::check_frame(const VideoPicture& picture) const
 {
     if (finished_)
         throw BenchError(path_ + ": a frame after the video was finished");
+    const bool image = picture.format == AV_PIX_FMT_RGB0;  // its bytes are its pixels
     if (picture.width != width_ || picture.height != height_ ||
-        picture.bytes.size() != static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4)
+        (image && picture.bytes.size() != static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4))
         throw BenchError(path_ + ": frame " + std::to_string(frames_) + " is " + std::to_string(picture.width) + "x" +
                          std::to_string(picture.height) + ", the video " + std::to_string(width_) + "x" +
                          std::to_string(height_));
     if (frames_ > 0 && (picture.format == AV_PIX_FMT_0RGB32) != words_)
         throw BenchError(path_ + ": frame " + std::to_string(frames_) +
                          " mixes RGBA images and ARGB words; a video takes one kind");
+}
+
+void VideoWriter::queue_frame(VideoPicture&& picture)
+{
     words_ = picture.format == AV_PIX_FMT_0RGB32;
     Queue& q = *queue_;
     std::unique_lock<std::mutex> lock(q.mutex);

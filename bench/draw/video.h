@@ -1,6 +1,5 @@
 // Videos of a flight: one panel picture per simulated frame, written as an
-// H.264 .mp4 or an animated .gif through FFmpeg's libraries (native builds;
-// the Windows build has no FFmpeg and writes no video).
+// H.264 .mp4 or an animated .gif through FFmpeg's libraries.
 //
 //   gaugebench::VideoWriter video("flight.mp4", picture.width, picture.height);
 //   for (each simulated frame)
@@ -29,11 +28,8 @@ namespace gaugebench {
 enum class VideoFormat { Mp4, Gif };
 
 // The format a video file's name asks for: .mp4 or .gif (any case).
-// Throws BenchError naming the file for any other name, and always in a
-// build without video (the Windows bench).
+// Throws BenchError naming the file for any other name.
 VideoFormat video_format(const std::string& path);
-
-#if !defined(_WIN32)
 
 struct VideoPicture;  // video_encoder.h
 class FrameEncoder;
@@ -71,6 +67,8 @@ public:
 
 private:
     struct Queue;
+    // Throws BenchError for a frame of another size or kind than the video's.
+    void check_frame(const VideoPicture& picture) const;
     void queue_frame(VideoPicture&& picture);
     void run_encoder();
 
@@ -83,7 +81,5 @@ private:
     std::unique_ptr<FrameEncoder> encoder_;
     std::unique_ptr<Queue> queue_;
 };
-
-#endif
 
 }  // namespace gaugebench

@@ -3,7 +3,7 @@
 // writer's encoder feeds (the muxer on PATH.part and the encoder's stream).
 // The MP4 writer (video_mp4.cpp) and the GIF writer (video_gif.cpp) are
 // FrameEncoders; VideoWriter (video.cpp) queues the pictures for one on a
-// thread of its own. Native builds only.
+// thread of its own.
 #pragma once
 
 #include "bench/draw/video.h"
@@ -22,6 +22,10 @@ extern "C" {
 namespace gaugebench {
 
 constexpr int kGifFrameStep = 2;  // every second frame: 9 per second
+// The MP4 writer's H.264: constant quality at x264's preset, a key frame every 10 s.
+constexpr int kMp4Crf = 23;
+constexpr const char* kMp4Preset = "veryfast";
+constexpr int kMp4KeyframeEvery = 10 * VideoWriter::kFramesPerSecond;
 
 // What the file holds for pictures of width x height: H.264 needs even
 // sizes (4:2:0 chroma); the GIF is half the size, every second frame.
@@ -53,11 +57,13 @@ FramePtr new_frame();  // throws BenchError when out of memory
 
 // One frame as given, 4 bytes a pixel: RGBA bytes (an Image; alpha ignored)
 // or native-endian 0xAARRGGBB words (premultiplied, so ignoring alpha shows
-// the picture over black).
+// the picture over black); or, once its writer took it, what the writer's
+// encoder takes.
 struct VideoPicture {
     int width = 0, height = 0;
     AVPixelFormat format = AV_PIX_FMT_RGB0;
-    std::vector<uint8_t> bytes;
+    std::vector<uint8_t> bytes;  // the pixels, where the writer keeps them as given
+    FramePtr frame;              // the writer's own picture made of them, where it makes one
     int64_t index = 0;
 
     // An AVFrame that lends these pixels (not reference-counted: whoever
@@ -68,11 +74,16 @@ struct VideoPicture {
     VideoPicture& even_sized(VideoPicture& scratch);
 };
 
-// A writer of one format: encodes the pictures in order, then ends the file.
-// Used by one thread at a time (the writer's encoder thread, then finish()).
+// A writer of one format: takes each picture as it is given, on the
+// caller's thread, then encodes them in order on the writer's encoder
+// thread (and finish() after it); take() runs beside encode() of earlier
+// pictures and touches nothing encode() does.
 class FrameEncoder {
 public:
     virtual ~FrameEncoder() = default;
+    // `pixels`: the picture's width x height pixels as given (they may be
+    // picture.bytes' own), which the caller keeps only until take returns.
+    virtual void take(const uint8_t* pixels, VideoPicture& picture) = 0;
     virtual void encode(VideoPicture& picture) = 0;
     // Drains the encoder and writes the file's end; PATH.part is then whole.
     virtual void finish() = 0;

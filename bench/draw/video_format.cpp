@@ -1,5 +1,5 @@
-// Which video a file name asks for; built in both builds, so that the
-// Windows bench refuses --video with a reason before a run starts.
+// Which video a file name asks for, so that a name the bench cannot write
+// is refused before a run starts.
 #include "bench/draw/video.h"
 
 #include <algorithm>
@@ -9,10 +9,6 @@ namespace gaugebench {
 
 VideoFormat video_format(const std::string& path)
 {
-#if defined(_WIN32)
-    throw BenchError(path + ": this build writes no video (the Windows bench has no FFmpeg); the Linux bench writes "
-                            ".mp4 and .gif videos");
-#else
     const size_t dot = path.rfind('.');
     const size_t slash = path.find_last_of("/\\");
     std::string extension = dot == std::string::npos || (slash != std::string::npos && dot < slash) ? "" : path.substr(dot);
@@ -24,7 +20,6 @@ VideoFormat video_format(const std::string& path)
         return VideoFormat::Gif;
     throw BenchError(path + ": a video is written as .mp4 (H.264) or .gif, not " +
                      (extension.empty() ? std::string("a name without an extension") : "'" + extension + "'"));
-#endif
 }
 
 }  // namespace gaugebench

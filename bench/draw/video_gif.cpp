@@ -36,6 +36,13 @@ public:
         file_.start(&muxer_options);
     }
 
+    // The pixels kept as given: the filters take them as they are.
+    void take(const uint8_t* pixels, VideoPicture& picture) override
+    {
+        if (pixels != picture.bytes.data())
+            picture.bytes.assign(pixels, pixels + static_cast<size_t>(picture.width) * picture.height * 4);
+    }
+
     void encode(VideoPicture& picture) override
     {
         if (picture.index % kGifFrameStep != 0)

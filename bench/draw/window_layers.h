@@ -4,7 +4,7 @@
 #pragma once
 
 #include "bench/draw/gauge_picture.h"
-#include "bench/world/panel_config.h"
+#include "bench/world/panel.h"
 
 #include <string>
 #include <vector>

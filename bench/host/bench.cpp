@@ -3,6 +3,7 @@
 #include "bench/host/module_files.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <cmath>
 #include <numbers>
 
@@ -190,6 +191,16 @@ void Bench::unload_module(Module& module)
             module.linkage()->ModuleDeinit();
     }
     modules_.erase(module.path());
+}
+
+Module* Bench::loaded_module(const std::string& path)
+{
+    for (const auto& [loaded_path, module] : modules_) {
+        std::error_code error;
+        if (loaded_path == path || std::filesystem::equivalent(loaded_path, path, error))
+            return module.get();
+    }
+    return nullptr;
 }
 
 Gauge& Bench::add_gauge(Module& module, const std::string& gauge_name, std::optional<uint32_t> window,

@@ -168,6 +168,9 @@ public:
     void remove_gauge(Gauge& gauge);
     // Removes every gauge of the module and unloads it.
     void unload_module(Module& module);
+    // The module loaded from the file at `path` (by whatever name it was
+    // loaded), or null.
+    Module* loaded_module(const std::string& path);
     const std::vector<std::unique_ptr<Gauge>>& gauges() const { return gauges_; }
 
     // Simulator variables.

@@ -4,7 +4,7 @@
 // the panel lacks. The demo flight is for the demo panel, or when asked for.
 #pragma once
 
-#include "bench/world/panel_config.h"
+#include "bench/world/panel.h"
 #include "bench/world/scenario.h"
 
 namespace gaugebench {

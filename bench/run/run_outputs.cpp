@@ -52,12 +52,10 @@ RunOutputs::RunOutputs(RunSetup& setup, double limit_s)
         for (double t = options.picture_every_s; t <= limit_s && picture_times_.size() < 100000; t += options.picture_every_s)
             picture_times_.insert(t);
     next_picture_ = picture_times_.begin();
-#if !defined(_WIN32)
     if (!options.video_path.empty()) {
         const PanelSize screen = setup.panel->screen_size();
         video_ = std::make_unique<VideoWriter>(options.video_path, screen.width, screen.height);
     }
-#endif
 }
 
 void RunOutputs::take_picture(const std::string& name)
@@ -111,17 +109,14 @@ void RunOutputs::write_frame_outputs()
         c.second = k.value;
     }
     for (const WindowToggle& t : sim.frame_toggles())
-        toggles_.push_back("window " + setup_.panel->ident_text(t.window_id) + (t.now_shown ? " shown" : " hidden") + " at " +
-                           seconds_label(sim.elapsed_s()));
+        toggles_.push_back(setup_.panel->toggle_text(t.window_id, t.now_shown) + " at " + seconds_label(sim.elapsed_s()));
     min_height_ = std::min(min_height_, sim.aircraft().altitude_m - sim.aircraft().ground_elevation_m);
-#if !defined(_WIN32)
     if (video_) {
         draw();
         video_kept_ = false;  // until the frame is queued
         video_->add_frame(renderer_.argb(), renderer_.width(), renderer_.height());
         video_kept_ = true;
     }
-#endif
     for (const std::string& name : sim.take_picture_requests())
         take_picture(name);
     while (next_picture_ != picture_times_.end() && sim.elapsed_s() + 1e-9 >= *next_picture_) {
@@ -156,7 +151,6 @@ std::string RunOutputs::finish(double wall_s, int signal)
             trace_.finish();  // a trace that cannot be finished is removed
             trace_kept_ = true;
         });
-#if !defined(_WIN32)
     // Stopped by a signal or a failed picture too: the video of the frames
     // run, as the trace. A video that failed is removed by its writer.
     if (video_ && video_kept_)
@@ -167,14 +161,12 @@ std::string RunOutputs::finish(double wall_s, int signal)
         });
     if (video_ && !video_kept_)
         video_.reset();
-#endif
-    const std::string text = summary(wall_s, signal);
     summary_kept_ = false;
     try_write([&] {
-        write_file_whole(path_in(setup_.options.out_dir, "summary.txt"), text);
+        write_file_whole(path_in(setup_.options.out_dir, "summary.txt"), summary(wall_s, signal, false));
         summary_kept_ = true;
     });
-    return text;
+    return summary(wall_s, signal, true);
 }
 
 std::string RunOutputs::kept() const
@@ -184,10 +176,8 @@ std::string RunOutputs::kept() const
         files.push_back(path_in(setup_.options.out_dir, "trace.csv") + " (every frame run), trace_columns.csv");
     if (summary_kept_)
         files.push_back(files.empty() ? path_in(setup_.options.out_dir, "summary.txt") : "summary.txt");
-#if !defined(_WIN32)
     if (video_ && video_kept_)
         files.push_back(video_->path());
-#endif
     files.push_back(counted(pictures_.size(), "picture"));
     std::string text;
     for (size_t i = 0; i < files.size(); ++i)
@@ -195,7 +185,7 @@ std::string RunOutputs::kept() const
     return text;
 }
 
-std::string RunOutputs::summary(double wall_s, int signal) const
+std::string RunOutputs::summary(double wall_s, int signal, bool for_the_console) const
 {
     const Simulation& sim = *setup_.sim;
     std::ostringstream summary;
@@ -248,24 +238,24 @@ std::string RunOutputs::summary(double wall_s, int signal) const
     summary << "pictures:\n";
     for (const std::string& p : pictures_)
         summary << "  " << p << "\n";
-#if !defined(_WIN32)
     if (video_)
         summary << "video:     " << video_->path() << " (" << video_->description() << ")\n";
-#endif
     summary << "trace:     " << path_in(setup_.options.out_dir, "trace.csv") << " ("
             << (trace_kept_ ? counted(trace_.columns().size(), "column") : std::string("not kept: it could not be written"))
             << ")\n";
     std::vector<std::string> warnings = setup_.panel->warnings();
     warnings.insert(warnings.end(), sim.warnings().begin(), sim.warnings().end());
+    const size_t printed = for_the_console ? warnings.size() : 0;  // on the console already, as they came
     for (const auto& [token, count] : setup_.bench.variables().unknown_lookups())
         warnings.push_back("warning: gauges looked up token " + std::to_string(token) +
                            ", which the bench does not know (" + counted(count, "time") + ")");
     // The machine's, not the flight's: beside the warnings, not among them.
     if (const std::string sound = host_sound_note(); !sound.empty())
         summary << "sound:     " << sound << "\n";
-    summary << "warnings:" << (warnings.empty() ? " none" : "") << "\n";
-    for (const std::string& w : warnings)
-        summary << "  " << w << "\n";
+    summary << "warnings:" << (warnings.empty() ? " none" : "")
+            << (printed > 0 ? "  " + std::to_string(printed) + " printed above (summary.txt lists them)" : "") << "\n";
+    for (size_t i = printed; i < warnings.size(); ++i)
+        summary << "  " << warnings[i] << "\n";
     return summary.str();
 }
 

@@ -46,7 +46,9 @@ public:
     void after_frame();
     // The finished trace and summary.txt, and unless a signal (SIGINT,
     // SIGTERM) ended the run, the panel_end picture (and panel_start when
-    // no frame ran) and the video; returns the summary's text. Write errors
+    // no frame ran) and the video; returns the summary as the console shows
+    // it, after the panel's and the flight's warnings printed as they came:
+    // those counted there, not listed again (summary.txt lists them). Write errors
     // do not throw: they end in write_failure(), and what could still be
     // written is (the summary says what failed).
     std::string finish(double wall_s, int signal = 0);
@@ -78,7 +80,7 @@ private:
     void try_write(const std::function<void()>& write);
     void take_picture(const std::string& name);
     void draw();  // the renderer brought up to date, what changed kept for update_picture()
-    std::string summary(double wall_s, int signal) const;
+    std::string summary(double wall_s, int signal, bool for_the_console) const;
 
     RunSetup& setup_;
     RenderOptions render_;
@@ -95,9 +97,7 @@ private:
     bool trace_kept_ = true;  // false once a row or its end could not be written: the trace is removed
     bool summary_kept_ = false;
     bool video_kept_ = true;  // false once a frame or the end could not be written
-#if !defined(_WIN32)
-    std::unique_ptr<VideoWriter> video_;  // the Windows build refused --video in parse_run_options
-#endif
+    std::unique_ptr<VideoWriter> video_;
 };
 
 }  // namespace gaugebench

@@ -112,7 +112,7 @@ RunSetup::RunSetup(const RunOptions& o) : options(o)
     options.scenario_path = native_path(options.scenario_path);
     options.modules_dir = options.modules_dir.empty() ? executable_folder() : native_path(options.modules_dir);
     options.out_dir = native_path(options.out_dir);
-    config = read_panel_config(options.panel_path);
+    config = read_panel_config(options.panel_path, options.code_page);
     if (!options.scenario_path.empty())
         scenario = read_scenario(options.scenario_path);
     panel = std::make_unique<Panel>(bench, config, options.modules_dir);

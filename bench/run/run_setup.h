@@ -4,7 +4,7 @@
 // program's: bench/app/arguments.h.)
 #pragma once
 
-#include "bench/world/panel_config.h"
+#include "bench/world/panel.h"
 #include "bench/world/scenario.h"
 #include "bench/world/simulation.h"
 
@@ -17,6 +17,7 @@ namespace gaugebench {
 
 struct RunOptions {
     std::string panel_path;     // empty: the demo's
+    unsigned code_page = 0;     // panel.cfg's when not UTF-8 (0: the system's, bench/world/code_page.h)
     // Empty: the demo's flight on the demo panel, else the plain flight
     // (bench/run/plain_flight.h); kDemoScenario, kPlainScenario: those. The
     // set-up leaves it the file read, or empty for the plain flight.

@@ -64,7 +64,7 @@ constexpr WorldColumn kColumnsAfterGauges[] = {
     {"events", "the key events sent in the frame, as ID=VALUE", ""},
     {"windows", "the window toggles of the frame, as IDENT=shown or IDENT=hidden", ""},
 };
-constexpr WorldColumn kLinkGapColumn = {"link_gap", "1 while FlightGear's stream is quiet for over a second", "0/1"};
+constexpr WorldColumn kLinkGapColumn = {"link_gap", "1 while the world's stream (FlightGear's, or the simulator's link) is quiet for over a second", "0/1"};
 
 TraceWriter::ColumnNote world_note(const WorldColumn& c) { return {"", "", "", "", "", c.shows, c.unit}; }
 

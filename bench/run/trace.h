@@ -14,7 +14,7 @@
 #pragma once
 
 #include "bench/host/whole_file.h"
-#include "bench/world/panel_config.h"
+#include "bench/world/panel.h"
 #include "bench/world/simulation.h"
 
 #include <string>

@@ -4,7 +4,7 @@
 // with where it lies in the panel's picture and whether it is shown now.
 #pragma once
 
-#include "bench/world/panel_config.h"
+#include "bench/world/panel.h"
 
 #include <optional>
 #include <string>

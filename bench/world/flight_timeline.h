@@ -5,7 +5,7 @@
 #pragma once
 
 #include "bench/host/bench.h"
-#include "bench/world/panel_config.h"
+#include "bench/world/panel.h"
 #include "bench/world/scenario.h"
 #include "bench/world/world.h"
 

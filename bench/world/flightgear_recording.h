@@ -108,6 +108,7 @@ public:
     }
     std::optional<std::string> receive() override;
     void send(const std::string& datagram) override;
+    void wait_for_datagram(double seconds) override { inner_.wait_for_datagram(seconds); }
     uint64_t frame() const { return frame_; }  // the last frame the session reached
 
 private:

@@ -306,7 +306,7 @@ std::vector<std::string> FlightgearSource::summary() const
             lines.push_back(tuning_line(static_cast<TunedRadio>(i)));
     if (!live_now_)
         lines.push_back("FlightGear: waiting for FlightGear at the end (no packet for more than 1 s)");
-    lines.insert(lines.end(), notes_.begin(), notes_.end());
+    lines.insert(lines.end(), summary_notes_.begin(), summary_notes_.end());
     return lines;
 }
 

@@ -31,6 +31,9 @@ public:
     // The bench frame that the reads and sends from now on belong to (a
     // recording keeps it; a replay hands out that frame's datagrams).
     virtual void at_frame(uint64_t /*frame*/) {}
+    // Waits up to `seconds` for a datagram, where the port has a live peer
+    // (a socket); lists and replays have all theirs at hand.
+    virtual void wait_for_datagram(double /*seconds*/) {}
 };
 
 // A port that reads from a list and writes to one: for replays of a
@@ -83,8 +86,6 @@ public:
     std::optional<LinkHealth> link_health() const override;
     // What failure() asks (whether the fgfs the bench started still runs).
     void set_failure_check(std::function<std::string()> check) { failure_check_ = std::move(check); }
-    // A line of the summary's own about where the stream came from (a replay's damaged recording).
-    void add_summary_note(std::string line) { notes_.push_back(std::move(line)); }
     // Told when the stream goes quiet and when it comes back ("FlightGear went quiet at 12.3 s").
     void set_link_notes(std::function<void(const std::string&)> note) { link_note_ = std::move(note); }
 
@@ -128,7 +129,6 @@ private:
     std::array<Tuning, kTunedRadios> tunings_{};
     std::function<std::string()> failure_check_;
     std::function<void(const std::string&)> link_note_;
-    std::vector<std::string> notes_;
 };
 
 // The world a packet describes (exposed for tests): aircraft, radios as

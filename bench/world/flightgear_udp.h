@@ -1,6 +1,7 @@
-// The bench's end of FlightGear's generic-protocol sockets (POSIX, native
-// build only): a UDP socket bound where FlightGear sends its packets, which
-// also sends the bench's input packets to the port FlightGear reads.
+// The bench's end of FlightGear's generic-protocol sockets and of the
+// simulator's link (POSIX sockets natively, Winsock in the Windows bench): a
+// UDP socket bound where the packets come, which also sends the bench's
+// packets to the port the other side reads.
 #pragma once
 
 #include "bench/world/flightgear_source.h"
@@ -21,14 +22,18 @@ public:
     UdpPort& operator=(const UdpPort&) = delete;
 
     uint16_t port() const { return port_; }
+    // From now on only datagrams from the address and port it sends to are
+    // read (the socket connected to them); others the system drops.
+    void read_only_from_peer();
     // Blocks until a datagram waits or `seconds` pass; true when one waits.
     bool wait(double seconds) const;
 
     std::optional<std::string> receive() override;
     void send(const std::string& datagram) override;
+    void wait_for_datagram(double seconds) override { wait(seconds); }
 
 private:
-    int fd_ = -1;
+    intptr_t fd_ = -1;  // a socket descriptor, or Winsock's SOCKET
     uint16_t port_ = 0;
     std::string send_host_;
     uint16_t send_port_ = 0;

@@ -1,5 +1,6 @@
-// Panels in the simulator's own panel.cfg format, and a panel built from one:
-// its windows with their backgrounds and the gauges placed on them.
+// Reading the simulator's own panel.cfg format into plain records: its
+// windows, their keys and the gauge lines placed on them, as the file gives
+// them (bench/world/panel.h builds the running panel from them).
 //
 //   [Window Titles]
 //   Window00=Main panel
@@ -27,26 +28,25 @@
 // texture). What the bench does not use is noted once, with its line.
 #pragma once
 
-#include "bench/host/bench.h"
-#include "bench/host/bitmap.h"
+#include "bench/world/cfg_text.h"
 
 #include <cstdint>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
 namespace gaugebench {
 
+// A gauge line: which gauge, and where.
 struct GaugePlacement {
     std::string module;  // file name without extension
-    std::string gauge;   // exact gauge name
+    std::string name;    // the gauge's name as the line writes it
     int x = 0;
     int y = 0;
-    std::optional<int> width;
-    std::optional<int> height;
+    int width = 0;   // 0: not given (the gauge's own size, bench/world/panel.h)
+    int height = 0;  // 0: not given (follows the width at the gauge's aspect)
     std::string parameters;  // the line's text after the height, as written
-    int line = 0;
+    int line = 0;    // its panel.cfg line as read (0: placed since)
 };
 
 struct PanelWindowConfig {
@@ -73,6 +73,7 @@ struct PanelWindowConfig {
 struct PanelConfig {
     std::string path;    // the file read
     std::string folder;  // where relative names start
+    cfg_text::TextEncoding encoding;  // how its bytes are written (its code page when not UTF-8)
     std::vector<PanelWindowConfig> windows;
     std::vector<PanelWindowConfig> vcockpits;  // [VcockpitNN], in file order
     // "FILE:LINE: warning: ..." and "FILE:LINE: note: ... ignored" lines.
@@ -82,150 +83,10 @@ struct PanelConfig {
 // Idents given by name rather than number get ids from here up, in order.
 constexpr uint32_t kNamedIdentBase = 10000;
 
-// Reads panel.cfg's bytes (ANSI, UTF-8, or UTF-16 with its byte-order mark:
-// bench/world/cfg_text.h); errors throw BenchError "FILE:LINE: message".
-PanelConfig parse_panel_config(const std::string& text, const std::string& path);
-PanelConfig read_panel_config(const std::string& path);
-
-// A gauge of the panel. A gauge whose module is not in the modules folder
-// (or does not load) is a placeholder: no gauge runs for it, it is drawn as
-// a labelled box, and it is edited and saved as any other.
-struct PlacedGauge {
-    Gauge* gauge = nullptr;  // null: a placeholder
-    std::string module;      // as the line writes it
-    std::string name;        // the gauge's name as the line writes it
-    std::string parameters;
-    int x = 0, y = 0, width = 0, height = 0;  // in the window's design coordinates
-    int line = 0;  // its panel.cfg line as read (0: placed since)
-    bool placeholder() const { return gauge == nullptr; }
-};
-
-// A placeholder's size when its line gives none.
-constexpr int kPlaceholderSize = 100;
-// The size a gauge line without a width gives the gauge; the height a line
-// without a height gives it (at the background's aspect when the width is given).
-int natural_width(const PlacedGauge& g);
-int implied_height(const PlacedGauge& g, bool width_given, int width);
-
-struct PanelWindow {
-    PanelWindowConfig config;
-    int design_width = 0;   // size_mm, else the background's size
-    int design_height = 0;
-    int width_px = 0;       // shown size: design size x window_size_ratio (or window_size=)
-    int height_px = 0;
-    std::optional<ArgbImage> background;
-    std::vector<PlacedGauge> gauges;
-};
-
-// The height of a gauge whose line gives only its width: its background's
-// aspect (the width itself when the gauge has no background bitmap).
-int aspect_height(const Gauge& gauge, int width);
-
-// The panel's geometry. Panel pixels are those of the panel's screen: the
-// size of its largest window, each window placed on it by its position
-// code, a window's pixels its design units (size_mm) times its
-// window_size_ratio.
-struct PanelSize {
-    int width = 0, height = 0;
-};
-struct PanelBox {
-    int x = 0, y = 0, width = 0, height = 0;
-    bool contains(double px, double py) const { return px >= x && py >= y && px < x + width && py < y + height; }
-};
-// A point in a window's design units.
-struct DesignPoint {
-    double x = 0, y = 0;
-};
-// A shown gauge where the panel draws it: its window and place in it, and
-// its box in panel pixels.
-struct GaugeOnScreen {
-    size_t window = 0, index = 0;
-    Gauge* gauge = nullptr;
-    PanelBox box;
-};
-// A gauge under a point, and the point in the gauge's background pixels
-// (0, 0 when the gauge has no background bitmap: nothing of it is drawn).
-struct GaugeHit {
-    size_t window = 0, index = 0;
-    Gauge* gauge = nullptr;  // null for a placeholder
-    int x = 0, y = 0;
-    bool drawn = false;  // a gauge with a background bitmap (never a placeholder)
-};
-
-// Loads every module and gauge a panel names into the bench. A missing
-// bitmap is an error naming it; a gauge its module does not have is skipped
-// with a warning naming module and gauge; a gauge of a module that is not
-// in the modules folder becomes a placeholder, warned of once per module.
-class Panel {
-public:
-    Panel(Bench& bench, const PanelConfig& config, const std::string& modules_dir);
-    // The windows in drawing order: by zorder=, then as the file gives them.
-    const std::vector<PanelWindow>& windows() const { return windows_; }
-    // The [VcockpitNN] sections: their gauges get no frames until shown.
-    const std::vector<PanelWindow>& vcockpits() const { return vcockpits_; }
-    void set_vcockpit_running(size_t index, bool running);
-    const std::vector<std::string>& warnings() const { return warnings_; }
-    const PanelWindow* window_by_ident(uint32_t ident) const;
-    // An ident as panel.cfg writes it (a number or a name), for an id; and
-    // the id of one so written (none when no window has that name).
-    std::string ident_text(uint32_t ident) const;
-    std::optional<uint32_t> ident_id(const std::string& text) const;
-
-    // Geometry (bench/world/panel_geometry.cpp), in panel pixels.
-    // Whether a window is shown now (the bench's window table has it).
-    bool shown(size_t window) const;
-    // The screen: the size of the largest window (at its size_mm x ratio:
-    // window_size= shows a window at a fraction of this screen).
-    PanelSize screen_size() const;
-    // Where a window sits on a screen of the given size: window_pos= as
-    // fractions of it, else position= (codes 0..8).
-    static PanelBox place(const PanelWindow& w, PanelSize screen);
-    PanelBox window_box(size_t window) const;
-    // A gauge's box within its window (window pixels: design units scaled
-    // and rounded, at least a pixel each way), and on the screen.
-    static PanelBox box_in_window(const PanelWindow& w, const PlacedGauge& g);
-    PanelBox gauge_box(size_t window, size_t index) const;
-    // A panel pixel in a window's design units.
-    DesignPoint to_design(size_t window, double x, double y) const;
-    // A box in a window's design units on the screen (as a gauge there is
-    // drawn: scaled and rounded, at least a pixel each way).
-    PanelBox to_panel(size_t window, int x, int y, int width, int height) const;
-    // The shown windows' gauges in drawing order (later ones on top).
-    std::vector<GaugeOnScreen> shown_gauges() const;
-    // The shown window at a panel pixel, topmost first; `only`: that window or none.
-    std::optional<size_t> window_at(double x, double y, std::optional<size_t> only = std::nullopt) const;
-    // The shown gauges at a panel pixel, topmost first.
-    std::vector<GaugeHit> gauges_at(double x, double y) const;
-
-    // Changes while the panel runs (bench/world/panel_edit.h drives them):
-    // a moved or resized gauge keeps running as it was; an inserted one is
-    // loaded into the bench (its module too, from the modules folder), sized
-    // as a panel.cfg line would size it; a removed one leaves the bench.
-    PlacedGauge& placed_gauge(size_t window, size_t index) { return windows_.at(window).gauges.at(index); }
-    // Throws BenchError when the module does not load or has no such gauge.
-    // A gauge of a module that is not there throws too, unless
-    // `placeholder_if_missing` (bringing back a removed placeholder).
-    PlacedGauge& insert_gauge(size_t window, size_t index, const GaugePlacement& placement,
-                              bool placeholder_if_missing = false);
-    void remove_gauge(size_t window, size_t index);
-    // The window's visible= as panel.cfg says it, and shown or hidden now.
-    void set_window_visible(size_t window, bool visible);
-
-private:
-    // The placed gauge for a gauge line; null (with a warning) when the
-    // module has no such gauge; a placeholder (warned of once per module)
-    // when the module is missing or does not load.
-    std::optional<PlacedGauge> place_gauge(const GaugePlacement& g, uint32_t window_ident, const std::string& where);
-    PanelWindow build_window(const PanelWindowConfig& wc, const PanelConfig& config);
-    void size_windows();
-
-    Bench& bench_;
-    std::string modules_dir_;
-    std::string config_folder_;  // where panel.cfg is: module paths start there
-    std::vector<PanelWindow> windows_;
-    std::vector<PanelWindow> vcockpits_;
-    std::vector<std::string> warnings_;
-    std::set<std::string> missing_modules_;  // warned of once each (lower case)
-};
+// Reads panel.cfg's bytes (UTF-8, UTF-16 with its byte-order mark, or else
+// ANSI in `code_page`, 0 for the system's: bench/world/cfg_text.h); errors
+// throw BenchError "FILE:LINE: message".
+PanelConfig parse_panel_config(const std::string& bytes, const std::string& path, unsigned code_page = 0);
+PanelConfig read_panel_config(const std::string& path, unsigned code_page = 0);
 
 }  // namespace gaugebench

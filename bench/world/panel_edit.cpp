@@ -149,9 +149,10 @@ PanelEditor::PanelEditor(Panel& panel, std::string text, std::string path, cfg_t
     }
 }
 
-PanelEditor PanelEditor::for_file(Panel& panel, const std::string& path)
+PanelEditor PanelEditor::for_file(Panel& panel, const std::string& path, unsigned code_page)
 {
-    cfg_text::DecodedText file = cfg_text::decode_text(read_file_whole(path, "the panel configuration"), path);
+    cfg_text::DecodedText file =
+        cfg_text::decode_text(read_file_whole(path, "the panel configuration"), path, code_page);
     return PanelEditor(panel, std::move(file.text), path, file.encoding);
 }
 
@@ -323,7 +324,7 @@ GaugeRef PanelEditor::add(size_t window, const std::string& module, const std::s
 
     GaugePlacement placement;
     placement.module = module;
-    placement.gauge = gauge;
+    placement.name = gauge;
     placement.x = std::clamp(x, -kMaxCoordinate, kMaxCoordinate);
     placement.y = std::clamp(y, -kMaxCoordinate, kMaxCoordinate);
     if (size) {
@@ -345,16 +346,7 @@ GaugeRef PanelEditor::add(size_t window, const std::string& module, const std::s
 PanelEditor::Removed PanelEditor::take_out(GaugeRef gauge)
 {
     const PlacedGauge& g = placed(gauge);
-    GaugePlacement placement;
-    placement.module = g.module;
-    placement.gauge = g.name;
-    placement.parameters = g.parameters;
-    placement.x = g.x;
-    placement.y = g.y;
-    placement.width = g.width;
-    placement.height = g.height;
-    placement.line = g.line;
-    const Removed removed{gauge, placement, g.placeholder()};
+    const Removed removed{gauge, static_cast<const GaugePlacement&>(g), g.placeholder()};
     std::vector<int>& ids = gauge_lines_[gauge.window];
     lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(line_index(ids[gauge.index])));
     ids.erase(ids.begin() + static_cast<std::ptrdiff_t>(gauge.index));

@@ -11,13 +11,13 @@
 // The saved file is the file read with only the edited lines changed: other
 // lines stay byte for byte (comments, blank lines, order, line endings, a
 // byte-order mark); a UTF-16 file is written back as UTF-16 of its own byte
-// order; an edited gauge line keeps its key, its name as written,
+// order, an ANSI one in its own code page; an edited gauge line keeps its key, its name as written,
 // its spacing where the numbers fit and its trailing comment. Positions and
 // sizes are in the window's size_mm units, as panel.cfg gives them.
 #pragma once
 
 #include "bench/world/cfg_text.h"
-#include "bench/world/panel_config.h"
+#include "bench/world/panel.h"
 
 #include <cstddef>
 #include <optional>
@@ -41,9 +41,10 @@ public:
     // `text` is the panel.cfg at `path` from which `panel` was built, as
     // text (bench/world/cfg_text.h), saved in `encoding`.
     PanelEditor(Panel& panel, std::string text, std::string path,
-                cfg_text::TextEncoding encoding = cfg_text::TextEncoding::AsIs);
-    // Reads the file; throws BenchError when it cannot.
-    static PanelEditor for_file(Panel& panel, const std::string& path);
+                cfg_text::TextEncoding encoding = {});
+    // Reads the file (ANSI in `code_page`, 0 for the system's); throws
+    // BenchError when it cannot.
+    static PanelEditor for_file(Panel& panel, const std::string& path, unsigned code_page = 0);
 
     // Each edit throws BenchError for a gauge or window the panel does not
     // have. `continues`: one more step of the same drag as the edit before

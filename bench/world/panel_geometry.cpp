@@ -1,7 +1,7 @@
 // Where a panel's windows and gauges are: the one place that turns design
 // units into panel pixels and back, for the renderer, the window, its
 // overlay and its editor alike.
-#include "bench/world/panel_config.h"
+#include "bench/world/panel.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,7 +8,7 @@
 //   Snapped s = snapped(at.box, others, 5);                     // s.box, and s.guides to draw
 #pragma once
 
-#include "bench/world/panel_config.h"
+#include "bench/world/panel.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -66,9 +66,9 @@ void Simulation::log_window_toggles()
     // By position in the bench's log rather than the frame's toggles, so that
     // those sent between frames (a click in the window) are logged too.
     for (const WindowToggle& t : bench_.events().window_toggles_since(toggles_logged_))
-        world_.add_log(world_.clock() + " window " +
-                       (panel_ != nullptr ? panel_->ident_text(t.window_id) : std::to_string(t.window_id)) +
-                       (t.now_shown ? " shown" : " hidden"));
+        world_.add_log(world_.clock() + " " +
+                       (panel_ != nullptr ? panel_->toggle_text(t.window_id, t.now_shown)
+                                          : "window " + std::to_string(t.window_id) + (t.now_shown ? " shown" : " hidden")));
     toggles_logged_ = bench_.events().end().window_toggles;
 }
 

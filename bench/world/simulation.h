@@ -16,7 +16,7 @@
 #include "bench/world/aircraft.h"
 #include "bench/world/flight_timeline.h"
 #include "bench/world/geodesy.h"
-#include "bench/world/panel_config.h"
+#include "bench/world/panel.h"
 #include "bench/world/radios.h"
 #include "bench/world/receivers.h"
 #include "bench/world/scenario.h"

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace gaugebench {
@@ -23,6 +24,7 @@ struct LinkHealth {
     uint64_t packets = 0;       // good packets taken
     uint64_t late = 0;          // came after a newer one (out of order) and were left
     uint64_t dropped = 0;       // refused: short, long or malformed
+    uint64_t lost = 0;          // missing from the stream's own numbering (feeds whose packets are numbered)
     uint64_t gaps = 0;          // times the stream went quiet for longer than a second
     double longest_gap_s = 0;   // the longest silence after the first packet, the current one included
     bool in_gap = false;        // quiet now for longer than a second (or nothing came yet)
@@ -49,6 +51,11 @@ public:
     virtual std::string failure() const { return {}; }
     // The stream's health, for feeds that have a stream; the trace then has a link_gap column.
     virtual std::optional<LinkHealth> link_health() const { return std::nullopt; }
+    // A line for the end of summary() about where the stream came from (a replay's damaged recording).
+    void add_summary_note(std::string line) { summary_notes_.push_back(std::move(line)); }
+
+protected:
+    std::vector<std::string> summary_notes_;
 };
 
 }  // namespace gaugebench

@@ -32,7 +32,7 @@ namespace {
 
 using gaugetest::ModuleBench;
 
-const char* const kModules[] = {"panel_gauges", "landing_gauges", "pressure_gauges", "timepiece_gauges"};
+const char* const kModules[] = {"panel_gauges", "landing_gauges", "pressure_gauges", "timepiece_gauges", "panel_link"};
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -189,7 +189,7 @@ TEST(ArtworkCatalogue, FourBitsForExactlyTheListedBitmaps)
             if (bits == 4)
                 four_bit.insert(id);
         }
-        EXPECT_GT(bitmaps, 3u) << name;
+        EXPECT_GE(bitmaps, 3u) << name;
         EXPECT_EQ(listed, four_bit) << name;
     }
 }
@@ -479,7 +479,7 @@ TEST(Artgen, WritesTheSameBytesOnEveryRun)
             EXPECT_EQ(file_bytes(entry.path()), file_bytes(b / name)) << module << " " << name;
             ++files;
         }
-        EXPECT_GT(files, 3u) << module;
+        EXPECT_GE(files, 3u) << module;
     }
 }
 

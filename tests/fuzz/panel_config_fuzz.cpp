@@ -1,7 +1,7 @@
 // The panel.cfg reader on arbitrary text: a panel configuration or a
 // BenchError "FILE:LINE: message", never a crash or a sanitizer report; and a
 // configuration read is one a panel can be laid out from.
-#include "bench/world/panel_config.h"
+#include "bench/world/panel.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         window.height_px = static_cast<int>(shown_h);
         gaugebench::Panel::place(window, {1920, 1080});
         for (const auto& g : w.gauges)
-            if (g.module.empty() || g.gauge.empty()) {
+            if (g.module.empty() || g.name.empty()) {
                 std::fprintf(stderr, "line %d: a gauge placement without module or gauge name\n", g.line);
                 std::abort();
             }

@@ -36,5 +36,6 @@ ModuleArtwork panel_gauges_artwork();
 ModuleArtwork landing_gauges_artwork();
 ModuleArtwork pressure_gauges_artwork();
 ModuleArtwork timepiece_gauges_artwork();
+ModuleArtwork panel_link_artwork();
 
 }  // namespace artgen

@@ -25,7 +25,7 @@ const char* const usage_text =
     "usage: artgen --module NAME --out DIR\n"
     "       artgen --list\n"
     "Draws the bitmaps and writes the resources of one gauge module\n"
-    "(panel_gauges, landing_gauges, pressure_gauges, timepiece_gauges) into DIR:\n"
+    "(panel_gauges, landing_gauges, pressure_gauges, timepiece_gauges, panel_link) into DIR:\n"
     "  <id>.bmp            every bitmap, Windows BMP with a palette\n"
     "  <type>_<id>.bin     every other resource (the warning sound)\n"
     "  <module>.rc         resource script for the Windows build\n"
@@ -43,8 +43,10 @@ artgen::ModuleArtwork artwork_for(const std::string& module)
         return artgen::pressure_gauges_artwork();
     if (module == "timepiece_gauges")
         return artgen::timepiece_gauges_artwork();
+    if (module == "panel_link")
+        return artgen::panel_link_artwork();
     throw std::runtime_error("unknown module '" + module +
-                             "' (known: panel_gauges, landing_gauges, pressure_gauges, timepiece_gauges)");
+                             "' (known: panel_gauges, landing_gauges, pressure_gauges, timepiece_gauges, panel_link)");
 }
 
 void write_file(const fs::path& path, const std::vector<uint8_t>& bytes)
@@ -222,7 +224,7 @@ int main(int argc, char** argv)
             return 0;
         }
         if (arg == "--list") {
-            for (const char* m : {"panel_gauges", "landing_gauges", "pressure_gauges", "timepiece_gauges"}) {
+            for (const char* m : {"panel_gauges", "landing_gauges", "pressure_gauges", "timepiece_gauges", "panel_link"}) {
                 const auto art = artwork_for(m);
                 for (const auto& b : art.bitmaps)
                     std::cout << m << " " << b.id << " " << b.width << "x" << b.height << " " << b.bits_per_pixel

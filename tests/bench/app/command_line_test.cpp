@@ -70,6 +70,9 @@ TEST_F(CommandLine, ValuesThatCannotBeMeantAreRefusedBeforeAnythingRuns)
         {"render panel_gauges GIK_2K2 " + in_scratch("gik"), "is not a .png name"},
         {"sheet -o " + in_scratch("sheet.svg"), "-o: '" + in_scratch("sheet.svg") + "' is not a .png name"},
         {"plot trace.csv --columns tick -o " + in_scratch("plot.pdf"), "is not a .png name"},
+        {"run --codepage 1251x", "--codepage wants a Windows code page number from 1 to 65535, got '1251x'"},
+        {"render --panel p.cfg --vcockpit 1 " + in_scratch("vc.png") + " --codepage 4",
+         "--codepage wants a code page this system converts (1250 to 1258, 874, 932, 936, 949, 950, ...), got '4'"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(run(c.arguments + " --modules " + dist.string()), 1) << c.arguments;

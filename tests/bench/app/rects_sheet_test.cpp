@@ -120,7 +120,7 @@ TEST_F(GaugeCommands, SheetDrawsEveryGaugeDayAndNight)
     const fs::path day = scratch->path() / "day.png", night = scratch->path() / "night.png";
     std::string out, err;
     ASSERT_EQ(run("sheet -o " + day.string() + " --modules " + dist.string(), out, err), 0) << err;
-    EXPECT_NE(out.find("drew 24 gauges"), std::string::npos) << out;
+    EXPECT_NE(out.find("drew 25 gauges"), std::string::npos) << out;  // the 24 and the link's lamp
     ASSERT_EQ(run("sheet --night --scale 0.5 -o " + night.string() + " --modules " + dist.string(), out, err), 0) << err;
 
     png_image a{}, b{};

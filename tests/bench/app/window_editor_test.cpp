@@ -445,7 +445,7 @@ TEST(WindowEditor, OpeningLoadsThePalettesModulesAndNamesTheMissingOnes)
         EXPECT_EQ(m.loaded == nullptr, m.placeholders) << m.module;
         EXPECT_FALSE(m.gauges.empty()) << m.module;
     }
-    EXPECT_EQ(modules, (std::vector<std::string>{"landing_gauges", "panel_gauges", "pressure_gauges",
+    EXPECT_EQ(modules, (std::vector<std::string>{"landing_gauges", "panel_gauges", "panel_link", "pressure_gauges",
                                                  "timepiece_gauges", "nomodule (placeholders)"}));
     EXPECT_EQ(p.editor.palette().back().gauges, (std::vector<std::string>{"Lamp"}));
     // Opened again: the same palette, nothing loaded twice.

@@ -132,7 +132,8 @@ TEST_F(WindowRun, WritesWhatRunWritesWithAClicksWindowToggle)
     const std::string summary = file_text(out / "summary.txt");
     EXPECT_NE(summary.find("(60 frames)"), std::string::npos) << summary;
     // Pressed between frames: counted in the next frame's row and the summary.
-    EXPECT_NE(summary.find("window 62 shown at 00000.3s"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("window 62 toggled (no window has ident=62: nothing shown) at 00000.3s"), std::string::npos)
+        << summary;
     EXPECT_NE(trace.find("62=shown"), std::string::npos) << "the toggle in the trace's windows column";
 }
 
@@ -179,7 +180,7 @@ TEST_F(WindowRun, OverlayClickPrintsAStepThatHitsTheSameRectangle)
 
     scenario("[flight]\nsteps = [ " + step + " { hold = 2 } ]\n");
     const std::string summary = run("run", "--fast --out " + (folder / "replayed").string(), false);
-    EXPECT_NE(summary.find("window 62 shown"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("window 62 toggled"), std::string::npos) << summary;
 }
 
 // Rows of the picture, inside columns [x0, x1), that hold a pixel of `colour`,

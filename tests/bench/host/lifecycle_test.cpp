@@ -45,6 +45,7 @@ TEST_P(LifecycleTest, LoadShowRemoveUnloadCyclesStayClean)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryModule, LifecycleTest,
-                         ::testing::Values("panel_gauges", "landing_gauges", "pressure_gauges", "timepiece_gauges"));
+                         ::testing::Values("panel_gauges", "landing_gauges", "pressure_gauges", "timepiece_gauges",
+                                           "panel_link"));
 
 }  // namespace

@@ -40,7 +40,7 @@ TEST(ModuleFiles, AMissingModuleNamesTheFolderWhatItHoldsAndTheNearestName)
         const std::string what = e.what();
         EXPECT_NE(what.find("module 'landing_gauge' not found in " + dist_folder()), std::string::npos) << what;
         EXPECT_NE(what.find("did you mean 'landing_gauges'?"), std::string::npos) << what;
-        EXPECT_NE(what.find("the folder holds: landing_gauges, panel_gauges, pressure_gauges, timepiece_gauges"),
+        EXPECT_NE(what.find("the folder holds: landing_gauges, panel_gauges, panel_link, pressure_gauges, timepiece_gauges"),
                   std::string::npos)
             << what;
     }

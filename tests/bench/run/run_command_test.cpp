@@ -165,7 +165,9 @@ TEST_F(RunCommand, ThePlainFlightForTheirOwnPanelTheDemoFlightForTheDemos)
 {
     std::string errors;
     ASSERT_EQ(run(common(), &errors), 0) << errors;
-    EXPECT_EQ(errors, "");
+    // Nothing about clicks on gauges it lacks: only that this panel has no window for GIK_2K2's popup.
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    EXPECT_NE(errors.find("no window has ident=62"), std::string::npos) << errors;
     const std::string summary = file_text(folder / "stdout.txt");
     EXPECT_NE(summary.find("scenario:  the plain flight: straight and level for 60 s, AZS_GIK closed at the start\n"),
               std::string::npos) << summary;

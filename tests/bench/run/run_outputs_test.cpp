@@ -192,6 +192,45 @@ TEST(RunOutputs, ARunWhoseTraceWouldPassAFewGigabytesIsWarnedOfFirst)
               std::string::npos);
 }
 
+// A simmer's own panel with its mistakes: a missing module, a hidden popup
+// whose bitmap is missing, a misspelt gauge, no window for the compass's
+// popup. Each warning is printed once, as it comes, on the console; the
+// summary there counts them, summary.txt lists them; the toggle of the
+// missing window says what happened.
+TEST(RunOutputs, APanelsMistakesAreSaidOnceAndTheFlightFliesOn)
+{
+    gaugetest::ScratchFolder scratch("run_panel_mistakes");
+    const fs::path out = scratch / "out";
+    std::ofstream(scratch / "panel.cfg") << "[Window00]\nsize_mm=400,300\n"
+                                            "gauge00=panel_gauges!GIK_2K2, 10, 10\n"
+                                            "gauge01=no_such_module!Gauge, 300, 10\n"
+                                            "gauge02=panel_gauges!gik_2k2, 10, 200, 50\n"
+                                            "[Window01]\nfile=popup_missing.bmp\nsize_mm=200,100\nvisible=0\nident=63\n";
+    std::ofstream(scratch / "s.toml") << "[flight]\nsteps = [ { hold = 0.5 }, { toggle_window = 62 }, { hold = 0.5 } ]\n";
+    const pid_t pid = start_gaugebench({"run", "--fast", "--quiet", "--panel", (scratch / "panel.cfg").string(),
+                                        "--scenario", (scratch / "s.toml").string(), "--out", out.string()},
+                                       scratch / "stdout.txt", scratch / "stderr.txt");
+    ASSERT_EQ(wait_exit_code(pid), 0) << read_text(scratch / "stderr.txt");
+    const std::string console = read_text(scratch / "stdout.txt") + read_text(scratch / "stderr.txt");
+    const std::string summary = read_text(out / "summary.txt");
+    const std::string said[] = {
+        ":3: warning: panel_gauges!GIK_2K2 opens and closes window 62",
+        ":4: warning: module 'no_such_module' not found in",
+        ":5: warning: module panel_gauges has no gauge 'gik_2k2' (did you mean 'GIK_2K2'?): drawn as a placeholder",
+        ":7: warning: ",
+    };
+    for (const std::string& w : said) {
+        const size_t at = console.find(w);
+        EXPECT_NE(at, std::string::npos) << w << "\n" << console;
+        EXPECT_EQ(console.find(w, at + 1), std::string::npos) << "said twice: " << w << "\n" << console;
+        EXPECT_NE(summary.find(w), std::string::npos) << w << "\n" << summary;
+    }
+    EXPECT_NE(console.find("popup_missing.bmp"), std::string::npos) << console;
+    EXPECT_NE(console.find("warnings:  5 printed above (summary.txt lists them)\n"), std::string::npos) << console;
+    EXPECT_NE(summary.find("window 62 toggled (no window has ident=62: nothing shown) at"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("(2 windows, 1 gauge, 2 placeholders)"), std::string::npos) << summary;
+}
+
 }  // namespace
 
 #endif

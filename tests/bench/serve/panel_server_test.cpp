@@ -140,6 +140,17 @@ TEST(PanelViews, NamesEachWindowAndGaugeOnceWithTheirPlaces)
     EXPECT_EQ(index.find("<panel>"), std::string::npos);
 }
 
+// A title written on a Russian Windows (Windows-1251) is served as the text it is.
+TEST(PanelViews, ATitleInTheFilesCodePageIsServedAsItsText)
+{
+    gaugebench::Bench bench;
+    const gaugebench::Panel panel{
+        bench, gaugebench::parse_panel_config("[Window Titles]\nWindow00=\xCF\xF3\xEB\xFC\xF2 \xC0\xD0\xCA\n"
+                                              "[Window00]\nsize_mm=10,10\n", "panel.cfg", 1251),
+        std::filesystem::path(gaugetest::module_path("panel_gauges")).parent_path().string()};
+    EXPECT_NE(gaugebench::index_page(gaugebench::list_views(panel), "").find(">Пульт АРК<"), std::string::npos);
+}
+
 TEST(PanelViews, UrlAndHtmlEscapes)
 {
     EXPECT_EQ(gaugebench::url_escape("gauge/A b&c%"), "gauge/A%20b%26c%25");

@@ -1,14 +1,8 @@
-// panel.cfg reading and panels built from it.
+// panel.cfg read into records.
 #include "bench/world/panel_config.h"
-#include "frame/key_events.h"
 #include "tests/support/test_support.h"
 
-#include <cmath>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <memory>
-#include <optional>
+#include <string>
 
 namespace {
 
@@ -20,6 +14,16 @@ std::string error_of(const std::string& text)
 {
     try {
         parse_panel_config(text, "p.cfg");
+    } catch (const BenchError& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
+std::string error_of_encoding(const std::string& text, gaugebench::cfg_text::TextEncoding encoding)
+{
+    try {
+        gaugebench::cfg_text::encode_text(text, encoding, "p.cfg");
     } catch (const BenchError& e) {
         return e.what();
     }
@@ -57,13 +61,13 @@ TEST(PanelConfig, ReadsWindowsGaugesAndComments)
     EXPECT_EQ(main.ident, gaugebench::kNamedIdentBase);
     ASSERT_EQ(main.gauges.size(), 3u);
     EXPECT_EQ(main.gauges[0].module, "panel_gauges");
-    EXPECT_EQ(main.gauges[0].gauge, "GIK_2K2");
+    EXPECT_EQ(main.gauges[0].name, "GIK_2K2");
     EXPECT_EQ(main.gauges[0].y, -20);
-    EXPECT_EQ(*main.gauges[0].width, 150);
-    EXPECT_FALSE(main.gauges[0].height);
-    EXPECT_EQ(main.gauges[1].gauge, "PSP-48");
-    EXPECT_EQ(*main.gauges[1].height, 80);
-    EXPECT_FALSE(main.gauges[2].width);
+    EXPECT_EQ(main.gauges[0].width, 150);
+    EXPECT_EQ(main.gauges[0].height, 0) << "not given";
+    EXPECT_EQ(main.gauges[1].name, "PSP-48");
+    EXPECT_EQ(main.gauges[1].height, 80);
+    EXPECT_EQ(main.gauges[2].width, 0) << "not given";
     EXPECT_EQ(main.gauges[2].line, 16);
     EXPECT_EQ(config.windows[1].ident, 62u);
     EXPECT_FALSE(config.windows[1].visible);
@@ -119,6 +123,9 @@ TEST(PanelConfig, BadLinesNameFileAndLine)
         {window + "ident=6-2\n", "p.cfg:3: ident wants a number or a name"},
         {"[Window00]\nvisible=1\n", "p.cfg:1: window 0 has neither file= nor size_mm="},
         {"[Window Titles]\nWindow00=x\n", "no [WindowNN] section"},
+        {window + "gauge00=panel_gauges!GIK_2K2, 1; 2\n",
+         "p.cfg:3: gauge line wants X, Y[, WIDTH[, HEIGHT[, PARAMETERS]]] after the name, got: panel_gauges!GIK_2K2, 1 "
+         "(';' starts a comment, so '; 2' is not read as the gauge's fields: separate them with ',')"},
     };
     for (const auto& c : cases) {
         const std::string error = error_of(c.text);
@@ -158,6 +165,20 @@ TEST(PanelConfig, UnknownKeysAreWarnedWithTheKeyTheyAreNearest)
     EXPECT_EQ(twice.warnings.size(), 2u) << testing::PrintToString(twice.warnings);
 }
 
+// A ';' typed for a ',' between a gauge line's fields makes a comment of
+// the rest, as the simulator reads it: said, where a comment is not.
+TEST(PanelConfig, FieldsCutOffByASemicolonAreWarnedOf)
+{
+    const auto config = parse_panel_config("[Window00]\nsize_mm=100,100\n"
+                                           "gauge00=panel_gauges!GIK_2K2, 1, 2; 150\n"
+                                           "gauge01=panel_gauges!ADF, 1, 2 ; the radio\n"
+                                           "gauge02=panel_gauges!ADF, 1, 2 // 3, 4\n",
+                                           "p.cfg");
+    EXPECT_EQ(config.warnings, std::vector<std::string>{"p.cfg:3: warning: ';' starts a comment, so '; 150' is not read "
+                                                        "as the gauge's fields: separate them with ','"});
+    EXPECT_EQ(config.windows[0].gauges[0].width, 0) << "read as the simulator reads it";
+}
+
 // ASCII text as UTF-16 code units of either order (what Notepad's
 // "Unicode" saves), with the byte-order mark first.
 std::string utf16(const std::string& ascii, bool big_endian, bool mark = true)
@@ -178,7 +199,7 @@ TEST(PanelConfig, ReadsUtf16WithItsMarkAndSaysWhatElseItIs)
         ASSERT_EQ(config.windows.size(), 1u);
         EXPECT_EQ(*config.windows[0].size_mm_y, 200);
         ASSERT_EQ(config.windows[0].gauges.size(), 1u);
-        EXPECT_EQ(config.windows[0].gauges[0].gauge, "GIK_2K2");
+        EXPECT_EQ(config.windows[0].gauges[0].name, "GIK_2K2");
         EXPECT_EQ(config.windows[0].gauges[0].line, 3);
     }
     // Non-ASCII text in UTF-16 comes through as the bench's text, UTF-8.
@@ -206,151 +227,40 @@ TEST(PanelConfig, ReadsUtf16WithItsMarkAndSaysWhatElseItIs)
         EXPECT_EQ(error_of(c.bytes), c.expected) << testing::PrintToString(c.bytes);
 }
 
-class PanelLoad : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        scratch = std::make_unique<gaugetest::ScratchFolder>("panel_load");
-        folder = scratch->path();
-        modules = std::filesystem::path(gaugetest::module_path("panel_gauges")).parent_path().string();
-    }
-    gaugebench::PanelConfig config(const std::string& text)
-    {
-        const std::string path = (folder / "panel.cfg").string();
-        std::ofstream(path) << text;
-        return gaugebench::read_panel_config(path);
-    }
-    std::string load_error(const std::string& text)
-    {
-        try {
-            gaugebench::Bench bench;
-            gaugebench::Panel panel(bench, config(text), modules);
-        } catch (const BenchError& e) {
-            return e.what();
-        }
-        return "(no error)";
-    }
-    std::unique_ptr<gaugetest::ScratchFolder> scratch;
-    std::filesystem::path folder;
-    std::string modules;
-};
 
-TEST_F(PanelLoad, SizesFollowTheGaugeBackgroundAndItsAspect)
+// Bytes that are not UTF-8 are read in a Windows code page, as the simulator
+// reads them in the system's ANSI one, and written back exactly.
+TEST(PanelConfig, ReadsAnsiInItsCodePageAndWritesItBackAsItWas)
 {
-    gaugebench::Bench bench;
-    gaugebench::Panel panel(bench,
-                            config("[Window00]\nsize_mm=800,600\nwindow_size_ratio=0.5\n"
-                                   "gauge00=panel_gauges!GIK_Ext, 0, 0\n"
-                                   "gauge01=panel_gauges!GIK_Ext, 0, 0, 100\n"
-                                   "gauge02=panel_gauges!GIK_Ext, 0, 0, 100, 100\n"
-                                   "gauge03=panel_gauges!No_Such_Gauge, 0, 0\n"),
-                            modules);
-    const auto& w = panel.windows()[0];
-    EXPECT_EQ(w.width_px, 400);
-    EXPECT_EQ(w.height_px, 300);
-    ASSERT_EQ(w.gauges.size(), 3u);
-    const int bw = w.gauges[0].gauge->width_px(), bh = w.gauges[0].gauge->height_px();
-    ASSERT_GT(bw, 0);
-    EXPECT_EQ(w.gauges[0].width, bw);
-    EXPECT_EQ(w.gauges[0].height, bh);
-    EXPECT_EQ(w.gauges[1].width, 100);
-    EXPECT_EQ(w.gauges[1].height, static_cast<int>(std::lround(100.0 * bh / bw)));
-    EXPECT_EQ(w.gauges[2].height, 100);
-    ASSERT_EQ(panel.warnings().size(), 1u);
-    EXPECT_NE(panel.warnings()[0].find("panel.cfg:7: warning: module panel_gauges has no gauge 'No_Such_Gauge'"),
-              std::string::npos)
-        << panel.warnings()[0];
-}
-
-TEST_F(PanelLoad, GeometryPlacesWindowsAndGaugesAndFindsTheTopmostUnderAPoint)
-{
-    // The main window at half scale (400 x 200 size_mm: 200 x 100 pixels);
-    // a popup 100 x 50 in the middle of the screen, over the main window's gauge.
-    gaugebench::Bench bench;
-    gaugebench::Panel panel(bench,
-                            config("[Window00]\nsize_mm=400,200\nwindow_size_ratio=0.5\n"
-                                   "gauge00=panel_gauges!GIK_Ext, 100, 50, 200, 100\n"
-                                   "[Window01]\nsize_mm=100,50\nposition=4\nident=62\n"
-                                   "gauge00=panel_gauges!GIK_Ext, 10, 5, 20, 10\n"),
-                            modules);
-    using gaugebench::PanelBox;
-    auto same = [](const PanelBox& a, const PanelBox& b) {
-        return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+#if defined(_WIN32)
+    const std::string kLacked98 = "А\u0098";  // as Windows reads it
+#else
+    const std::string kLacked98 = "А\uF798";  // the bench's stand-in for the byte
+#endif
+    using gaugebench::cfg_text::TextEncoding;
+    const std::string cyrillic = "\xCF\xF3\xEB\xFC\xF2 \xC0\xD0\xCA";  // "Пульт АРК" in Windows-1251
+    const struct {
+        const char* what;
+        std::string title_bytes;
+        unsigned code_page;
+        std::string title;  // as UTF-8
+        TextEncoding encoding;
+    } cases[] = {
+        {"Windows-1251 given", cyrillic, 1251, "Пульт АРК", {TextEncoding::Form::CodePage, 1251}},
+        {"none given: Windows-1252", cyrillic, 0, "Ïóëüò ÀÐÊ", {TextEncoding::Form::CodePage, 1252}},
+        {"UTF-8 stays UTF-8 whatever the code page", "Пульт АРК", 1251, "Пульт АРК", {TextEncoding::Form::AsIs, 1251}},
+        {"a byte the code page lacks (0x98) is kept", "\xC0\x98", 1251, kLacked98, {TextEncoding::Form::CodePage, 1251}},
     };
-    EXPECT_EQ(panel.screen_size().width, 200);
-    EXPECT_EQ(panel.screen_size().height, 100);
-    EXPECT_TRUE(same(panel.window_box(1), PanelBox{50, 25, 100, 50}));
-    EXPECT_TRUE(same(panel.gauge_box(0, 0), PanelBox{50, 25, 100, 50}));
-    EXPECT_TRUE(same(panel.gauge_box(1, 0), PanelBox{60, 30, 20, 10}));
-    const gaugebench::DesignPoint design = panel.to_design(0, 60, 30);
-    EXPECT_DOUBLE_EQ(design.x, 120);
-    EXPECT_DOUBLE_EQ(design.y, 60);
-
-    const gaugebench::Gauge* main_gauge = panel.windows()[0].gauges[0].gauge;
-    const int bw = main_gauge->width_px(), bh = main_gauge->height_px();
-    ASSERT_GT(bw, 0);
-    struct Case {
-        double x, y;
-        bool popup_shown;
-        std::vector<size_t> windows;  // of the gauges there, topmost first
-        std::optional<size_t> window;
-    };
-    const Case cases[] = {
-        {70, 35, true, {1, 0}, 1},    // both gauges: the popup's on top
-        {52, 27, true, {0}, 1},       // the popup, outside its gauge
-        {70, 35, false, {0}, 0},      // the popup hidden
-        {10, 10, true, {}, 0},        // the main window only
-        {149.9, 74.9, true, {0}, 1},  // the last pixel of the main window's gauge
-        {150, 75, true, {}, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y) + (c.popup_shown ? "" : " popup hidden"));
-        bench.set_window_shown(62, c.popup_shown);
-        std::vector<size_t> windows;
-        for (const gaugebench::GaugeHit& hit : panel.gauges_at(c.x, c.y)) {
-            windows.push_back(hit.window);
-            EXPECT_EQ(hit.gauge, panel.windows()[hit.window].gauges[hit.index].gauge);
-        }
-        EXPECT_EQ(windows, c.windows);
-        EXPECT_EQ(panel.window_at(c.x, c.y), c.window);
+    for (const auto& c : cases) {
+        const std::string bytes = "[Window Titles]\r\nWindow00=" + c.title_bytes + "\r\n[Window00]\r\nsize_mm=1,1\r\n";
+        const auto config = parse_panel_config(bytes, "p.cfg", c.code_page);
+        EXPECT_EQ(config.windows[0].title, c.title) << c.what;
+        EXPECT_EQ(config.encoding, c.encoding) << c.what;
+        const auto text = gaugebench::cfg_text::decode_text(bytes, "p.cfg", c.code_page);
+        EXPECT_EQ(gaugebench::cfg_text::encode_text(text.text, text.encoding, "p.cfg"), bytes) << c.what;
     }
-    bench.set_window_shown(62, true);
-    EXPECT_EQ(panel.window_at(70, 35, 0), std::optional<size_t>(0)) << "in the window worked in only";
-    // The point in the gauge's background pixels: its box spans the whole background.
-    const std::vector<gaugebench::GaugeHit> corner = panel.gauges_at(149.9, 74.9);
-    ASSERT_EQ(corner.size(), 1u);
-    EXPECT_TRUE(corner[0].drawn);
-    EXPECT_EQ(corner[0].x, bw - 1);
-    EXPECT_EQ(corner[0].y, bh - 1);
-}
-
-TEST_F(PanelLoad, MissingBitmapIsNamed)
-{
-    std::string e = load_error("[Window00]\nfile=missing.bmp\n");
-    EXPECT_NE(e.find("panel.cfg:2: "), std::string::npos) << e;
-    EXPECT_NE(e.find("missing.bmp: cannot open the background bitmap"), std::string::npos) << e;
-    std::ofstream((folder / "bad.bmp").string()) << "BMnot really a bitmap at all, far too short";
-    e = load_error("[Window00]\nfile=bad.bmp\n");
-    EXPECT_NE(e.find("panel.cfg:2:"), std::string::npos) << e;
-}
-
-TEST_F(PanelLoad, HiddenWindowsStopTheirGaugesUntilToggled)
-{
-    gaugebench::Bench bench;
-    gaugebench::Panel panel(bench,
-                            config("[Window00]\nsize_mm=10,10\ngauge00=panel_gauges!GIK_2K2, 0, 0\n"
-                                   "[Window01]\nsize_mm=10,10\nvisible=0\nident=62\n"
-                                   "gauge00=panel_gauges!GIK_Ext, 0, 0\n"),
-                            modules);
-    EXPECT_FALSE(bench.window_shown(panel_window::kCompassPopup));
-    gaugebench::Gauge& gik = *panel.windows()[0].gauges[0].gauge;
-    gaugebench::Gauge& tape = *panel.windows()[1].gauges[0].gauge;
-    bench.run_frames(2);
-    EXPECT_FALSE(tape.element(1).has_value) << "a gauge in a hidden window got a frame";
-    ASSERT_TRUE(bench.press(gik, 75, 75));  // the middle of the dial toggles window 62
-    EXPECT_TRUE(bench.window_shown(panel_window::kCompassPopup));
-    bench.run_frame();
-    EXPECT_TRUE(tape.element(1).has_value);
+    EXPECT_EQ(error_of_encoding("Window00=日本\n", {TextEncoding::Form::CodePage, 1251}),
+              "p.cfg:1: code page 1251 has no character for some of this line's text: Window00=日本");
 }
 
 }  // namespace

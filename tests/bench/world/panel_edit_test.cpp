@@ -69,12 +69,12 @@ struct EditedPanel {
 // A panel.cfg of these bytes in a scratch folder, read from there, with the
 // editor that saves it there.
 struct PanelFromFile {
-    PanelFromFile(const std::string& scratch_prefix, const std::string& bytes)
+    PanelFromFile(const std::string& scratch_prefix, const std::string& bytes, unsigned code_page = 0)
         : scratch(scratch_prefix),
           file(written(scratch / "panel.cfg", bytes)),
-          config(gaugebench::read_panel_config(file.string())),
+          config(gaugebench::read_panel_config(file.string(), code_page)),
           panel(bench, config, fs::path(gaugetest::module_path("panel_gauges")).parent_path().string()),
-          editor(PanelEditor::for_file(panel, file.string()))
+          editor(PanelEditor::for_file(panel, file.string(), code_page))
     {
     }
     static fs::path written(const fs::path& path, const std::string& bytes)
@@ -182,7 +182,7 @@ TEST(PanelEdit, UndoTakesBackEveryEditInTurn)
     EXPECT_FALSE(p.editor.undo());
     EXPECT_FALSE(p.editor.changed());
     EXPECT_EQ(p.editor.text(), kPanel);
-    ASSERT_EQ(p.panel.windows()[0].gauges.size(), 2u);
+    ASSERT_EQ(p.panel.windows()[0].gauges.size(), 3u);
     EXPECT_EQ(p.gauge(0, 0).x, 10);
     EXPECT_EQ(p.gauge(0, 1).gauge->name(), "GIK_2K2");
     EXPECT_EQ(p.gauge(0, 1).width, 150);
@@ -213,10 +213,11 @@ TEST(PanelEdit, GroupMovesAndDeletesAreOneUndoStepEach)
 
     const size_t gauges = p.bench.gauges().size();
     p.editor.remove_all({{0, 1}, {0, 0}, {0, 1}});  // any order, a gauge named twice counts once
-    EXPECT_TRUE(p.panel.windows()[0].gauges.empty());
+    ASSERT_EQ(p.panel.windows()[0].gauges.size(), 1u);
+    EXPECT_TRUE(p.gauge(0, 0).placeholder()) << "the misspelt gauge's placeholder stays";
     EXPECT_EQ(p.bench.gauges().size(), gauges - 2);
     EXPECT_TRUE(p.editor.undo());
-    ASSERT_EQ(p.panel.windows()[0].gauges.size(), 2u);
+    ASSERT_EQ(p.panel.windows()[0].gauges.size(), 3u);
     EXPECT_EQ(p.bench.gauges().size(), gauges) << "both run again";
     EXPECT_EQ(p.gauge(0, 0).gauge->name(), "AZS_GIK");
     EXPECT_EQ(p.gauge(0, 0).x, 12);
@@ -430,6 +431,20 @@ TEST(PanelEdit, AUtf16FileIsSavedAsUtf16OfItsOwnOrder)
         EXPECT_EQ(read(file), utf16(replaced(kPanel, "100, 20, 150", "101, 20, 150"), big_endian));
         EXPECT_EQ(read(file.string() + ".bak"), utf16(kPanel, big_endian));
     }
+}
+
+// A panel.cfg of a Russian Windows: its edited line written in Windows-1251
+// again, every other byte as it was (a byte 1251 lacks among them).
+TEST(PanelEdit, AnAnsiFileIsSavedInItsOwnCodePage)
+{
+    const std::string cp1251 = replaced(replaced(replaced(kPanel, "Window00=Main", "Window00=\xCF\xF3\xEB\xFC\xF2 \xC0\xD0\xCA"),
+                                                 "GIK_2K2, 100, 20, 150", "GIK_2K2, 100, 20, 150 // \xEA\xF3\xF0\xF1"),
+                                        "; a popup", "; \x98");
+    PanelFromFile from_file("panel_edit_cp1251", cp1251, 1251);
+    EXPECT_EQ(from_file.config.windows[0].title, "Пульт АРК");
+    from_file.editor.move({0, 1}, 101, 20);
+    from_file.editor.save();
+    EXPECT_EQ(read(from_file.file), replaced(cp1251, "100, 20, 150 //", "101, 20, 150 //"));
 }
 
 }  // namespace

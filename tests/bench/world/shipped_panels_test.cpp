@@ -86,6 +86,9 @@ TEST(ShippedPanels, EachQuirkIsWarnedOnceWithItsLineAndValueAsWritten)
           "55: note: [Default View] ignored", "61: note: [Color] ignored"}},
         {"modern",
          {"13: note: file=panel_640.bmp ignored (file_1024= is shown, as at a 1024-wide screen)",
+          "21: warning: panel_gauges!GIK_2K2 opens and closes window 62 with a click in the middle of its dial, and "
+          "no window has ident=62: its clicks open nothing; give the ADF control panel's window ident=62 (docs/simulator.md, "
+          "\"Using the gauges in the simulator\")",
           "22: warning: module 'Learjet_Gauges' not found in", "38: warning: module 'Learjet_Radios' not found in",
           "47: warning: module 'gps_unit' not found in", "50: note: background_color=0,0,0 ignored",
           "51: note: size_mm=512,512 ignored", "52: note: visible=0 ignored", "64: note: [Default View] ignored",
