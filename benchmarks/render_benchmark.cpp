@@ -4,10 +4,14 @@
 //           update that follows it, with the caches;
 //   floor:  the composites those steady frames made, replayed by pixman
 //           alone, with no bench bookkeeping;
-//   one-shot picture: render_panel(), a renderer made for one picture.
+//   one-shot picture: render_panel(), a renderer made for one picture;
+//   scaled steady: the steady frame of one view drawn at a screen's size, as
+//           the panel server draws it for a page (window 0 at 2x, the
+//           compass at 4x).
 // After the runs it prints the figures against their goals and the ratios.
 #include "bench/draw/panel_picture.h"
 #include "bench/draw/panel_renderer.h"
+#include "bench/draw/scaled_view.h"
 #include "bench/draw/surface.h"
 #include "bench/run/run_setup.h"
 
@@ -84,6 +88,24 @@ void BM_SteadyFrame(benchmark::State& state)
     state.counters["rects_per_frame"] = static_cast<double>(rects) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_SteadyFrame)->Unit(benchmark::kMillisecond);
+
+// One view drawn at `scale`: window 0 (range 0) or the compass's gauge box (range 1).
+void BM_ScaledSteadyFrame(benchmark::State& state)
+{
+    RunSetup setup(demo_options());
+    fly(setup, kWarmUpFrames);
+    const PanelBox b = state.range(0) == 0 ? setup.panel->window_box(0) : setup.panel->gauge_box(0, 3);
+    ScaledViewRenderer view({b.x, b.y, b.width, b.height}, static_cast<double>(state.range(1)));
+    view.update(*setup.panel, setup.bench, {});
+    for (auto _ : state) {
+        state.PauseTiming();
+        fly(setup, 1);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(view.update(*setup.panel, setup.bench, {}).size());
+    }
+    state.SetLabel(std::to_string(view.width()) + "x" + std::to_string(view.height()));
+}
+BENCHMARK(BM_ScaledSteadyFrame)->Args({0, 2})->Args({1, 2})->Args({1, 4})->Unit(benchmark::kMillisecond);
 
 // Passes every call on and keeps a copy of it.
 class RecordingCompositor final : public Compositor {

@@ -4,11 +4,15 @@ bench flies the demo in real time with --serve on the loopback, and this
 client reads the view's live socket as a browser that draws at once would
 (it acknowledges each patch as it comes), counting the bytes.
 
-usage: served_bytes.py GAUGEBENCH [SECONDS] [VIEW]
+usage: served_bytes.py GAUGEBENCH [SECONDS] [VIEW] [--size W H R]
   SECONDS  how long to fly (default 680: the whole demo flight)
   VIEW     the view to watch (default window/0)
+  --size   say the page's room as a page does ("size W H R": W x H CSS pixels
+           at R device pixels each), so that the view is drawn at that size;
+           e.g. --size 180 180 4 for the compass at 4 times its size
 Prints the bytes a second in each 10 s of the flight, then the mean and the
-median of those, and each in Mbit/s.
+median of those, and each in Mbit/s, and the bench's processor time over the
+flight as a share of one core.
 """
 import base64
 import collections
@@ -33,6 +37,13 @@ def start_bench(gaugebench, seconds):
         if found:
             return bench, found.group(1)
     raise SystemExit("served_bytes: gaugebench printed no URL")
+
+
+def cpu_seconds(pid):
+    """The process's processor time so far (user and system), from /proc."""
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
 class LiveSocket:
@@ -83,11 +94,22 @@ def main():
     if len(sys.argv) < 2 or sys.argv[1] in ("-h", "--help"):
         print(__doc__.strip())
         return 0 if len(sys.argv) >= 2 else 2
-    gaugebench = sys.argv[1]
-    seconds = int(sys.argv[2]) if len(sys.argv) > 2 else 680
-    view = sys.argv[3] if len(sys.argv) > 3 else "window/0"
+    args = sys.argv[1:]
+    size = None
+    if "--size" in args:
+        at = args.index("--size")
+        size, args = args[at + 1:at + 4], args[:at] + args[at + 4:]
+        if len(size) != 3:
+            print(__doc__.strip())
+            return 2
+    gaugebench = args[0]
+    seconds = int(args[1]) if len(args) > 1 else 680
+    view = args[2] if len(args) > 2 else "window/0"
     bench, url = start_bench(gaugebench, seconds + 5)
     live = LiveSocket(url, view)
+    if size:
+        live.send_text("size " + " ".join(size))
+    cpu_start = cpu_seconds(bench.pid)
     per_span = collections.Counter()
     start = time.time()
     try:
@@ -99,6 +121,7 @@ def main():
     except EOFError:
         pass
     finally:
+        cpu = cpu_seconds(bench.pid) - cpu_start
         bench.kill()
         bench.wait()
     # The first span holds the whole first picture: not a flight's steady cost.
@@ -109,6 +132,7 @@ def main():
         mean, median = statistics.mean(rates), statistics.median(rates)
         print(f"mean {mean / 1000:.1f} KB/s ({mean * 8 / 1e6:.2f} Mbit/s), median {median / 1000:.1f} KB/s "
               f"({median * 8 / 1e6:.2f} Mbit/s) over {len(rates)} spans of {SPAN_S} s")
+    print(f"bench CPU: {cpu:.1f} s over {seconds} s, {cpu / seconds:.3f} of a core")
     return 0
 
 

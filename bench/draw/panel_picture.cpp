@@ -32,10 +32,17 @@ std::vector<std::string> placeholder_label(const PlacedGauge& g)
 
 Surface window_background(const PanelWindow& window, bool night)
 {
+    return window_background(window, night, window.width_px, window.height_px,
+                             PixelRect{0, 0, window.width_px, window.height_px});
+}
+
+Surface window_background(const PanelWindow& window, bool night, int width, int height, PixelRect part)
+{
+    part = intersect(part, PixelRect{0, 0, width, height});
     if (!window.missing_background.empty())
-        return placeholder_picture({window.config.title, window.missing_background + " (not found)"}, window.width_px,
-                                   window.height_px, PixelRect{0, 0, window.width_px, window.height_px}, night);
-    Surface surface(window.width_px, window.height_px);
+        return placeholder_picture({window.config.title, window.missing_background + " (not found)"}, width, height,
+                                   part, night);
+    Surface surface(std::max(0, part.width), std::max(0, part.height));
     const double shade = night ? kNightShade : 1.0;
     uint32_t* out = surface.data();
     if (!window.background) {
@@ -44,19 +51,27 @@ Surface window_background(const PanelWindow& window, bool night)
         return surface;
     }
     const ArgbImage& bg = *window.background;
-    for (int y = 0; y < surface.height(); ++y)
-        for (int x = 0; x < surface.width(); ++x)
-            *out++ = shaded(bg.at(x * bg.width / surface.width(), y * bg.height / surface.height()), shade);
+    for (int y = part.y; y < part.y + surface.height(); ++y)
+        for (int x = part.x; x < part.x + surface.width(); ++x)
+            *out++ = shaded(bg.at(static_cast<int>(static_cast<int64_t>(x) * bg.width / width),
+                                  static_cast<int>(static_cast<int64_t>(y) * bg.height / height)),
+                            shade);
     return surface;
 }
 
-std::vector<GaugeSlot> gauge_slots(const PanelWindow& window, bool night)
+int SlotPlacement::at_x(int window_x) const { return static_cast<int>(std::lround((x + window_x) * scale)); }
+int SlotPlacement::at_y(int window_y) const { return static_cast<int>(std::lround((y + window_y) * scale)); }
+
+std::vector<GaugeSlot> gauge_slots(const PanelWindow& window, bool night, const SlotPlacement& at)
 {
     std::vector<GaugeSlot> slots;
-    const PixelRect inside{0, 0, window.width_px, window.height_px};
+    const PixelRect window_rect{at.at_x(0), at.at_y(0), at.at_x(window.width_px) - at.at_x(0),
+                                at.at_y(window.height_px) - at.at_y(0)};
+    const PixelRect inside = at.clip.empty() ? window_rect : intersect(window_rect, at.clip);
     for (const PlacedGauge& g : window.gauges) {
         const PanelBox box = Panel::box_in_window(window, g);
-        const PixelRect whole{box.x, box.y, box.width, box.height};
+        const PixelRect whole{at.at_x(box.x), at.at_y(box.y), at.at_x(box.x + box.width) - at.at_x(box.x),
+                              at.at_y(box.y + box.height) - at.at_y(box.y)};
         const PixelRect shown = intersect(whole, inside);
         if (shown.empty())
             continue;
@@ -73,10 +88,12 @@ std::vector<GaugeSlot> gauge_slots(const PanelWindow& window, bool night)
         // pixel (a height that follows the aspect is rounded): the gauge
         // keeps its shape and the extra pixel is cut. A placement of another
         // shape stretches each axis to it.
-        double sx = static_cast<double>(whole.width) / bw, sy = static_cast<double>(whole.height) / bh;
+        double sx = static_cast<double>(box.width) / bw, sy = static_cast<double>(box.height) / bh;
         const double s = std::max(sx, sy);
-        if (bw * s < whole.width + 1.5 && bh * s < whole.height + 1.5)
+        if (bw * s < box.width + 1.5 && bh * s < box.height + 1.5)
             sx = sy = s;
+        sx *= at.scale;
+        sy *= at.scale;
         GaugeView view{shown.width, shown.height, sx, sy, shown.x - whole.x, shown.y - whole.y, night};
         slots.push_back({g.gauge, shown, view, {}, whole.width, whole.height});
     }

@@ -3,6 +3,7 @@
 #include "bench/draw/window_layers.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace gaugebench {
 namespace {
@@ -45,8 +46,9 @@ struct PanelRenderer::State {
     struct WindowState {
         const PanelWindow* window = nullptr;
         bool shown = false;
-        PixelRect rect;  // on the screen
-        Surface background;
+        PixelRect rect;  // the part of it on the screen
+        Surface background;  // of that part
+        PixelRect background_whole, background_part;  // the background's size at the scale, and the part made
         bool background_night = false;
         std::vector<GaugeSlot> slots;  // rects on the screen
         std::vector<GaugePicture> pictures;
@@ -60,12 +62,15 @@ struct PanelRenderer::State {
     bool drawn = false;
     std::vector<PixelRect> dirty;
 
+    PixelRect region;  // of the panel's picture; empty: all of it
+    double scale = 1;  // screen pixels per panel pixel
+
     // Lays the window out again; true when anything of where it shows changed.
-    bool lay_out(WindowState& w, const PanelWindow& window, bool shown, int screen_w, int screen_h);
+    bool lay_out(WindowState& w, const PanelWindow& window, bool shown, PanelSize panel_screen);
     void compose(const PixelRect& area);
 };
 
-bool PanelRenderer::State::lay_out(WindowState& w, const PanelWindow& window, bool shown, int screen_w, int screen_h)
+bool PanelRenderer::State::lay_out(WindowState& w, const PanelWindow& window, bool shown, PanelSize panel_screen)
 {
     bool moved = w.window != &window || w.shown != shown;
     if (w.window != &window) {
@@ -75,19 +80,25 @@ bool PanelRenderer::State::lay_out(WindowState& w, const PanelWindow& window, bo
     w.shown = shown;
     if (!shown)
         return moved;
-    const PanelBox at = Panel::place(window, {screen_w, screen_h});
-    const PixelRect rect{at.x, at.y, at.width, at.height};
+    const PanelBox at = Panel::place(window, panel_screen);
+    // The window in the picture's pixels, and the part of it the picture holds.
+    SlotPlacement placement{scale, at.x - region.x, at.y - region.y, {}};
+    const PixelRect whole{placement.at_x(0), placement.at_y(0), placement.at_x(window.width_px) - placement.at_x(0),
+                          placement.at_y(window.height_px) - placement.at_y(0)};
+    const PixelRect rect = intersect(whole, screen.bounds());
+    placement.clip = rect;
     moved = moved || !(rect == w.rect);
     w.rect = rect;
-    if (w.background.width() != window.width_px || w.background.height() != window.height_px ||
+    const PixelRect part{rect.x - whole.x, rect.y - whole.y, rect.width, rect.height};
+    if (!(w.background_whole == PixelRect{0, 0, whole.width, whole.height}) || !(w.background_part == part) ||
         w.background_night != night) {
-        w.background = window_background(window, night);
+        w.background = window_background(window, night, whole.width, whole.height, part);
+        w.background_whole = PixelRect{0, 0, whole.width, whole.height};
+        w.background_part = part;
         w.background_night = night;
         moved = true;
     }
-    std::vector<GaugeSlot> slots = gauge_slots(window, night);
-    for (GaugeSlot& slot : slots)
-        slot.rect = PixelRect{slot.rect.x + rect.x, slot.rect.y + rect.y, slot.rect.width, slot.rect.height};
+    std::vector<GaugeSlot> slots = rect.empty() ? std::vector<GaugeSlot>{} : gauge_slots(window, night, placement);
     auto same_place = [](const GaugeSlot& a, const GaugeSlot& b) {
         return a.gauge == b.gauge && a.rect == b.rect && a.view == b.view && a.label == b.label;
     };
@@ -132,12 +143,23 @@ PanelRenderer::PanelRenderer(std::unique_ptr<Compositor> compositor) : state_(st
 {
     state_->compositor = std::move(compositor);
 }
+PanelRenderer::PanelRenderer(const PixelRect& region, double scale) : PanelRenderer()
+{
+    state_->region = region;
+    state_->scale = scale;
+}
+
 PanelRenderer::~PanelRenderer() = default;
 
 const std::vector<PixelRect>& PanelRenderer::update(const Panel& panel, const Bench& bench, const RenderOptions& options)
 {
     State& s = *state_;
-    const auto [sw, sh] = panel.screen_size();
+    const PanelSize panel_screen = panel.screen_size();
+    auto [sw, sh] = panel_screen;
+    if (!s.region.empty()) {
+        sw = static_cast<int>(std::lround(s.region.width * s.scale));
+        sh = static_cast<int>(std::lround(s.region.height * s.scale));
+    }
     bool everything = !s.drawn || s.panel != &panel || s.night != options.night || s.screen.width() != sw ||
                       s.screen.height() != sh;
     if (s.screen.width() != sw || s.screen.height() != sh)
@@ -154,7 +176,7 @@ const std::vector<PixelRect>& PanelRenderer::update(const Panel& panel, const Be
     s.dirty.clear();
     for (size_t i = 0; i < windows.size(); ++i) {
         State::WindowState& w = s.windows[i];
-        if (s.lay_out(w, windows[i], bench.window_shown(windows[i].config.ident), sw, sh))
+        if (s.lay_out(w, windows[i], bench.window_shown(windows[i].config.ident), panel_screen))
             everything = true;
         if (!w.shown)
             continue;
@@ -174,6 +196,7 @@ const std::vector<PixelRect>& PanelRenderer::update(const Panel& panel, const Be
 
 int PanelRenderer::width() const { return state_->screen.width(); }
 int PanelRenderer::height() const { return state_->screen.height(); }
+bool PanelRenderer::night() const { return state_->night; }
 const uint32_t* PanelRenderer::argb() const { return state_->screen.data(); }
 Image PanelRenderer::image() const { return image_from_surface(state_->screen); }
 

@@ -30,6 +30,10 @@ public:
     PanelRenderer();
     // Composites through `compositor` (make_compositor()'s by default).
     explicit PanelRenderer(std::unique_ptr<Compositor> compositor);
+    // Only `region` of the panel's picture (panel pixels; not empty), drawn at `scale` picture
+    // pixels per panel pixel: the gauges and backgrounds drawn at that size, not the picture
+    // stretched. Edges fall on the panel's edges times the scale, rounded.
+    PanelRenderer(const PixelRect& region, double scale);
     ~PanelRenderer();
     PanelRenderer(const PanelRenderer&) = delete;
     PanelRenderer& operator=(const PanelRenderer&) = delete;
@@ -40,6 +44,8 @@ public:
     const std::vector<PixelRect>& update(const Panel& panel, const Bench& bench, const RenderOptions& options);
     int width() const;
     int height() const;
+    // Whether the picture was last drawn at night.
+    bool night() const;
     // The picture as premultiplied 0xAARRGGBB words, `width()` per row (what an SDL ARGB8888 texture takes).
     const uint32_t* argb() const;
     // The picture as an Image (RGBA bytes), for PNGs and video.

@@ -8,6 +8,7 @@ namespace {
 
 constexpr int kMaxCoordinate = 65535;
 constexpr size_t kMaxDigits = 5;
+constexpr int kMaxPixelRatioMilli = 16000;
 
 // A decimal number of 1 to 5 digits, at most `largest`, at the front of `text`, taken off it.
 std::optional<int> take_number(std::string_view& text, int largest = kMaxCoordinate)
@@ -34,6 +35,33 @@ ClientMessage message_of(ClientMessage::Kind kind, int x = 0, int y = 0, int poi
     m.pointer = pointer;
     m.on = on;
     return m;
+}
+
+// A device pixel ratio, "D", "DD", "D.D" to "DD.DDD", in thousandths, taken off `text`.
+std::optional<int> take_pixel_ratio(std::string_view& text)
+{
+    size_t i = 0;
+    int milli = 0;
+    for (; i < text.size() && i < 2 && text[i] >= '0' && text[i] <= '9'; ++i)
+        milli = milli * 10 + (text[i] - '0');
+    if (i == 0)
+        return std::nullopt;
+    milli *= 1000;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        int place = 100, decimals = 0;
+        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, place /= 10) {
+            if (++decimals > 3)
+                return std::nullopt;
+            milli += (text[i] - '0') * place;
+        }
+        if (decimals == 0)
+            return std::nullopt;
+    }
+    if (milli <= 0 || milli > kMaxPixelRatioMilli)
+        return std::nullopt;
+    text.remove_prefix(i);
+    return milli;
 }
 
 bool take(std::string_view& text, std::string_view word)
@@ -146,6 +174,18 @@ std::optional<ClientMessage> read_client_message(const char* data, size_t size)
             return std::nullopt;
         ClientMessage m = message_of(ClientMessage::Kind::Edit);
         m.edit = *edit;
+        return m;
+    }
+    if (take(text, "size ")) {
+        const std::optional<int> w = take_number(text);
+        if (!w || *w == 0 || !take(text, " "))
+            return std::nullopt;
+        const std::optional<int> h = take_number(text);
+        std::optional<int> ratio;
+        if (!h || *h == 0 || !take(text, " ") || !(ratio = take_pixel_ratio(text)) || !text.empty())
+            return std::nullopt;
+        ClientMessage m = message_of(ClientMessage::Kind::Size, *w, *h);
+        m.pixel_ratio_milli = *ratio;
         return m;
     }
     return read_pointer_or_lighting(text);

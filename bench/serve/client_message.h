@@ -1,9 +1,14 @@
 // What a browser may send the panel server over its WebSocket: a press of
-// the pointer at a pixel of the picture it shows, or the release. A message
+// the pointer at a pixel of the picture it shows, or the release, and the
+// size it shows the picture at. A message
 // is short ASCII text of a fixed form, read here before anything uses it:
 //   "press X Y"   X, Y: whole pixels of the view, 0 to 65535, no sign
 //   "release"
 //   "drawn"       a patch was drawn: the server may send one more
+//   "size W H R"  the page's room for the picture: W x H CSS pixels (1 to
+//                 65535), R device pixels per CSS pixel (1 to 2 digits, up to
+//                 3 decimals, more than 0 and at most 16): the picture is then
+//                 drawn to fill W*R x H*R device pixels
 // Several fingers at once, and the panel's lighting:
 //   "press ID X Y", "release ID"   ID: the pointer, 0 to kMaxPointers - 1
 //                                  ("press X Y" and "release" are pointer 0)
@@ -37,11 +42,12 @@ struct EditMessage {
 };
 
 struct ClientMessage {
-    enum class Kind { Press, Release, Drawn, Night, Edit } kind = Kind::Release;
-    int x = 0, y = 0;
-    int pointer = 0;    // Press, Release: 0 to kMaxPointers - 1
-    bool on = false;    // Night: on or off
-    EditMessage edit;   // Kind::Edit
+    enum class Kind { Press, Release, Drawn, Night, Edit, Size } kind = Kind::Release;
+    int x = 0, y = 0;              // a press's pixel, or a size's W and H
+    int pointer = 0;               // Press, Release: 0 to kMaxPointers - 1
+    bool on = false;               // Night: on or off
+    int pixel_ratio_milli = 1000;  // a size's R, in thousandths
+    EditMessage edit;              // Kind::Edit
 };
 
 // The message in `data`, or nothing when it is longer than

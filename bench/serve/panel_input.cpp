@@ -42,10 +42,10 @@ void PanelInput::take(std::vector<PanelTap>& taps)
                                                               : PanelTap::Action::Press;
         if (tap.action == PanelTap::Action::Press) {
             const PanelView& v = press.view;
-            if (!v.shown || m.x >= v.box.width || m.y >= v.box.height)
+            if (!v.shown)
                 continue;  // nothing of the page's view is there
-            tap.x = v.box.x + m.x;
-            tap.y = v.box.y + m.y;
+            tap.x = press.panel_x;
+            tap.y = press.panel_y;
             if (v.gauge)
                 tap.only_gauge = std::make_pair(v.window, v.index);
             else

@@ -23,7 +23,8 @@ struct PanelPress {
     uint64_t client = 0;
     bool close = false;  // the client left: its button comes up
     ClientMessage message;
-    PanelView view;  // a press's: the view as the page showed it (pressed_gauge() finds what it reaches)
+    PanelView view;  // a press's: the view as the page showed it (a window's page presses its own gauges)
+    int panel_x = 0, panel_y = 0;  // a press's pixel of the panel's picture (the page's, mapped back)
 };
 
 class PanelInput {

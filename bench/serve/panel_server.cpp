@@ -278,6 +278,8 @@ private:
             pump();
         } else if (message->kind == ClientMessage::Kind::Edit) {
             s_.edits.push({id_, weak_from_this(), message->edit, queue_->view()});
+        } else if (message->kind == ClientMessage::Kind::Size) {
+            s_.publisher.set_screen(*queue_, *message);
         } else {
             press(*message);
         }
@@ -291,9 +293,11 @@ private:
         press.message = message;
         if (message.kind == ClientMessage::Kind::Press) {
             const std::optional<PanelView> view = queue_->view();
-            if (!view)
-                return;  // nothing to press on a view that left the panel
+            const std::optional<std::pair<int, int>> at = queue_->panel_point(message.x, message.y);
+            if (!view || !at)
+                return;  // nothing to press on a hidden view, or outside it
             press.view = *view;
+            std::tie(press.panel_x, press.panel_y) = *at;
         }
         s_.input.push(press);
     }
@@ -335,7 +339,7 @@ private:
             if (patch.image.width == 0)
                 continue;
             auto out = std::make_shared<Outgoing>(Outgoing{{}, {}, batch->box, nullptr});
-            out->patch = {patch.frame, patch.frame_end_ms, patch.rect, patch.kind, {}};
+            out->patch = {patch.frame, patch.frame_end_ms, patch.rect, patch.source, patch.kind, {}};
             outbox_.push_back(out);
             std::weak_ptr<LiveSession> weak = weak_from_this();
             s_.encoder.encode(std::move(patch), request_.format, [weak, out](PatchEncoder::Picture picture) {
@@ -684,6 +688,7 @@ void PanelServer::publish(const PanelRenderer& renderer, const std::vector<Pixel
         });
     s.publisher.set_feed(s.setup.sim->status());
     s.publisher.publish(renderer.argb(), renderer.width(), renderer.height(), changed, std::move(views));
+    s.publisher.draw_scaled(*s.setup.panel, s.setup.bench, renderer.night());
 }
 
 size_t PanelServer::clients() const { return state_->publisher.clients(); }

@@ -29,7 +29,7 @@ void PatchEncoder::encode(OutgoingPatch patch, PatchFormat format, std::function
         forget_before(newest_frame_);
     }
     const PixelRect& r = patch.rect;
-    const Key key{patch.frame, patch.kind, r.x, r.y, r.width, r.height, format};
+    const Key key{patch.frame, patch.source, patch.kind, r.x, r.y, r.width, r.height, format};
     std::shared_ptr<Entry>& entry = entries_[key];
     if (entry && entry->picture) {
         boost::asio::post(io_, [picture = entry->picture, done = std::move(done)] { done(picture); });

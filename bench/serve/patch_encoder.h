@@ -34,7 +34,7 @@ public:
     void stop();
 
 private:
-    using Key = std::tuple<uint32_t, PatchKind, int, int, int, int, PatchFormat>;
+    using Key = std::tuple<uint32_t, uint32_t, PatchKind, int, int, int, int, PatchFormat>;  // frame, source, ...
     struct Entry {
         Picture picture;  // null until encoded
         std::vector<std::function<void(Picture)>> waiting;

@@ -1,6 +1,7 @@
 // The panel server's parts that need no socket: the message reader, the
 // address, the views of a panel, the picture copy and the patches. The
 // server itself, with real browsers, is tests/bench/serve/browser/panel_in_browser.py.
+#include "bench/draw/panel_renderer.h"
 #include "bench/serve/client_message.h"
 #include "bench/serve/client_queue.h"
 #include "bench/serve/frame_publisher.h"
@@ -79,6 +80,41 @@ TEST(ClientMessage, OnlyTheFixedFormIsRead)
         EXPECT_EQ(m->y, c.y) << c.text;
         EXPECT_EQ(m->pointer, c.pointer) << c.text;
         EXPECT_EQ(m->on, c.on) << c.text;
+    }
+}
+
+// A page's room for its picture: CSS pixels and the device pixel ratio, in thousandths.
+TEST(ClientMessage, APagesSizeIsOfItsFixedForm)
+{
+    struct Case {
+        std::string text;
+        bool read;
+        int width = 0, height = 0, ratio_milli = 0;
+    };
+    const Case cases[] = {
+        {"size 768 1024 2", true, 768, 1024, 2000},
+        {"size 412 915 2.625", true, 412, 915, 2625},
+        {"size 65535 65535 16.000", true, 65535, 65535, 16000},
+        {"size 1 1 0.5", true, 1, 1, 500},
+        {"size 0 1024 2", false},  // no room
+        {"size 768 1024 0", false},  // no pixels
+        {"size 768 1024 16.001", false},
+        {"size 768 1024 100", false},
+        {"size 768 1024 1.2345", false},  // four decimals
+        {"size 768 1024 2.", false},
+        {"size 768 1024 .5", false},
+        {"size 768 1024 -2", false},
+        {"size 768 1024 2e0", false},
+        {"size 768 1024", false},
+        {"size 768 1024 2 ", false},
+    };
+    for (const Case& c : cases) {
+        const std::optional<ClientMessage> m = gaugebench::read_client_message(c.text.data(), c.text.size());
+        ASSERT_EQ(m.has_value(), c.read) << c.text;
+        if (!m)
+            continue;
+        EXPECT_EQ(m->kind, ClientMessage::Kind::Size) << c.text;
+        EXPECT_EQ(std::tuple(m->x, m->y, m->pixel_ratio_milli), std::tuple(c.width, c.height, c.ratio_milli)) << c.text;
     }
 }
 
@@ -514,6 +550,75 @@ TEST(ClientQueue, UpToDateGetsChangedPixelsBehindGetsTheLatestPicture)
 
     publisher.remove_client(queue.get());
     EXPECT_EQ(publisher.clients(), 0u);
+}
+
+// A page that says its size: its view drawn at that size, shared by the
+// pages of the same view at the same scale, within the limits; presses mapped back.
+TEST(ClientQueue, APageThatSaysItsSizeIsSentItsViewDrawnAtThatSize)
+{
+    ServedPanel p;
+    const gaugebench::PanelViews views = gaugebench::list_views(p.panel);
+    gaugebench::PanelRenderer renderer;
+    const std::vector<PixelRect> all = renderer.update(p.panel, p.bench, {});
+    gaugebench::FramePublisher publisher(views);
+    auto frame = [&] {
+        publisher.publish(renderer.argb(), renderer.width(), renderer.height(), {}, views);
+        publisher.draw_scaled(p.panel, p.bench, false);
+    };
+    publisher.publish(renderer.argb(), renderer.width(), renderer.height(), all, views);
+    const gaugebench::PanelBox box = gaugebench::find_view(views, "gauge/GIK_2K2")->box;  // at its bitmap's size
+    auto size = [](int w, int h, int ratio_milli) {
+        ClientMessage m;
+        m.kind = ClientMessage::Kind::Size;
+        m.x = w;
+        m.y = h;
+        m.pixel_ratio_milli = ratio_milli;
+        return m;
+    };
+    auto page = [&](const ClientMessage& said) {
+        auto queue = publisher.add_client("gauge/GIK_2K2", gaugebench::PatchFormat::WebP, [] {});
+        queue->take(publisher.picture());  // the panel's own pixels first
+        publisher.set_screen(*queue, said);
+        return queue;
+    };
+    const auto sharp = page(size(box.width, box.height, 2000));
+    const auto first = sharp->take(publisher.picture());
+    ASSERT_TRUE(first);
+    EXPECT_NE(first->view_text.find("\"width\":" + std::to_string(2 * box.width)), std::string::npos) << first->view_text;
+    frame();
+    const auto drawn = sharp->take(publisher.picture());
+    ASSERT_TRUE(drawn);
+    ASSERT_EQ(drawn->patches.size(), 1u);
+    EXPECT_EQ(drawn->patches[0].rect, (PixelRect{0, 0, 2 * box.width, 2 * box.height})) << "all of it, once drawn";
+    EXPECT_NE(drawn->patches[0].source, 0u) << "not the panel's own picture";
+    gaugebench::RenderOptions twice;
+    twice.scale = 2;
+    const gaugebench::Image want = gaugebench::render_gauge(*p.panel.windows()[0].gauges[1].gauge, twice);
+    const gaugebench::Image& got = drawn->patches[0].image;
+    ASSERT_EQ(got.width, want.width);
+    int differing = 0;
+    for (int y = 0; y < got.height; ++y)
+        for (int x = 0; x < got.width; ++x)
+            differing += want.at(x, y).a == 255 && !(want.at(x, y) == got.at(x, y));
+    EXPECT_EQ(differing, 0);
+
+    EXPECT_EQ(sharp->panel_point(0, 0), std::make_pair(box.x, box.y));
+    EXPECT_EQ(sharp->panel_point(2 * box.width - 1, 3), std::make_pair(box.x + box.width - 1, box.y + 1));
+    EXPECT_EQ(sharp->panel_point(2 * box.width, 0), std::nullopt);
+
+    const auto same = page(size(box.width * 2, box.height * 2, 1000));
+    EXPECT_EQ(same->scaled(), sharp->scaled()) << "the same scale: one drawing";
+    EXPECT_EQ(page(size(box.width, box.height, 1000))->scaled(), nullptr) << "no larger than the view";
+    std::vector<std::shared_ptr<gaugebench::ClientQueue>> more;
+    for (int ratio = 3; ratio < 3 + static_cast<int>(gaugebench::kMaxScaledViews); ++ratio)
+        more.push_back(page(size(box.width, box.height, ratio * 1000)));
+    EXPECT_NE(more[more.size() - 2]->scaled(), nullptr);
+    EXPECT_EQ(more.back()->scaled(), nullptr) << "past the limit: the panel's own pixels";
+    EXPECT_FALSE(more.back()->take(publisher.picture())) << "nothing sent again: it stays on the panel's pixels";
+    publisher.remove_client(more[0].get());
+    frame();  // the drawing no page uses is dropped: room for another
+    publisher.set_screen(*more.back(), size(box.width, box.height, 9000));
+    EXPECT_NE(more.back()->scaled(), nullptr);
 }
 
 TEST(PanelInput, AFloodingPageHasItsPressesCappedButItsButtonComesUp)

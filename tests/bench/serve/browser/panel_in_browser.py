@@ -144,11 +144,11 @@ def closed_by_server(s):
     return False
 
 
-def browser(profile):
+def browser(profile, pixel_ratio=1, size="1400,900"):
     options = Options()
     for flag in ("--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
                  "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                 "--window-size=1400,900", "--hide-scrollbars", "--force-device-scale-factor=1",
+                 f"--window-size={size}", "--hide-scrollbars", f"--force-device-scale-factor={pixel_ratio}",
                  f"--user-data-dir={profile}"):
         options.add_argument(flag)
     options.binary_location = "/usr/bin/chromium"
@@ -185,6 +185,16 @@ def canvas_pixels(driver, box=None):
 def difference_from_png(driver, png_path, box):
     """Compares the canvas with `box` of a PNG of the bench: the share of pixels
     differing by more than 8 in a channel, and the largest difference."""
+    return compare_with_png(driver, png_path, box)
+
+
+def difference_from_gauge_png(driver, png_path):
+    """The same against a picture of the canvas's gauge alone (transparent
+    around it) laid over the canvas, the size of the canvas."""
+    return compare_with_png(driver, png_path, None)
+
+
+def compare_with_png(driver, png_path, box):
     with open(png_path, "rb") as f:
         data = base64.b64encode(f.read()).decode()
     return driver.execute_async_script("""
@@ -192,9 +202,14 @@ def difference_from_png(driver, png_path, box):
         const image = new Image();
         image.onload = () => {
           const c = document.getElementById('panel');
-          const [x, y, w, h] = box;
-          if (c.width !== w || c.height !== h) { done({error: 'size ' + c.width + 'x' + c.height}); return; }
+          // A gauge placed at another size than its bitmap's has a box rounded
+          // to whole pixels: the two may be a pixel apart, the rest compared.
+          const [x, y, w, h] = box || [0, 0, Math.min(c.width, image.width), Math.min(c.height, image.height)];
+          const apart = box ? Math.max(Math.abs(c.width - w), Math.abs(c.height - h))
+                            : Math.max(Math.abs(c.width - image.width), Math.abs(c.height - image.height)) - 1;
+          if (apart > 0) { done({error: 'size ' + c.width + 'x' + c.height}); return; }
           const want = new OffscreenCanvas(w, h).getContext('2d');
+          if (!box) want.drawImage(c, 0, 0);
           want.drawImage(image, -x, -y);
           const a = want.getImageData(0, 0, w, h).data, b = c.getContext('2d').getImageData(0, 0, w, h).data;
           let differing = 0, largest = 0;
@@ -480,6 +495,75 @@ def check_overlapping_windows(gaugebench, a, b, out):
 HELD = 200
 
 
+# For the pages at twice the density, a flight that switches nothing, a gauge
+# it leaves as a fresh bench draws it, and a breaker (its box in window 0).
+HOLD_SCENARIO = """[flight]
+steps = [ { hold = 60 } ]
+"""
+STILL_GAUGE = ("panel_gauges", "RV_WarnKey")
+SPARE_BREAKER = ("AZS_GPK", [900, 520, 24, 51])
+
+
+def check_sharp_pages(gaugebench, driver, out):
+    """Pages on a screen of device pixel ratio 2 are drawn at its resolution:
+    with ?scale=1 a gauge's patches and canvas are twice its size, its picture
+    is the bench's `render --scale` of it at that size, and a press on the
+    picture's pixels reaches the gauge under it."""
+    seconds = 25
+    run_out = os.path.join(out, "sharp-run")
+    scenario = os.path.join(out, "hold.toml")
+    with open(scenario, "w") as f:
+        f.write(HOLD_SCENARIO)
+    bench, url = start_bench(gaugebench, "127.0.0.1:0", run_out, seconds, ["--scenario", scenario])
+    started = time.time()
+    module, name = STILL_GAUGE
+    try:
+        driver.get(url + "gauge/" + name + "?scale=1")
+        view_size = lambda: driver.execute_script("return window.liveViewSize")
+        canvas_size = lambda: driver.execute_script("const c = document.getElementById('panel'); return [c.width, c.height];")
+        wait_for("the view's size", lambda: view_size() is not None and stats(driver)["patches"] > 0)
+        size = view_size() or [0, 0]
+        twice = [2 * size[0], 2 * size[1]]
+        check("a gauge page at pixel ratio 2 gets patches at twice the size",
+              size[0] > 0 and wait_for("twice", lambda: stats(driver)["largestPatch"] == twice and canvas_size() == twice),
+              (size, stats(driver)["largestPatch"], canvas_size()))
+        # The breaker's own page: a press in the picture's pixels, mapped back to the panel's.
+        breaker, box = SPARE_BREAKER
+        driver.get(url + "gauge/" + breaker + "?scale=1")
+        wait_for("the breaker", lambda: canvas_size() == [2 * box[2], 2 * box[3]] and stats(driver)["patches"] > 0)
+        wait_for("its picture drawn", lambda: drew_nothing_for_a_second(driver), 10)
+        time.sleep(max(0.0, started + 3 - time.time()))  # the trace has its state before the press by now
+        before = canvas_pixels(driver)
+        click_panel(driver, 2 * 8 + 1, 2 * 17 + 1)
+        check("a press on the sharp picture reaches the gauge under it",
+              wait_for("change", lambda: canvas_pixels(driver) != before, 5), canvas_size())
+        driver.get(url + "gauge/" + name + "?scale=1")
+        wait_for("twice again", lambda: canvas_size() == twice)
+        bench.wait(timeout=seconds + 60)
+        wait_for("the last patches drawn", lambda: drew_nothing_for_a_second(driver), 10)
+        # render --scale takes output pixels per bitmap pixel, and the panel
+        # places this gauge at another size than its bitmap's (one scale for
+        # both axes, the larger).
+        picture = os.path.join(out, "sharp-gauge.png")
+        said = subprocess.run([gaugebench, "render", module, name, picture], capture_output=True, text=True).stdout
+        found = re.search(r"\((\d+)x(\d+)\)", said)
+        scale = max(2 * size[0] / int(found.group(1)), 2 * size[1] / int(found.group(2))) if found else 2
+        subprocess.run([gaugebench, "render", module, name, picture, "--scale", f"{scale:.6f}"], check=True,
+                       capture_output=True)
+        gauge = difference_from_gauge_png(driver, picture)
+        check(f"the sharp gauge is the bench's own render --scale {scale:g} of it (under 0.5% of pixels off by over 8)",
+              "share" in gauge and gauge["share"] < 0.005, gauge)
+        driver.save_screenshot(os.path.join(out, "sharp_gauge.png"))
+        column = trace_column(os.path.join(run_out, "trace.csv"), breaker + ".1")
+        before_press = [v for t, v in column if 1 < t < 2]
+        check("the press changed the trace", before_press and before_press[-1] != column[-1][1],
+              (before_press[-1:], column[-1:]))
+    finally:
+        if bench.poll() is None:
+            bench.kill()
+        bench.wait()
+
+
 def page_from(source, port):
     """The status /window/0 is answered with, asked from the address `source` (None: none within 2 s)."""
     page = socket.create_connection(("127.0.0.1", int(port)), timeout=5, source_address=(source, 0))
@@ -653,6 +737,7 @@ def main():
     # The browsers start first: they take seconds, the flight runs in real time.
     profiles = tempfile.TemporaryDirectory()
     a, b, g, hidden = (browser(os.path.join(profiles.name, name)) for name in "abgh")
+    sharp = browser(os.path.join(profiles.name, "s"), pixel_ratio=2, size="768,1024")
     bench, url = start_bench(gaugebench, "127.0.0.1:0", run_out, FLIGHT_S)
     check("listens on the loopback without a token", url.startswith("http://127.0.0.1:") and "token" not in url, url)
 
@@ -771,6 +856,10 @@ def main():
         check_edit_mode(gaugebench, hidden, out)
     finally:
         hidden.quit()
+    try:
+        check_sharp_pages(gaugebench, sharp, out)
+    finally:
+        sharp.quit()
     check_held_connections(gaugebench, out)
     o, p = (browser(os.path.join(profiles.name, name)) for name in "op")
     try:
