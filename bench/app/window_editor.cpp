@@ -455,7 +455,8 @@ void WindowEditor::stop_adding()
 void WindowEditor::add_at(double x, double y, bool snap)
 {
     const std::optional<Preview> at = landing_at(x, y, snap);
-    const auto [module, gauge] = *adding_;
+    // (Plain names, not a structured binding: a lambda below captures them.)
+    const std::string module = adding_->first, gauge = adding_->second;
     stop_adding();
     if (!gauges_fixed().empty()) {
         status_ = gauges_fixed();

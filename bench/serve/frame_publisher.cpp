@@ -72,8 +72,11 @@ void FramePublisher::draw_scaled(const Panel& panel, const Bench& bench, bool ni
     });
     if (pictures.empty())
         return;
-    const auto [frame, frame_end_ms] =
-        picture_.with([](const PanelPicture& p) { return std::pair(p.frame, p.frame_end_ms); });
+    // (Plain variables, not a structured binding: the lambdas below capture them.)
+    const std::pair<uint32_t, double> latest =
+        picture_.with([](const PanelPicture& p) { return std::pair<uint32_t, double>(p.frame, p.frame_end_ms); });
+    const uint32_t frame = latest.first;
+    const double frame_end_ms = latest.second;
     RenderOptions options;
     options.night = night;
     std::map<const ScaledPicture*, std::shared_ptr<const FrameChanges>> changes;

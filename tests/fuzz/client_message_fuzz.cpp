@@ -50,6 +50,11 @@ std::string written(const gaugebench::ClientMessage& m)
     case Kind::Drawn: return "drawn";
     case Kind::Edit: return written_edit(m.edit);
     case Kind::Night: return m.on ? "night on" : "night off";
+    case Kind::Size: {
+        char ratio[16];
+        std::snprintf(ratio, sizeof ratio, "%d.%03d", m.pixel_ratio_milli / 1000, m.pixel_ratio_milli % 1000);
+        return "size " + std::to_string(m.x) + " " + std::to_string(m.y) + " " + ratio;
+    }
     }
     return {};
 }
@@ -66,10 +71,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     require(in_range(message->edit.gauge) && in_range(message->edit.x) && in_range(message->edit.y),
             "an edit's number out of range");
     require(message->pointer >= 0 && message->pointer < gaugebench::kMaxPointers, "a pointer out of range");
+    require(message->pixel_ratio_milli > 0 && message->pixel_ratio_milli <= 16000, "a pixel ratio out of range");
     const std::string again = written(*message);
     const auto reread = gaugebench::read_client_message(again.data(), again.size());
     require(reread && reread->kind == message->kind && reread->x == message->x && reread->y == message->y &&
-                reread->pointer == message->pointer && reread->on == message->on && same_edit(reread->edit, message->edit),
+                reread->pointer == message->pointer && reread->on == message->on &&
+                reread->pixel_ratio_milli == message->pixel_ratio_milli && same_edit(reread->edit, message->edit),
             "a message written back reads differently");
     return 0;
 }
