@@ -4,6 +4,7 @@
 // frames a second; then the time from the simulator's frame to the demo
 // panel's frame on the loopback (the bench's logic, before drawing: the
 // drawing's cost is render_benchmark's).
+#include "bench/host/module_files.h"
 #include "bench/run/run_setup.h"
 #include "bench/world/flightgear_udp.h"
 #include "bench/world/link_source.h"
@@ -22,11 +23,22 @@ constexpr double kHostFramesPerSecond = 18;
 
 std::string dist(const std::string& file) { return std::string(GAUGES_BENCH_DIST_DIR) + "/" + file; }
 
+// No sound device for the demo panel's warning sound.
+void use_no_audio_device()
+{
+#ifdef _WIN32
+    if (std::getenv("SDL_AUDIODRIVER") == nullptr)
+        _putenv("SDL_AUDIODRIVER=dummy");
+#else
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+#endif
+}
+
 // A bench with the Link gauge alone, as the simulator, on a free loopback port.
 struct Simulator {
     Simulator() : port(gaugebench::free_udp_port("127.0.0.1"))
     {
-        gaugebench::Module& m = bench.load_module(dist("panel_link.so"));
+        gaugebench::Module& m = bench.load_module(dist(std::string("panel_link") + gaugebench::module_extension()));
         bench.add_gauge(m, "Link", std::nullopt, "port=" + std::to_string(port));
         bench.variables().set(host_token::kAltitude, 1234.5);
     }
@@ -74,7 +86,7 @@ BENCHMARK(BM_LinkFrameOneBench);
 // frame on it: the wall time from the simulator's frame to the bench's.
 void BM_LinkSimulatorFrameToBenchFrame(benchmark::State& state)
 {
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    use_no_audio_device();
     Simulator sim;
     gaugebench::UdpPort bench_port("127.0.0.1", 0, "127.0.0.1", sim.port);
     gaugebench::LinkSource source(bench_port, 2);
