@@ -1,7 +1,8 @@
 // The Link gauge's cost in the simulator's frame (its pre-update service and
 // its lamp), idle and with one bench subscribed to every variable our gauges
 // read, and the bytes a second that bench's stream takes at the host's 18
-// frames a second; then the time from the simulator's frame to the demo
+// frames a second; what the platform's sockets alone take for the calls such
+// a frame makes; then the time from the simulator's frame to the demo
 // panel's frame on the loopback (the bench's logic, before drawing: the
 // drawing's cost is render_benchmark's).
 #include "bench/host/module_files.h"
@@ -81,6 +82,35 @@ void BM_LinkFrameOneBench(benchmark::State& state)
     state.counters["wire_bytes_per_s_at_18_fps"] = (datagram + 28) * kHostFramesPerSecond + subscription + 28;
 }
 BENCHMARK(BM_LinkFrameOneBench);
+
+// The two socket calls a subscribed frame makes, alone: a read that finds
+// nothing and the send of a frame's 316 bytes (what the platform's sockets
+// cost, under Wine its emulation of them).
+void BM_LoopbackReceiveNothing(benchmark::State& state)
+{
+    gaugebench::UdpPort port("127.0.0.1", 0, "127.0.0.1", 9);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(port.receive());
+}
+BENCHMARK(BM_LoopbackReceiveNothing);
+
+void BM_LoopbackSendFrame(benchmark::State& state)
+{
+    gaugebench::UdpPort receiver("127.0.0.1", 0, "127.0.0.1", 9);
+    gaugebench::UdpPort sender("127.0.0.1", 0, "127.0.0.1", receiver.port());
+    const std::string datagram(316, 'x');
+    uint64_t i = 0;
+    for (auto _ : state) {
+        sender.send(datagram);
+        if (++i % 64 == 0) {  // emptied out of the measure
+            state.PauseTiming();
+            while (receiver.receive()) {
+            }
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_LoopbackSendFrame);
 
 // One simulator frame, its datagram over the loopback, and the demo panel's
 // frame on it: the wall time from the simulator's frame to the bench's.

@@ -162,7 +162,7 @@ def start_link_bench(gaugebench, relay_port, folder, seconds):
         if found:
             threading.Thread(target=lambda: [None for _ in bench.stdout], daemon=True).start()
             return bench, found.group(1)
-    raise SystemExit("link_latency: gaugebench link printed no URL")
+    raise SystemExit(f"link_latency: gaugebench link printed no URL (the simulator's log: {folder}/simulator.log)")
 
 
 def browser(profile):
@@ -222,6 +222,9 @@ def main():
     parser.add_argument("--seconds", type=float, default=60)
     parser.add_argument("--screenshot")
     args = parser.parse_args()
+    for program in (args.gaugebench, args.windows):
+        if program and not os.path.isfile(program):
+            raise SystemExit(f"link_latency: '{program}' is not there (./go build makes it)")
     folder = tempfile.mkdtemp(prefix="link-latency-")
     link_port = free_udp_port()
     simulator = start_simulator(args, folder, link_port, int(args.seconds + SETTLE_S + 90))
