@@ -130,25 +130,42 @@ void tell_divergence(const ReplayPort& port)
                      "so from there the replay may differ from it\n";
 }
 
-#ifdef GAUGEBENCH_HAS_WINDOW
-// The window, started afresh (and run up to the time) whenever it seeks back.
-struct ReplayWindowOptions {
-    WindowScript script;  // screenshots and the frame to close at
-    WindowOptions window;
-};
-
 // Where a damaged recording stopped and what is replayed of it, for the terminal and the summary.
 std::string damage_note(const std::string& path, const Recording& recording)
 {
     return path + ": " + recording.damage + "; replaying what came before, up to " + frame_label(recording.last_frame());
 }
 
-// The replay's source of the recording's datagrams, its summary saying where a damaged one stopped.
-void note_damage(WorldFeed& source, const std::string& path, const Recording& recording)
-{
-    if (!recording.damage.empty())
-        source.add_summary_note("recording: " + damage_note(path, recording));
-}
+// One flight of a recording: its feed (the summary saying where a damaged
+// one stopped), the run set up on it, and the taps of the session's pages
+// pressed again at their frames.
+struct ReplayFlight {
+    ReplayFlight(const std::string& path, const Recording& recording, RunOptions run) :
+        feed(recording), setup(on_the_feed(std::move(run), path, recording)), taps(recording, *setup.sim)
+    {
+        setup.options.recorded_taps = &taps;
+    }
+
+    ReplayFeed feed;
+    RunSetup setup;
+    ReplayedTaps taps;
+
+private:
+    RunOptions on_the_feed(RunOptions run, const std::string& path, const Recording& recording)
+    {
+        if (!recording.damage.empty())
+            feed.feed()->add_summary_note("recording: " + damage_note(path, recording));
+        run.feed = feed.feed();
+        return run;
+    }
+};
+
+#ifdef GAUGEBENCH_HAS_WINDOW
+// The window, started afresh (and run up to the time) whenever it seeks back.
+struct ReplayWindowOptions {
+    WindowScript script;  // screenshots and the frame to close at
+    WindowOptions window;
+};
 
 int replay_in_window(const std::string& path, const Recording& recording, RunOptions run, ReplayWindowOptions o)
 {
@@ -158,17 +175,12 @@ int replay_in_window(const std::string& path, const Recording& recording, RunOpt
     window.replay = &replay;
     check_window_display();
     while (true) {
-        ReplayFeed feed(recording);
-        note_damage(*feed.feed(), path, recording);
-        run.feed = feed.feed();
-        RunSetup setup(run);
-        ReplayedTaps taps(recording, *setup.sim);
-        setup.options.recorded_taps = &taps;
-        for (const std::string& w : setup.warnings_before_the_flight(false))
+        ReplayFlight flight(path, recording, run);
+        for (const std::string& w : flight.setup.warnings_before_the_flight(false))
             std::cerr << w << "\n";
-        const int status = run_window(setup, o.script, window);
+        const int status = run_window(flight.setup, o.script, window);
         if (!replay.seek_back_to) {
-            tell_divergence(feed.port());
+            tell_divergence(flight.feed.port());
             return status;
         }
         replay.start_at_s = *replay.seek_back_to;
@@ -238,14 +250,9 @@ int replay_command(const Args& args)
         return replay_in_window(path, recording, run, window);
     }
 #endif
-    ReplayFeed feed(recording);
-    note_damage(*feed.feed(), path, recording);
-    run.feed = feed.feed();
-    RunSetup setup(run);
-    ReplayedTaps taps(recording, *setup.sim);
-    setup.options.recorded_taps = &taps;
-    const int status = run_headless(setup, std::cout, nullptr);
-    tell_divergence(feed.port());
+    ReplayFlight flight(path, recording, run);
+    const int status = run_headless(flight.setup, std::cout, nullptr);
+    tell_divergence(flight.feed.port());
     return status;
 }
 

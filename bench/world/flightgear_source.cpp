@@ -291,13 +291,8 @@ std::vector<std::string> FlightgearSource::summary() const
     lines.push_back(dropped + ", " + std::to_string(late_) + " late (out of order); the stream went quiet " +
                     counted(silences_, "time"));
     const LinkHealth health = *link_health();
-    char link[200];
-    std::snprintf(link, sizeof link,
-                  "FlightGear: link: %.1f packets a second over the run, %.0f in its last second; longest gap %.1f s; "
-                  "last packet %.2f s before the end",
-                  now_s_ > 0 ? static_cast<double>(packets_) / now_s_ : 0.0, health.packets_per_s, health.longest_gap_s,
-                  health.age_s);
-    lines.push_back(link);
+    lines.push_back(link_health_line("FlightGear", "packets", "packet", now_s_ > 0 ? static_cast<double>(packets_) / now_s_ : 0.0,
+                                     health));
     if (const std::string why = failure(); !why.empty())
         lines.push_back("FlightGear: the run ended early: " + why.substr(0, why.find('\n')));
     if (latest_) {

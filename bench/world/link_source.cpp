@@ -284,13 +284,8 @@ std::vector<std::string> LinkSource::summary() const
                     std::to_string(pending_.size()) + " waiting; " + std::to_string(keys_while_away_) +
                     " not sent, made while the simulator was quiet");
     const LinkHealth health = *link_health();
-    char link[200];
-    std::snprintf(link, sizeof link,
-                  "simulator: link: %.1f frames a second over the run, %.0f in its last second; longest gap %.1f s; "
-                  "last frame %.2f s before the end",
-                  now_s_ > 0 ? static_cast<double>(frames_) / now_s_ : 0.0, health.packets_per_s, health.longest_gap_s,
-                  health.age_s);
-    lines.push_back(link);
+    lines.push_back(link_health_line("simulator", "frames", "frame", now_s_ > 0 ? static_cast<double>(frames_) / now_s_ : 0.0,
+                                     health));
     if (!live_now_)
         lines.push_back("simulator: waiting for the simulator at the end (no frame for more than 1 s)");
     lines.insert(lines.end(), summary_notes_.begin(), summary_notes_.end());

@@ -9,6 +9,7 @@
 #include "bench/world/world.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <utility>
@@ -29,6 +30,19 @@ struct LinkHealth {
     double longest_gap_s = 0;   // the longest silence after the first packet, the current one included
     bool in_gap = false;        // quiet now for longer than a second (or nothing came yet)
 };
+
+// The summary's line on a stream's health: "WHO: link: 17.9 ITEMS a second over
+// the run, 18 in its last second; longest gap 0.0 s; last ITEM 0.06 s before the end".
+inline std::string link_health_line(const char* who, const char* items, const char* item, double per_second_over_run,
+                                    const LinkHealth& health)
+{
+    char line[240];
+    std::snprintf(line, sizeof line,
+                  "%s: link: %.1f %s a second over the run, %.0f in its last second; longest gap %.1f s; "
+                  "last %s %.2f s before the end",
+                  who, per_second_over_run, items, health.packets_per_s, health.longest_gap_s, item, health.age_s);
+    return line;
+}
 
 class WorldFeed {
 public:
