@@ -20,6 +20,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import urllib.error
 import urllib.request
@@ -728,6 +729,86 @@ def check_refused_after_a_restart(gaugebench, out):
         page.quit()
 
 
+KEFLAVIK_STREAM = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "world", "flightgear",
+                               "keflavik_stream.txt")
+
+
+def stream_flightgear(port, seconds, silence):
+    """A stand-in for FlightGear: the recorded Keflavik datagrams to `port` at their
+    pace, looped, for `seconds`, with no datagram in the (start, end) `silence`."""
+    with open(KEFLAVIK_STREAM) as f:
+        stream = [(float(t), (d + "\n").encode()) for t, d in (line.rstrip("\n").split(" ", 1) for line in f)]
+    length = stream[-1][0] + 0.1
+    sender = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    t0, i = time.time(), 0
+    while True:
+        t, datagram = stream[i % len(stream)]
+        at = t + length * (i // len(stream))
+        i += 1
+        if at > seconds:
+            break
+        if silence[0] <= at < silence[1]:
+            continue
+        time.sleep(max(0.0, t0 + at - time.time()))
+        sender.sendto(datagram, ("127.0.0.1", port))
+    sender.close()
+
+
+def check_lost_data_on_every_page(gaugebench, out):
+    """FlightGear stopped: every page, a window's and a gauge's, dims its
+    instruments under a banner at once, and clears it when the data is back;
+    the bench gone: the pages say so the same way."""
+    ports = []
+    for _ in range(2):
+        with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
+            s.bind(("127.0.0.1", 0))
+            ports.append(s.getsockname()[1])
+    log_path = os.path.join(out, "lost-data.log")
+    log = open(log_path, "w")
+    bench = subprocess.Popen([gaugebench, "flightgear", "--connect", "--no-window", "--quiet", "--no-trace", "--wait", "0",
+                              "--port", str(ports[0]), "--input-port", str(ports[1]), "--serve", "127.0.0.1:0",
+                              "--out", os.path.join(out, "lost-data")], stdout=log, stderr=subprocess.STDOUT)
+    profiles = tempfile.TemporaryDirectory()
+    pages = [browser(os.path.join(profiles.name, name)) for name in ("w", "g")]
+    banner = lambda d: d.execute_script("return [document.getElementById('banner').style.display, "
+                                        "document.getElementById('banner').textContent, "
+                                        "document.getElementById('panel').classList.contains('stale')]")
+    try:
+        printed = lambda: re.search(r"serving the panel at (http://\S+)", open(log_path).read())
+        wait_for("the URL", printed, 20)
+        url = printed().group(1) if printed() else ""
+        for d, path in zip(pages, ("window/0", "gauge/GIK_2K2")):
+            d.get(url + path)
+        check("before FlightGear's first packet every page says it waits for it, dimmed",
+              wait_for("waiting", lambda: all(b[0] == "block" and "waiting for FlightGear" in b[1] and b[2]
+                                              for b in map(banner, pages))), [banner(d) for d in pages])
+        # 9 s of stream, silent from 3 s to 6 s.
+        streamer = threading.Thread(target=stream_flightgear, args=(ports[0], 9, (3, 6)))
+        streamer.start()
+        check("with the data flowing the banner goes and the instruments are bright",
+              wait_for("flowing", lambda: all(b[0] == "none" and not b[2] for b in map(banner, pages)), 10),
+              [banner(d) for d in pages])
+        check("FlightGear stopped: every page at once shows it, dimmed under a banner",
+              wait_for("stopped", lambda: all(b[0] == "block" and "NO DATA" in b[1] and "went quiet" in b[1] and b[2]
+                                              for b in map(banner, pages)), 10), [banner(d) for d in pages])
+        check("and clears it when the data is back",
+              wait_for("back", lambda: all(b[0] == "none" and not b[2] for b in map(banner, pages)), 10),
+              [banner(d) for d in pages])
+        streamer.join()
+        bench.send_signal(2)
+        bench.wait(timeout=30)
+        check("the bench gone: every page says so, dimmed under a banner",
+              wait_for("no bench", lambda: all(b[0] == "block" and "NO BENCH" in b[1] and b[2]
+                                               for b in map(banner, pages)), 10), [banner(d) for d in pages])
+    finally:
+        if bench.poll() is None:
+            bench.kill()
+        bench.wait()
+        log.close()
+        for d in pages:
+            d.quit()
+
+
 def main():
     if sys.argv[1] == "--windows":
         return windows_main(sys.argv[2], sys.argv[3])
@@ -889,6 +970,7 @@ def main():
     print("figures: bench_cpu_share_no_client", (cpu_seconds(bench.pid) - cpu_start) / 2)
     bench.wait(timeout=60)
     check_refused_after_a_restart(gaugebench, out)
+    check_lost_data_on_every_page(gaugebench, out)
 
     print(f"{len(PASSED)} passed, {len(FAILED)} failed")
     return 1 if FAILED else 0
