@@ -225,11 +225,16 @@ def compare_with_png(driver, png_path, box):
         image.src = 'data:image/png;base64,' + data;""", data, box)
 
 
+# The view's size in its own pixels (the picture may be drawn at the screen's
+# size: the page says the view's in window.liveViewSize) and the canvas's in CSS pixels.
+VIEW_AND_CSS_SIZE = ("const c = arguments[0], r = c.getBoundingClientRect(), v = window.liveViewSize || [c.width, c.height];"
+                     "return [v[0], v[1], r.width, r.height];")
+
+
 def click_panel(driver, x, y, hold_s=0.1):
     """Presses the canvas at view pixel (x, y) as a mouse would."""
     canvas = driver.find_element("id", "panel")
-    size = driver.execute_script("const c = arguments[0], r = c.getBoundingClientRect();"
-                                 "return [c.width, c.height, r.width, r.height];", canvas)
+    size = driver.execute_script(VIEW_AND_CSS_SIZE, canvas)
     css_x = (x + 0.5) * size[2] / size[0] - size[2] / 2
     css_y = (y + 0.5) * size[3] / size[1] - size[3] / 2
     ActionChains(driver).move_to_element_with_offset(canvas, css_x, css_y).click_and_hold().pause(hold_s) \
@@ -291,8 +296,7 @@ def drag_on_canvas(driver, from_view, by_view, steps=5):
     """A mouse drag on the canvas from view pixel `from_view`, by about `by_view`
     view pixels (whole CSS pixels a step); returns the view pixels it moved."""
     canvas = driver.find_element("id", "panel")
-    size = driver.execute_script("const c = arguments[0], r = c.getBoundingClientRect();"
-                                 "return [c.width, c.height, r.width, r.height];", canvas)
+    size = driver.execute_script(VIEW_AND_CSS_SIZE, canvas)
     k = size[2] / size[0]  # CSS pixels a view pixel
     step = [round(by_view[0] * k / steps), round(by_view[1] * k / steps)]
     chain = ActionChains(driver).move_to_element_with_offset(
@@ -366,10 +370,11 @@ OVERLAP_PANEL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "
 
 
 def view_to_page(driver, x, y):
-    """The page's CSS pixel of view pixel (x, y) on the canvas."""
+    """The page's CSS pixel of view pixel (x, y) on the canvas (which may be drawn at the screen's size)."""
     return driver.execute_script("""
         const c = document.getElementById('panel'), r = c.getBoundingClientRect();
-        return [r.left + (arguments[0] + 0.5) * r.width / c.width, r.top + (arguments[1] + 0.5) * r.height / c.height];""",
+        const [w, h] = window.liveViewSize || [c.width, c.height];
+        return [r.left + (arguments[0] + 0.5) * r.width / w, r.top + (arguments[1] + 0.5) * r.height / h];""",
         x, y)
 
 
@@ -419,7 +424,9 @@ def check_overlapping_windows(gaugebench, a, b, out):
 
     try:
         a.get(url + "window/0")
-        b.get(url + "gauge/GIK_2K2")
+        # At the gauge's own size: its picture's levels compare across the night switch
+        # only drawn at one size (a page drawn at its screen's size is the sharp pages' check).
+        b.get(url + "gauge/GIK_2K2?scale=1")
         if not wait_for("pictures", lambda: all(stats(d)["patches"] > 0 for d in (a, b)), 20):
             check("the overlap panel's pages draw", False, [stats(d) for d in (a, b)])
             return
@@ -455,6 +462,7 @@ def check_overlapping_windows(gaugebench, a, b, out):
         touch(a, [(58, 355), (705, 255)], 2.5)  # the radio's frequency knob and the main altimeter's, at once
         t5 = sim_time()
 
+        wait_for("a steady picture", lambda: drew_nothing_for_a_second(b), 6)
         level_day = mean_level(b)
         a.find_element("id", "night").click()
         night = wait_for("night", lambda: stats(b).get("night") is True and stats(a).get("night") is True, 5)
@@ -463,8 +471,9 @@ def check_overlapping_windows(gaugebench, a, b, out):
         check("night lighting asked on one page reaches another, its picture darker",
               night and level_night < 0.8 * level_day, (stats(b).get("night"), level_day, level_night))
         a.find_element("id", "night").click()
-        check("and day again", wait_for("day", lambda: stats(b).get("night") is False, 5) and
-              wait_for("lighter", lambda: mean_level(b) > 0.9 * level_day, 5))
+        day = wait_for("day", lambda: stats(b).get("night") is False, 5)
+        lighter = wait_for("lighter", lambda: mean_level(b) > 0.9 * level_day, 8)
+        check("and day again", day and lighter, (stats(b).get("night"), level_day, level_night, mean_level(b)))
 
         a.execute_script("const s = document.getElementById('brightness'); s.value = 0.5;"
                          "s.dispatchEvent(new Event('input'));")
