@@ -182,7 +182,6 @@ WindowApp::WindowApp(RunSetup& setup, const WindowScript& script, const WindowOp
 WindowStatus WindowApp::first_status()
 {
     WindowStatus status;
-    status.night = setup_.options.night;
     status.replay_frames = options_.replay != nullptr ? options_.replay->frames : 0;
     picture_.update();
     status.scale = options_.scale.value_or(fitting_scale(picture_.renderer().width(), picture_.renderer().height()));
@@ -273,7 +272,6 @@ void WindowApp::key(const InputEvent& e)
         break;
     case Key::N:
         setup_.options.night = !setup_.options.night;  // the run's: the served pages follow
-        status_.night = setup_.options.night;
         break;
     case Key::O: status_.overlay = !status_.overlay; os_window_.redraw_all(); break;
     case Key::M: sim.set_manual(!sim.manual()); break;
@@ -442,7 +440,6 @@ void WindowApp::draw()
     const double start = thread_cpu_ms();
     frames_.take_taps();  // a browser's press counts paused or not, as the window's own
     const std::vector<PixelRect> dirty = picture_.update();
-    status_.night = setup_.options.night;  // a served page may have switched it
     frames_.publish(picture_.renderer(), dirty);
     const bool figures_new = cost_.tick();
     const bool rebuild = ui_input_frames_ > 0 || figures_new || status_.overlay || editor_.active() || quit_dialog_.to_build() ||

@@ -149,7 +149,7 @@ void SidePanel::status_part(const WindowStatus& status, const FrameCost& cost)
         ImGui::SameLine();
         ImGui::TextColored(ImVec4(1, 0.8f, 0.3f, 1), "PAUSED");
     }
-    if (status.night) {
+    if (setup_.options.night) {  // the run's own (the window's N, a served page)
         ImGui::SameLine();
         ImGui::TextUnformatted("night");
     }

@@ -48,7 +48,6 @@ private:
 // What the side panel shows of the window itself.
 struct WindowStatus {
     bool paused = false;
-    bool night = false;
     bool overlay = false;
     double scale = 1.0;
     std::string message;  // what the last action did

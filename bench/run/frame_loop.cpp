@@ -18,10 +18,10 @@ bool FrameLoop::can_go_on()
 
 void FrameLoop::press_taps()
 {
-    std::vector<PanelTap> taps;
+    taps_.clear();  // a member: no allocation a frame once it has grown
     for (FrameListener* listener : listeners_)
-        listener->take_taps(taps);
-    for (const PanelTap& tap : taps) {
+        listener->take_taps(taps_);
+    for (const PanelTap& tap : taps_) {
         if (tap_log_ != nullptr)
             tap_log_->tap(sim_.frames() + 1, tap);
         if (presses_)

@@ -87,6 +87,7 @@ private:
     Simulation& sim_;
     RunOutputs* outputs_;
     std::vector<FrameListener*> listeners_;
+    std::vector<PanelTap> taps_;  // this frame's, press_taps()'s own
     std::unique_ptr<PanelPresses> presses_;
     TapLog* tap_log_ = nullptr;
     std::string failure_;

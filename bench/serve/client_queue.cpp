@@ -119,19 +119,11 @@ void ClientQueue::set_feed(const std::string& feed)
         wake_();
 }
 
-void ClientQueue::publish(const std::optional<PanelView>& view, const std::shared_ptr<const FrameChanges>& changes)
+void ClientQueue::publish(const std::shared_ptr<const FrameChanges>& changes)
 {
     const bool wake = pending_.with([&](Pending& p) {
-        if (view != p.view) {  // moved, resized, shown, hidden or gone: all of it again
-            p.view = view;
-            p.view_changed = true;
-            p.whole.clear();
-            p.changes.clear();
-            if (view && view->shown)
-                add_rect(p.whole, box_rect(view->box), kPendingRectsLimit);
-        } else if (view && view->shown) {
+        if (p.view && p.view->shown)
             mark_changed(p, changes);
-        }
         return p.waiting();
     });
     if (wake)

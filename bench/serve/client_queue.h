@@ -76,10 +76,10 @@ public:
     const std::string& view_path() const { return view_path_; }
     PatchFormat format() const { return format_; }
 
-    // The frame loop: the view as it is now (empty when it left the panel)
-    // and the frame's changes (those of the client's ScaledPicture when it
-    // has one). A changed view is restart()ed by the publisher instead.
-    void publish(const std::optional<PanelView>& view, const std::shared_ptr<const FrameChanges>& changes);
+    // The frame loop: the frame's changes (those of the client's
+    // ScaledPicture when it has one), for a view unchanged since the last
+    // frame; a changed view is restart()ed by the publisher instead.
+    void publish(const std::shared_ptr<const FrameChanges>& changes);
     // The frame loop: what the world waits for (`feed`, see view_message()),
     // sent with the view when it changes.
     void set_feed(const std::string& feed);

@@ -98,7 +98,7 @@ void FramePublisher::draw_scaled(const Panel& panel, const Bench& bench, bool ni
             const std::shared_ptr<ScaledPicture> scaled = queue->scaled();
             const auto found = scaled ? changes.find(scaled.get()) : changes.end();
             if (found != changes.end())  // one made since is drawn at the next frame
-                queue->publish(queue->view(), found->second);
+                queue->publish(found->second);
         }
     });
 }
@@ -126,7 +126,7 @@ void FramePublisher::publish(const uint32_t* argb, int width, int height, const 
             if (view != client->view())  // moved, resized, shown, hidden or gone: all of it again
                 client->restart(view, scaled_for(clients, view, client->screen()));
             else if (!client->scaled())  // a view drawn at its screen's size is marked by draw_scaled()
-                client->publish(view, frame);
+                client->publish(frame);
         }
     });
     views_.with([&](PanelViews& v) { v = std::move(views); });

@@ -113,6 +113,7 @@ void FlightgearSource::fill(World& world, double time_s)
     poll(time_s);
     const bool was_live = live_now_;
     live_now_ = live(time_s);
+    const bool came_back = !was_live && live_now_ && silences_ > 0;
     if (was_live && !live_now_) {
         ++silences_;
         if (link_note_) {
@@ -121,7 +122,7 @@ void FlightgearSource::fill(World& world, double time_s)
                           time_s, kFlightgearSilenceS);
             link_note_(line);
         }
-    } else if (!was_live && live_now_ && silences_ > 0 && link_note_) {
+    } else if (came_back && link_note_) {
         char line[120];
         std::snprintf(line, sizeof line, "FlightGear is back at %.1f s", time_s);
         link_note_(line);
@@ -133,7 +134,7 @@ void FlightgearSource::fill(World& world, double time_s)
     }
     // A FlightGear that comes back (after a silence, or started afresh) may have
     // its own radios again: it is given the panel's, which show until echoed.
-    if ((!was_live && silences_ > 0) || restarted_)
+    if (came_back || restarted_)
         resend_panel_radios();
     restarted_ = false;
     apply_packet(*latest_, world);
